@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "platform/events/Event.h"
+#include "platform/events/Trackable.h"
+
+namespace platform::events {
+
+// A bound handler. Two listeners are the same when they have the same owner and the same key:
+// for a method that is the object and the method, so binding the same method of the same
+// object twice gives one listener. A listener whose owner is a Trackable holds it weakly and is
+// never called once the owner is gone.
+class Listener {
+public:
+    using Fn = std::function<void(Event&)>;
+
+    Listener() = default;
+
+    template <class T, class E>
+    static Listener bind(T* object, void (T::*method)(E&)) {
+        static_assert(std::is_base_of_v<Event, E>, "a handler takes an Event or a subclass");
+        Listener l;
+        l._owner = object;
+        l.setKey(&method, sizeof method);
+        if constexpr (std::is_same_v<E, Event>) {
+            l._fn = [object, method](Event& e) { (object->*method)(e); };
+        } else {
+            l._fn = [object, method](Event& e) {
+                if (auto* typed = dynamic_cast<E*>(&e)) (object->*method)(*typed);
+            };
+        }
+        if constexpr (std::is_base_of_v<Trackable, T>) l.setGuard(object->lifetime());
+        return l;
+    }
+
+    // A callable owned by `owner`; `tag` tells apart several callables of one owner.
+    static Listener of(const void* owner, const void* tag, Fn fn, std::weak_ptr<void> guard = {}) {
+        Listener l;
+        l._owner = owner;
+        l.setKey(&tag, sizeof tag);
+        l._fn = std::move(fn);
+        l._guard = std::move(guard);
+        l._guarded = !l._guard.expired();
+        return l;
+    }
+
+    template <class T>
+    static Listener of(T* owner, const void* tag, Fn fn) {
+        if constexpr (std::is_base_of_v<Trackable, T>)
+            return of(static_cast<const void*>(owner), tag, std::move(fn), owner->lifetime());
+        else
+            return of(static_cast<const void*>(owner), tag, std::move(fn), std::weak_ptr<void>{});
+    }
+
+    [[nodiscard]] const void* owner() const { return _owner; }
+    [[nodiscard]] bool sameAs(const Listener& o) const {
+        return _owner == o._owner && _keySize == o._keySize && std::memcmp(_key.data(), o._key.data(), _keySize) == 0;
+    }
+    // False once a guarded owner has died.
+    [[nodiscard]] bool alive() const { return !_guarded || !_guard.expired(); }
+    [[nodiscard]] explicit operator bool() const { return static_cast<bool>(_fn); }
+
+    void operator()(Event& e) const {
+        if (!_guarded) {
+            _fn(e);
+            return;
+        }
+        auto keep = _guard.lock();
+        if (keep) _fn(e);
+    }
+
+private:
+    void setKey(const void* bytes, std::size_t n) {
+        _keySize = n < _key.size() ? n : _key.size();
+        std::memcpy(_key.data(), bytes, _keySize);
+    }
+    const void* _owner = nullptr;
+    std::array<unsigned char, 32> _key{};
+    std::size_t _keySize = 0;
+    Fn _fn;
+    std::weak_ptr<void> _guard;
+    bool _guarded = false;
+
+    void setGuard(std::weak_ptr<void> g) {
+        _guard = std::move(g);
+        _guarded = true;
+    }
+};
+
+}  // namespace platform::events

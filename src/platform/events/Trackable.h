@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+namespace platform::events {
+
+// An object whose death can be observed. Callbacks bound to a Trackable hold only a weak
+// token, so a callback that outlives its target is skipped instead of reaching freed memory.
+class Trackable {
+public:
+    Trackable() : _life(std::make_shared<char>(0)) {}
+    // A copy is a new object with a life of its own.
+    Trackable(const Trackable&) : _life(std::make_shared<char>(0)) {}
+    Trackable& operator=(const Trackable&) { return *this; }
+
+    [[nodiscard]] std::weak_ptr<void> lifetime() const { return _life; }
+
+protected:
+    ~Trackable() = default;
+
+private:
+    std::shared_ptr<char> _life;
+};
+
+}  // namespace platform::events

@@ -1,0 +1,244 @@
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+namespace platform::runtime {
+
+namespace {
+constexpr std::int64_t kIdleWaitMs = 100;
+
+template <class F>
+void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        std::cerr << "[Runtime] " << what << " failed: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "[Runtime] " << what << " failed: unknown exception\n";
+    }
+}
+
+std::int64_t frameOffset(std::uint64_t slot) {
+    return static_cast<std::int64_t>(slot * 1000 / Runtime::kFrameRate);
+}
+}  // namespace
+
+Runtime& Runtime::get() {
+    static Runtime runtime;
+    return runtime;
+}
+
+Runtime::Runtime()
+    : _work(asio::make_work_guard(_io)),
+      _realStart(std::chrono::steady_clock::now()),
+      _wallStart(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count()) {}
+
+std::int64_t Runtime::realNow() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _realStart)
+        .count();
+}
+
+std::int64_t Runtime::now() const { return _virtual ? _virtualNow : realNow(); }
+
+std::int64_t Runtime::wallClock() const { return _wallStart + now(); }
+
+void Runtime::setVirtualClock(bool on) {
+    if (on == _virtual) return;
+    if (on) {
+        _virtualNow = realNow();
+        _virtual = true;
+    } else {
+        // Real time carries on from where it is; pending deadlines keep their place.
+        _virtual = false;
+    }
+}
+
+Handle Runtime::schedule(std::int64_t delayMs, std::int64_t period, std::function<void()> fn) {
+    auto state = std::make_shared<Handle::State>();
+    auto task = std::make_shared<Task>(Task{now() + std::max<std::int64_t>(0, delayMs), ++_seq, period, state,
+                                            std::move(fn)});
+    _timers.push(std::move(task));
+    return Handle(std::move(state));
+}
+
+Handle Runtime::setTimeout(std::int64_t delayMs, std::function<void()> fn) {
+    return schedule(delayMs, 0, std::move(fn));
+}
+
+Handle Runtime::setInterval(std::int64_t periodMs, std::function<void()> fn) {
+    return schedule(periodMs, std::max<std::int64_t>(1, periodMs), std::move(fn));
+}
+
+Handle Runtime::callLater(std::function<void()> fn) {
+    if (!framesWanted()) {
+        _frameBase = now();
+        _frameSlot = 0;
+    }
+    auto state = std::make_shared<Handle::State>();
+    _frameCalls.push_back(FrameCall{state, std::move(fn), false});
+    return Handle(std::move(state));
+}
+
+Handle Runtime::onFrame(std::function<void()> fn) {
+    if (!framesWanted()) {
+        _frameBase = now();
+        _frameSlot = 0;
+    }
+    auto state = std::make_shared<Handle::State>();
+    _frameCalls.push_back(FrameCall{state, std::move(fn), true});
+    return Handle(std::move(state));
+}
+
+void Runtime::post(const events::Trackable& owner, std::function<void()> fn) {
+    std::weak_ptr<void> life = owner.lifetime();
+    asio::post(_io, [life = std::move(life), fn = std::move(fn)] {
+        if (auto keep = life.lock()) guarded("posted call", fn);
+    });
+}
+
+void Runtime::postFromThread(std::function<void()> fn) {
+    asio::post(_io, [fn = std::move(fn)] { guarded("posted call", fn); });
+}
+
+bool Runtime::framesWanted() const {
+    for (const auto& c : _frameCalls)
+        if (!c.state->cancelled) return true;
+    return false;
+}
+
+std::int64_t Runtime::nextDeadline() {
+    while (!_timers.empty() && _timers.top()->state->cancelled) _timers.pop();
+    std::int64_t next = _timers.empty() ? -1 : _timers.top()->deadline;
+    if (framesWanted()) {
+        std::int64_t frame = _frameBase + frameOffset(_frameSlot + 1);
+        if (next < 0 || frame < next) next = frame;
+    }
+    return next;
+}
+
+std::size_t Runtime::runDue() {
+    std::size_t ran = 0;
+    const std::int64_t t = now();
+    while (!_timers.empty() && _timers.top()->deadline <= t) {
+        auto task = _timers.top();
+        _timers.pop();
+        if (task->state->cancelled) continue;
+        ++ran;
+        if (task->period > 0) {
+            task->deadline += task->period;
+            if (task->deadline <= t) task->deadline = t + task->period;
+            task->seq = ++_seq;
+            _timers.push(task);
+        }
+        guarded("timer", task->fn);
+    }
+    return ran;
+}
+
+std::size_t Runtime::runFrame() {
+    std::erase_if(_frameCalls, [](const FrameCall& c) { return c.state->cancelled; });
+    if (_frameCalls.empty()) return 0;
+    const std::int64_t t = now();
+    if (t < _frameBase + frameOffset(_frameSlot + 1)) return 0;
+    // A late loop skips the frames it missed instead of running them back to back.
+    const auto elapsed = static_cast<std::uint64_t>(t - _frameBase);
+    _frameSlot = std::max<std::uint64_t>(_frameSlot + 1, elapsed * kFrameRate / 1000);
+    ++_frames;
+    // Calls added while the frame runs wait for the next one.
+    std::vector<FrameCall> calls;
+    calls.swap(_frameCalls);
+    std::size_t ran = 0;
+    std::vector<FrameCall> keep;
+    for (auto& c : calls) {
+        if (c.state->cancelled) continue;
+        ++ran;
+        guarded("frame call", c.fn);
+        if (c.repeat && !c.state->cancelled)
+            keep.push_back(std::move(c));
+        else
+            c.state->cancelled = true;
+    }
+    for (auto& c : _frameCalls) keep.push_back(std::move(c));
+    _frameCalls.swap(keep);
+    return ran;
+}
+
+std::size_t Runtime::poll() {
+    std::size_t n = 0;
+    guarded("I/O handler", [&] { n += _io.poll(); });
+    n += runDue();
+    n += runFrame();
+    return n;
+}
+
+bool Runtime::idle(std::int64_t limit) {
+    std::int64_t target = nextDeadline();
+    if (limit >= 0 && (target < 0 || target > limit)) target = limit;
+    std::size_t n = 0;
+    if (_virtual) {
+        if (target >= 0 && _busy == 0) {
+            _virtualNow = std::max(_virtualNow, target);
+            return true;
+        }
+        const std::int64_t wait = target < 0 ? kIdleWaitMs : _idleGraceMs;
+        guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
+        if (n == 0 && target >= 0) _virtualNow = std::max(_virtualNow, target);
+        return true;
+    }
+    std::int64_t wait = target < 0 ? kIdleWaitMs : std::clamp<std::int64_t>(target - now(), 0, kIdleWaitMs);
+    guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
+    return n > 0;
+}
+
+int Runtime::run() {
+    _quit = false;
+    while (!_quit) {
+        if (poll() == 0 && !_quit) idle(-1);
+    }
+    _quit = false;
+    return _exitCode;
+}
+
+void Runtime::quit(int code) {
+    _exitCode = code;
+    _quit = true;
+}
+
+bool Runtime::runUntil(const std::function<bool()>& done, std::int64_t timeoutMs, std::int64_t realCapMs) {
+    const std::int64_t deadline = now() + timeoutMs;
+    const std::int64_t realDeadline = realNow() + realCapMs;
+    while (true) {
+        if (done()) return true;
+        if (now() >= deadline || realNow() >= realDeadline) return false;
+        if (poll() == 0) {
+            if (done()) return true;
+            idle(deadline);
+        }
+    }
+}
+
+void Runtime::runFor(std::int64_t ms) {
+    runUntil([] { return false; }, ms, std::max<std::int64_t>(ms * 4, 60000));
+}
+
+void Runtime::advance(std::int64_t ms) {
+    if (!_virtual) {
+        runFor(ms);
+        return;
+    }
+    const std::int64_t target = _virtualNow + std::max<std::int64_t>(0, ms);
+    while (true) {
+        poll();
+        std::int64_t next = nextDeadline();
+        if (next < 0 || next > target) break;
+        _virtualNow = std::max(_virtualNow, next);
+    }
+    _virtualNow = target;
+    poll();
+}
+
+}  // namespace platform::runtime

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// The runtime's dynamic value: what server calls, shared-object slots and connect parameters
+// carry. Compound payloads are shared and copied on write, so passing a Value is cheap.
+// A Value is a tree: it can hold no cycles.
+class Value {
+public:
+    enum class Type : std::uint8_t {
+        Undefined,
+        Null,
+        Boolean,
+        Number,
+        String,
+        Date,
+        Array,
+        Object,
+        Bytes,
+        Xml,          // an XML text (AMF3 XML, AMF0 XML document)
+        XmlDocument,  // the legacy XML document kind of AMF3
+        Vector,       // typed vector: int, uint, double or object elements
+        Dictionary,   // keyed by arbitrary values
+    };
+
+    enum class VectorKind : std::uint8_t { Int, UInt, Double, Object };
+
+    using Property = std::pair<std::string, Value>;
+
+    // An array with a dense part and an associative part (in order of insertion).
+    struct ArrayData {
+        std::vector<Value> dense;
+        std::vector<Property> associative;
+        bool operator==(const ArrayData&) const;
+    };
+    // A typed object: class name (empty = anonymous), properties in order. The first
+    // `sealedCount` properties are the sealed members of the class; the rest are dynamic.
+    struct ObjectData {
+        std::string className;
+        std::vector<Property> properties;
+        std::size_t sealedCount = 0;
+        bool dynamic = true;
+        bool operator==(const ObjectData&) const;
+    };
+    struct VectorData {
+        VectorKind kind = VectorKind::Object;
+        bool fixed = false;
+        std::string typeName;  // element class of an object vector
+        std::vector<Value> items;
+        bool operator==(const VectorData&) const;
+    };
+    struct DictionaryData {
+        bool weakKeys = false;
+        std::vector<std::pair<Value, Value>> entries;
+        bool operator==(const DictionaryData&) const;
+    };
+
+    Value() = default;
+    Value(std::nullptr_t) : _type(Type::Null) {}
+    Value(bool b) : _type(Type::Boolean), _bool(b) {}
+    Value(double d) : _type(Type::Number), _number(d) {}
+    Value(int i) : _type(Type::Number), _number(i) {}
+    Value(unsigned i) : _type(Type::Number), _number(i) {}
+    Value(std::int64_t i) : _type(Type::Number), _number(static_cast<double>(i)) {}
+    Value(std::uint64_t i) : _type(Type::Number), _number(static_cast<double>(i)) {}
+    Value(const char* s) : _type(Type::String), _p(std::make_shared<std::string>(s)) {}
+    Value(std::string s) : _type(Type::String), _p(std::make_shared<std::string>(std::move(s))) {}
+    Value(std::string_view s) : _type(Type::String), _p(std::make_shared<std::string>(s)) {}
+
+    static Value undefined() { return {}; }
+    static Value null() { return Value(nullptr); }
+    // Milliseconds since the Unix epoch.
+    static Value date(double ms);
+    static Value array(std::vector<Value> dense = {}, std::vector<Property> associative = {});
+    static Value object(std::vector<Property> properties = {}, std::string className = {});
+    static Value bytes(std::vector<std::uint8_t> data);
+    static Value xml(std::string text, Type kind = Type::Xml);
+    static Value vector(VectorKind kind, std::vector<Value> items, bool fixed = false, std::string typeName = {});
+    static Value dictionary(std::vector<std::pair<Value, Value>> entries = {}, bool weakKeys = false);
+
+    [[nodiscard]] Type type() const { return _type; }
+    [[nodiscard]] bool isUndefined() const { return _type == Type::Undefined; }
+    [[nodiscard]] bool isNull() const { return _type == Type::Null; }
+    // Null or undefined.
+    [[nodiscard]] bool isNullish() const { return _type == Type::Undefined || _type == Type::Null; }
+    [[nodiscard]] bool isBool() const { return _type == Type::Boolean; }
+    [[nodiscard]] bool isNumber() const { return _type == Type::Number; }
+    [[nodiscard]] bool isString() const { return _type == Type::String; }
+    [[nodiscard]] bool isDate() const { return _type == Type::Date; }
+    [[nodiscard]] bool isArray() const { return _type == Type::Array; }
+    [[nodiscard]] bool isObject() const { return _type == Type::Object; }
+    [[nodiscard]] bool isBytes() const { return _type == Type::Bytes; }
+    [[nodiscard]] bool isXml() const { return _type == Type::Xml || _type == Type::XmlDocument; }
+    [[nodiscard]] bool isVector() const { return _type == Type::Vector; }
+    [[nodiscard]] bool isDictionary() const { return _type == Type::Dictionary; }
+
+    // Raw access; each answers an empty payload of the asked kind when the type differs.
+    [[nodiscard]] bool asBool() const { return _type == Type::Boolean && _bool; }
+    [[nodiscard]] double asNumber() const { return _type == Type::Number || _type == Type::Date ? _number : 0; }
+    [[nodiscard]] const std::string& asString() const;  // strings and XML texts
+    [[nodiscard]] double asDate() const { return _type == Type::Date ? _number : 0; }
+    [[nodiscard]] const ArrayData& asArray() const;
+    [[nodiscard]] const ObjectData& asObject() const;
+    [[nodiscard]] const std::vector<std::uint8_t>& asBytes() const;
+    [[nodiscard]] const VectorData& asVector() const;
+    [[nodiscard]] const DictionaryData& asDictionary() const;
+    // Mutable access copies a shared payload first. Asking for another kind than the value's
+    // is a programmer error and turns the value into an empty one of that kind.
+    ArrayData& mutableArray();
+    ObjectData& mutableObject();
+    std::vector<std::uint8_t>& mutableBytes();
+    VectorData& mutableVector();
+    DictionaryData& mutableDictionary();
+
+    // Wire reading rules.
+    // Truth: false, 0, NaN, "", null and undefined are false; everything else is true.
+    [[nodiscard]] bool truthy() const;
+    // Number(): strings are parsed as decimal (white space around ignored; "" is 0, junk NaN).
+    [[nodiscard]] double toNumber() const;
+    // The servers' unsigned rule: the decimal value, white space ignored, fraction cut off,
+    // wrapped to 32 bits; a text that is no number, an empty text and absent all read 0.
+    [[nodiscard]] std::uint32_t toUint32() const;
+    [[nodiscard]] std::int32_t toInt32() const;
+    // String(): numbers as the runtimes print them ("1", "0.5", "NaN"), booleans "true"/"false",
+    // null "null", undefined "undefined".
+    [[nodiscard]] std::string toString() const;
+
+    // Members of objects and associative parts of arrays (and dictionary entries keyed by a string).
+    [[nodiscard]] bool has(std::string_view key) const;
+    [[nodiscard]] const Value& get(std::string_view key) const;  // undefined when absent
+    [[nodiscard]] const Value& operator[](std::string_view key) const { return get(key); }
+    // Dense items of arrays and vectors.
+    [[nodiscard]] const Value& at(std::size_t index) const;
+    [[nodiscard]] const Value& operator[](std::size_t index) const { return at(index); }
+    [[nodiscard]] std::size_t size() const;  // dense length of arrays and vectors, properties of objects
+
+    // Sets a member (object property or array associative entry), keeping the order of first
+    // insertion.
+    Value& set(std::string_view key, Value v);
+    void push(Value v);
+    bool erase(std::string_view key);
+
+    // Typed reads with a default for absent members.
+    [[nodiscard]] std::string getString(std::string_view key, std::string_view def = {}) const;
+    [[nodiscard]] double getNumber(std::string_view key, double def = 0) const;
+    [[nodiscard]] bool getBool(std::string_view key, bool def = false) const;
+    [[nodiscard]] std::uint32_t getUint(std::string_view key, std::uint32_t def = 0) const;
+    [[nodiscard]] std::int32_t getInt(std::string_view key, std::int32_t def = 0) const;
+
+    // Deep equality; NaN equals NaN so that a decoded value compares equal to what was encoded.
+    bool operator==(const Value& o) const;
+    bool operator!=(const Value& o) const { return !(*this == o); }
+
+    // A short readable form for logs and test failures.
+    [[nodiscard]] std::string debugString(std::size_t maxDepth = 6) const;
+
+    // How deep the tree goes (a scalar is 1).
+    [[nodiscard]] std::size_t depth() const;
+
+private:
+    template <class T>
+    const T& view() const;
+    template <class T>
+    T& mut(Type t);
+
+    Type _type = Type::Undefined;
+    bool _bool = false;
+    double _number = 0;
+    // The payload of strings, XML texts and compound kinds, shared until written.
+    std::shared_ptr<void> _p;
+};
+
+// The runtimes' number-to-text form: integers without a fraction, others with the fewest
+// digits that read back to the same number, "NaN", "Infinity", "-Infinity".
+std::string numberToString(double d);
+// Number() of a text: decimal or 0x hexadecimal, white space around ignored, "" reads 0,
+// anything else NaN.
+double parseNumber(std::string_view text);
+// The 32-bit wrap of ToUint32 (NaN and infinities read 0).
+std::uint32_t wrapUint32(double d);
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/value/Value.h"
+
+using platform::Value;
+
+TEST(Value, truthRule) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Value v;
+        bool truth;
+    } cases[] = {
+        {Value(), false},           {Value(nullptr), false},    {Value(false), false}, {Value(0), false},
+        {Value(nan), false},        {Value(""), false},         {Value(true), true},   {Value(-1), true},
+        {Value("0"), true},         {Value("false"), true},     {Value::object(), true}, {Value::array(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v.truthy(), c.truth) << c.v.debugString();
+}
+
+TEST(Value, unsignedRuleOfServerTexts) {
+    struct Case {
+        Value v;
+        std::uint32_t expected;
+    } cases[] = {
+        {Value(" 7 "), 7},   {Value("3.9"), 3},          {Value("-1"), 4294967295u}, {Value(""), 0},
+        {Value("abc"), 0},   {Value(), 0},               {Value("1e400"), 0},        {Value(4294967296.0 + 5), 5},
+        {Value(-3.7), 4294967293u}, {Value("0x10"), 16}, {Value(true), 1},           {Value(nullptr), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v.toUint32(), c.expected) << c.v.debugString();
+}
+
+TEST(Value, numberToTextLikeTheRuntimes) {
+    EXPECT_EQ(Value(1.0).toString(), "1");
+    EXPECT_EQ(Value(0.5).toString(), "0.5");
+    EXPECT_EQ(Value(-0.0).toString(), "0");
+    EXPECT_EQ(Value(1e21).toString(), "1e+21");
+    EXPECT_EQ(Value(123456789012.0).toString(), "123456789012");
+    EXPECT_EQ(Value(std::nan("")).toString(), "NaN");
+    EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.30000000000000004");
+}
+
+TEST(Value, membersKeepInsertionOrderAndDefaults) {
+    Value o = Value::object();
+    o.set("b", 1).set("a", "x").set("b", 2);
+    ASSERT_EQ(o.asObject().properties.size(), 2u);
+    EXPECT_EQ(o.asObject().properties[0].first, "b");
+    EXPECT_EQ(o["b"].asNumber(), 2);
+    EXPECT_EQ(o.getString("a"), "x");
+    EXPECT_EQ(o.getString("missing", "def"), "def");
+    EXPECT_EQ(o.getUint("missing", 9), 9u);
+    EXPECT_TRUE(o["missing"]["deeper"].isUndefined());
+    EXPECT_TRUE(o.erase("b"));
+    EXPECT_FALSE(o.has("b"));
+}
+
+TEST(Value, copiesAreIndependent) {
+    Value a = Value::array({1, 2});
+    Value b = a;
+    b.push(3);
+    b.set("k", "v");
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_FALSE(a.has("k"));
+    EXPECT_NE(a, b);
+}
+
+TEST(Value, deepEqualityTreatsNaNAsEqualAndTypesApart) {
+    EXPECT_EQ(Value(std::nan("")), Value(std::nan("")));
+    EXPECT_NE(Value(1), Value("1"));
+    EXPECT_NE(Value::date(5), Value(5));
+    EXPECT_NE(Value::xml("<a/>"), Value("<a/>"));
+    Value x = Value::object({{"a", Value::array({Value::bytes({1, 2})})}}, "Cls");
+    Value y = Value::object({{"a", Value::array({Value::bytes({1, 2})})}}, "Cls");
+    EXPECT_EQ(x, y);
+    y.mutableObject().className = "Other";
+    EXPECT_NE(x, y);
+}
+
+TEST(Value, depthCountsNesting) {
+    Value v = Value::object({{"a", Value::array({Value::object({{"b", 1}})})}});
+    EXPECT_EQ(v.depth(), 4u);
+    EXPECT_EQ(Value(1).depth(), 1u);
+}
