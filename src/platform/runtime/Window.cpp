@@ -1,0 +1,264 @@
+#include "platform/runtime/Window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+
+#include "platform/runtime/Runtime.h"
+
+namespace platform::runtime {
+
+namespace {
+int mapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return keys::Backspace;
+        case SDLK_TAB: return keys::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return keys::Enter;
+        case SDLK_ESCAPE: return keys::Escape;
+        case SDLK_DELETE: return keys::Delete;
+        case SDLK_LEFT: return keys::Left;
+        case SDLK_RIGHT: return keys::Right;
+        case SDLK_UP: return keys::Up;
+        case SDLK_DOWN: return keys::Down;
+        case SDLK_HOME: return keys::Home;
+        case SDLK_END: return keys::End;
+        case SDLK_PAGEUP: return keys::PageUp;
+        case SDLK_PAGEDOWN: return keys::PageDown;
+        case SDLK_AC_BACK: return keys::Back;
+        default: break;
+    }
+    // SDL keycodes of printable keys are their code points.
+    if (k > 0 && k < 0x110000) return static_cast<int>(k);
+    return keys::Unknown;
+}
+
+unsigned mapMods(Uint16 m) {
+    unsigned out = 0;
+    if (m & KMOD_SHIFT) out |= modifiers::Shift;
+    if (m & KMOD_CTRL) out |= modifiers::Ctrl;
+    if (m & KMOD_ALT) out |= modifiers::Alt;
+    if (m & KMOD_GUI) out |= modifiers::Meta;
+    return out;
+}
+
+// Finger positions by id, in logical pixels, for the pinch steps.
+std::map<SDL_FingerID, std::pair<double, double>>& fingers() {
+    static std::map<SDL_FingerID, std::pair<double, double>> f;
+    return f;
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const Options& options, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->_renderer = SDL_CreateRenderer(w->_window, -1, 0);
+    if (!w->_renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The screen saver stays on until someone asks to keep the screen awake.
+    SDL_EnableScreenSaver();
+    Window* self = w.get();
+    w->_frame = Runtime::get().onFrame([self] { self->pump(); });
+    return w;
+}
+
+Window::~Window() {
+    _frame.cancel();
+    if (_keepAwake) SDL_EnableScreenSaver();
+    if (_texture) SDL_DestroyTexture(_texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    fingers().clear();
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return h;
+}
+
+double Window::pixelRatio() const {
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(_renderer, &dw, &dh);
+    int w = width();
+    return w > 0 ? static_cast<double>(dw) / w : 1.0;
+}
+
+void Window::present(const std::uint8_t* pixels, int w, int h, int stride) {
+    if (!pixels || w <= 0 || h <= 0) return;
+    if (!_texture || w != _texW || h != _texH) {
+        if (_texture) SDL_DestroyTexture(_texture);
+        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        _texW = w;
+        _texH = h;
+        if (!_texture) return;
+    }
+    SDL_UpdateTexture(_texture, nullptr, pixels, stride);
+    SDL_RenderClear(_renderer);
+    SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+    SDL_RenderPresent(_renderer);
+}
+
+std::vector<std::uint32_t> Window::readBack(int& w, int& h) const {
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) != 0) out.clear();
+    return out;
+}
+
+void Window::setKeepAwake(bool on) {
+    _keepAwake = on;
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void Window::startTextInput(int x, int y, int w, int h) {
+    SDL_Rect r{x, y, w, h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void Window::stopTextInput() { SDL_StopTextInput(); }
+
+std::string Window::clipboardText() {
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+}
+
+void Window::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+void Window::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(&e);
+}
+
+void Window::emit(InputEvent e) {
+    if (_handler) _handler(e);
+}
+
+void Window::handle(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    InputEvent out;
+    switch (e.type) {
+        case SDL_QUIT: out.kind = InputEvent::Kind::Quit; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.kind = InputEvent::Kind::Resize;
+                    out.width = e.window.data1;
+                    out.height = e.window.data2;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = InputEvent::Kind::Activate; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = InputEvent::Kind::Deactivate; break;
+                default: return;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;  // touches come as finger events
+            out.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+            out.x = e.button.x;
+            out.y = e.button.y;
+            out.button = e.button.button;
+            out.mods = mapMods(SDL_GetModState());
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            out.kind = InputEvent::Kind::PointerMove;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            out.mods = mapMods(SDL_GetModState());
+            break;
+        case SDL_MOUSEWHEEL: {
+            out.kind = InputEvent::Kind::Wheel;
+            out.wheelX = e.wheel.preciseX;
+            out.wheelY = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                out.wheelX = -out.wheelX;
+                out.wheelY = -out.wheelY;
+            }
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            out.x = mx;
+            out.y = my;
+            out.mods = mapMods(SDL_GetModState());
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            out.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            out.key = mapKey(e.key.keysym.sym);
+            out.mods = mapMods(e.key.keysym.mod);
+            break;
+        case SDL_TEXTINPUT:
+            out.kind = InputEvent::Kind::TextInput;
+            out.text = e.text.text;
+            break;
+        case SDL_TEXTEDITING:
+            out.kind = InputEvent::Kind::TextEditing;
+            out.text = e.edit.text;
+            out.editStart = e.edit.start;
+            out.editLength = e.edit.length;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const double x = e.tfinger.x * width(), y = e.tfinger.y * height();
+            out.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchDown
+                       : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchUp
+                                                : InputEvent::Kind::TouchMove;
+            out.x = x;
+            out.y = y;
+            out.touchId = static_cast<std::int64_t>(e.tfinger.fingerId);
+            auto& f = fingers();
+            if (e.type == SDL_FINGERUP)
+                f.erase(e.tfinger.fingerId);
+            else
+                f[e.tfinger.fingerId] = {x, y};
+            emit(out);
+            if (e.type == SDL_FINGERMOTION && f.size() >= 2) {
+                auto a = f.begin(), b = std::next(a);
+                double d = std::hypot(a->second.first - b->second.first, a->second.second - b->second.second);
+                if (_pinchDistance > 0 && d > 0) {
+                    InputEvent p;
+                    p.kind = InputEvent::Kind::Pinch;
+                    p.scale = d / _pinchDistance;
+                    p.x = (a->second.first + b->second.first) / 2;
+                    p.y = (a->second.second + b->second.second) / 2;
+                    emit(p);
+                }
+                _pinchDistance = d;
+            } else if (f.size() < 2) {
+                _pinchDistance = 0;
+            }
+            return;
+        }
+        default: return;
+    }
+    emit(std::move(out));
+}
+
+}  // namespace platform::runtime

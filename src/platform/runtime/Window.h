@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/InputEvent.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::runtime {
+
+// A desktop window that presents each rendered frame through a streaming texture and reports
+// input as InputEvents. Its events are read at every frame of the runtime, so nothing blocks.
+// One window per run.
+class Window {
+public:
+    struct Options {
+        std::string title = "Kel";
+        int width = 1024;
+        int height = 768;
+        bool resizable = true;
+    };
+
+    // Opens the window; on failure returns null and says why in `error`.
+    static std::unique_ptr<Window> open(const Options& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Shows a frame of 32-bit premultiplied ARGB pixels (native byte order), `stride` bytes a row.
+    void present(const std::uint8_t* pixels, int width, int height, int stride);
+
+    void setInputHandler(std::function<void(const InputEvent&)> handler) { _handler = std::move(handler); }
+    // Logical size (what the stage lays out in) and the density of the drawable.
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    [[nodiscard]] double pixelRatio() const;
+
+    // Keeps the screen awake (no screen saver) while asked.
+    void setKeepAwake(bool on);
+    [[nodiscard]] bool keepAwake() const { return _keepAwake; }
+
+    // Text entry: composition and committed text arrive as TextEditing and TextInput.
+    void startTextInput(int x, int y, int w, int h);
+    void stopTextInput();
+    static std::string clipboardText();
+    static void setClipboardText(const std::string& text);
+
+    // Reads the presented frame back as ARGB rows (tests).
+    [[nodiscard]] std::vector<std::uint32_t> readBack(int& width, int& height) const;
+    // Reads pending window events now (the frame tick does it too).
+    void pump();
+
+private:
+    Window() = default;
+    void handle(const void* sdlEvent);
+    void emit(InputEvent e);
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _texture = nullptr;
+    int _texW = 0, _texH = 0;
+    bool _keepAwake = false;
+    std::function<void(const InputEvent&)> _handler;
+    Handle _frame;
+    // Pinch steps follow the distance between the first two fingers.
+    double _pinchDistance = 0;
+};
+
+}  // namespace platform::runtime
