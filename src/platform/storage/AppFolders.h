@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace platform::storage {
+
+// The application's folders under the desktop's conventions: data in $XDG_DATA_HOME/kel-mobile
+// (~/.local/share/kel-mobile by default), disposable files in $XDG_CACHE_HOME/kel-mobile
+// (~/.cache/kel-mobile). Relative values of the variables are ignored, as the convention says.
+class AppFolders {
+public:
+    static constexpr const char* kAppName = "kel-mobile";
+
+    [[nodiscard]] static std::string dataDir();
+    [[nodiscard]] static std::string cacheDir();
+
+    // Creates the folder and its missing parents. The last one must be a real folder owned by
+    // the user, never a link; it is given mode 0700. False (with the reason) otherwise.
+    [[nodiscard]] static bool ensurePrivateDir(const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace platform::storage

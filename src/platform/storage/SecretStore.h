@@ -1,0 +1,84 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/events/Trackable.h"
+#include "platform/runtime/Runtime.h"
+
+namespace platform::storage {
+
+// Text secrets in the desktop's Secret Service, filed under a store name and an entry name.
+//
+// The service is reached over D-Bus, which can take its time (a keyring being unlocked, a
+// service being started). So that the loop never waits, every call is queued to one worker
+// thread that owns all the libsecret calls; their answers come back on the loop through
+// Runtime::postFromThread, in the order the calls were made, and never from inside the call.
+// While a call is out the store holds a busy token, so the tests' virtual clock gives the
+// service real time. Destroying the store finishes the calls already queued (writes are not
+// lost) and then ends the thread; answers that arrive after that are dropped.
+class SecretStore : public events::Trackable {
+public:
+    struct Result {
+        bool ok = false;
+        std::string error;
+        std::optional<std::string> secret;         // lookup: the text when the entry exists
+        std::map<std::string, std::string> items;  // loadAll: entry name to text
+    };
+    using Done = std::function<void(Result)>;
+
+    SecretStore();
+    ~SecretStore();
+    SecretStore(const SecretStore&) = delete;
+    SecretStore& operator=(const SecretStore&) = delete;
+
+    void store(const std::string& storeName, const std::string& entry, const std::string& secret, Done done = {});
+    void lookup(const std::string& storeName, const std::string& entry, Done done);
+    void clear(const std::string& storeName, const std::string& entry, Done done = {});
+    void loadAll(const std::string& storeName, Done done);
+    void clearAll(const std::string& storeName, Done done = {});
+
+    // Gives up every call still queued or running: each answers with an error.
+    void cancelAll();
+    [[nodiscard]] std::size_t pending() const { return _pending.size(); }
+
+private:
+    enum class Op { Store, Lookup, Clear, LoadAll, ClearAll };
+    struct Job {
+        std::uint64_t id;
+        Op op;
+        std::string storeName;
+        std::string entry;
+        std::string secret;
+    };
+    struct Waiting {
+        Done done;
+        runtime::Runtime::Busy busy;
+    };
+
+    void enqueue(Op op, const std::string& storeName, const std::string& entry, const std::string& secret, Done done);
+    void work();
+    static Result perform(const Job& job, void* cancellable);
+    void finished(std::uint64_t id, Result result);
+
+    // Loop side.
+    std::uint64_t _nextId = 0;
+    std::map<std::uint64_t, Waiting> _pending;
+
+    // Shared with the worker.
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _queue;
+    bool _stopping = false;
+    void* _cancellable = nullptr;  // GCancellable*, replaced by cancelAll()
+    std::thread _thread;
+};
+
+}  // namespace platform::storage
