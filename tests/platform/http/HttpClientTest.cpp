@@ -1,0 +1,362 @@
+#include "platform/http/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/http/RawServer.h"
+#include "platform/http/TestCertificate.h"
+#include "support/Loop.h"
+
+using namespace platform::http;
+using kel::test::RawServer;
+using kel::test::runUntil;
+
+namespace {
+
+// A cpp-httplib server on 127.0.0.1 with a free port, on its own thread.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+        : _server(std::move(server)) {
+        // One request a connection, so that stopping does not wait out idle keep-alives.
+        _server->set_keep_alive_max_count(1);
+    }
+    ~LoopbackServer() { stop(); }
+
+    httplib::Server& operator*() { return *_server; }
+    httplib::Server* operator->() { return _server.get(); }
+
+    void start() {
+        _port = _server->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(_port, 0);
+        _thread = std::thread([this] { _server->listen_after_bind(); });
+        while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stop() {
+        if (!_thread.joinable()) return;
+        _server->stop();
+        _thread.join();
+    }
+    [[nodiscard]] std::string url(const std::string& scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(_port);
+    }
+
+private:
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+};
+
+// One exchange, run on the loop until it ends (or the deadline, which fails the test).
+struct Exchange {
+    std::optional<HttpResponse> response;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+    HttpTransfer transfer;
+
+    void start(HttpRequest request) {
+        transfer = HttpClient::get().send(std::move(request),
+                                          {[this](const HttpResponse& r) { response = r; },
+                                           [this](std::uint64_t l, std::uint64_t t) { progress.emplace_back(l, t); }});
+    }
+    const HttpResponse& run(HttpRequest request, std::int64_t timeoutMs = 120000) {
+        start(std::move(request));
+        EXPECT_TRUE(runUntil([this] { return response.has_value(); }, timeoutMs));
+        if (!response) response = HttpResponse{HttpFailure::Transport, "test deadline", 0, {}, {}};
+        return *response;
+    }
+};
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("kel-http-test-" + std::to_string(::getpid())) / name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(HttpClient, SendsMethodHeadersAndBodyAsGiven) {
+    struct Seen {
+        std::string method, path, amzDate, contentType, body;
+    };
+    std::mutex m;
+    Seen seen;
+    LoopbackServer server;
+    auto record = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        seen = {req.method, req.path, req.get_header_value("x-amz-date"), req.get_header_value("Content-Type"),
+                req.body};
+        res.set_content("answer to " + req.method, "text/xml; charset=utf-8");
+    };
+    server->Get("/mod/kel/uapi/getversion", record);
+    server->Post("/application/uapi.asmx/Auth", record);
+    server.start();
+
+    struct Case {
+        HttpRequest request;
+        Seen expected;
+    };
+    const std::string xml = "<Authentication>\n  <Login>a&amp;b</Login>\n</Authentication>";
+    HttpRequest get = HttpRequest::get(server.url() + "/mod/kel/uapi/getversion");
+    HttpRequest form = HttpRequest::post(server.url() + "/application/uapi.asmx/Auth", xml);
+    form.headers = {{"x-amz-date", "date"}};
+    HttpRequest asXml = HttpRequest::post(server.url() + "/application/uapi.asmx/Auth", xml, "text/xml");
+    asXml.headers = {{"x-amz-date", "date"}};
+    const Case cases[] = {
+        {get, {"GET", "/mod/kel/uapi/getversion", "", "", ""}},
+        {form, {"POST", "/application/uapi.asmx/Auth", "date", "application/x-www-form-urlencoded", xml}},
+        {asXml, {"POST", "/application/uapi.asmx/Auth", "date", "text/xml", xml}},
+    };
+    for (const auto& c : cases) {
+        Exchange x;
+        const HttpResponse& r = x.run(c.request);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.text(), "answer to " + c.expected.method);
+        EXPECT_EQ(r.contentType, "text/xml; charset=utf-8");
+        std::lock_guard lock(m);
+        EXPECT_EQ(seen.method, c.expected.method);
+        EXPECT_EQ(seen.path, c.expected.path);
+        EXPECT_EQ(seen.amzDate, c.expected.amzDate);
+        EXPECT_EQ(seen.contentType, c.expected.contentType);
+        EXPECT_EQ(seen.body, c.expected.body);
+    }
+}
+
+TEST(HttpClient, ServerErrorIsAnAnswerWithItsStatus) {
+    LoopbackServer server;
+    server->Post("/fail", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("boom", "text/plain");
+    });
+    server.start();
+    Exchange x;
+    const HttpResponse& r = x.run(HttpRequest::post(server.url() + "/fail", "x"));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.text(), "boom");
+}
+
+TEST(HttpClient, ByteAnswerArrivesWholeWithProgress) {
+    std::string payload(200000, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 % 256);
+    LoopbackServer server;
+    server->Get("/bytes", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(payload, "application/octet-stream");
+    });
+    server.start();
+    Exchange x;
+    const HttpResponse& r = x.run(HttpRequest::get(server.url() + "/bytes"));
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.bytes().size(), payload.size());
+    EXPECT_EQ(r.body, payload);
+    ASSERT_FALSE(x.progress.empty());
+    EXPECT_EQ(x.progress.back().first, payload.size());
+    EXPECT_EQ(x.progress.back().second, payload.size());
+}
+
+TEST(HttpClient, AnswersBeyondTheCapAreRefused) {
+    const std::string big(5000, 'x');
+    LoopbackServer server;
+    server->Get("/sized", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
+    server->Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 5; ++i) sink.write(big.data(), 1000);
+            sink.done();
+            return true;
+        });
+    });
+    server.start();
+    for (const char* path : {"/sized", "/chunked"}) {
+        HttpRequest req = HttpRequest::get(server.url() + path);
+        req.settings = HttpSettings{};
+        req.settings->maxResponseBytes = 1000;
+        Exchange x;
+        const HttpResponse& r = x.run(req);
+        EXPECT_EQ(r.failure, HttpFailure::TooLarge) << path << ": " << r.error;
+        EXPECT_TRUE(r.body.empty());
+    }
+}
+
+TEST(HttpClient, ServerThatNeverAnswersEndsInATimeout) {
+    RawServer server([&](int fd, const std::atomic<bool>& stopping) {
+        RawServer::readHead(fd, stopping);
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    Exchange x;
+    const auto start = platform::runtime::getTimer();
+    const HttpResponse& r = x.run(HttpRequest::post("http://127.0.0.1:" + std::to_string(server.port()) + "/x", "a"));
+    EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
+    EXPECT_GE(platform::runtime::getTimer() - start, HttpSettings::kDefaultTotalTimeoutMs);
+    EXPECT_EQ(HttpClient::get().activeCount(), 0u);
+}
+
+TEST(HttpClient, HandshakeThatNeverEndsIsAConnectTimeout) {
+    RawServer server([&](int fd, const std::atomic<bool>& stopping) {
+        RawServer::readHead(fd, stopping);  // swallows the TLS hello, answers nothing
+    });
+    Exchange x;
+    const auto start = platform::runtime::getTimer();
+    const HttpResponse& r = x.run(HttpRequest::get("https://127.0.0.1:" + std::to_string(server.port()) + "/"));
+    EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
+    EXPECT_NE(r.error.find("no connection"), std::string::npos) << r.error;
+    const auto waited = platform::runtime::getTimer() - start;
+    EXPECT_GE(waited, HttpSettings::kDefaultConnectTimeoutMs);
+    EXPECT_LT(waited, HttpSettings::kDefaultTotalTimeoutMs);
+}
+
+TEST(HttpClient, TransportFailures) {
+    RawServer resetting([](int fd, const std::atomic<bool>& stopping) {
+        RawServer::readHead(fd, stopping);
+        const std::string part = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'a');
+        (void)::write(fd, part.data(), part.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RawServer::resetOnClose(fd);
+    });
+    // A port that was free a moment ago: nothing listens there.
+    int closedPort = 0;
+    {
+        RawServer gone([](int, const std::atomic<bool>&) {});
+        closedPort = gone.port();
+    }
+    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(resetting.port()) + "/reset",
+                                  "http://127.0.0.1:" + std::to_string(closedPort) + "/refused"}) {
+        Exchange x;
+        const HttpResponse& r = x.run(HttpRequest::get(url));
+        EXPECT_EQ(r.failure, HttpFailure::Transport) << url << ": " << r.error;
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+TEST(HttpClient, CertificatesAndHostNamesAreVerified) {
+    const auto dir = scratch("tls");
+    const auto forLoopback = kel::test::TestCertificate::make(dir, "loopback", "IP:127.0.0.1");
+    const auto forOtherHost = kel::test::TestCertificate::make(dir, "other", "DNS:kel.test");
+    struct Case {
+        const char* what;
+        const kel::test::TestCertificate& served;
+        std::string trusted;  // CA file given to the client; empty for the system's
+        HttpFailure expected;
+    };
+    const Case cases[] = {
+        {"self-signed, not trusted", forLoopback, "", HttpFailure::Security},
+        {"trusted, for this address", forLoopback, forLoopback.certFile, HttpFailure::None},
+        {"trusted, for another host", forOtherHost, forOtherHost.certFile, HttpFailure::Security},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server(std::make_unique<httplib::SSLServer>(c.served.certFile.c_str(), c.served.keyFile.c_str()));
+        server->Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+        server.start();
+        HttpRequest req = HttpRequest::get(server.url("https") + "/");
+        req.settings = HttpSettings{};
+        req.settings->caFile = c.trusted;
+        Exchange x;
+        const HttpResponse& r = x.run(req);
+        EXPECT_EQ(r.failure, c.expected) << c.what << ": " << r.error;
+        if (c.expected == HttpFailure::None) {
+            EXPECT_EQ(r.text(), "secure");
+        }
+    }
+}
+
+TEST(HttpClient, RefusesWhatItCannotSendSafelyAndAnswersLater) {
+    struct Case {
+        HttpRequest request;
+    };
+    HttpRequest file = HttpRequest::get("file:///etc/hostname");
+    HttpRequest split = HttpRequest::get("http://127.0.0.1:9/");
+    split.headers = {{"x-amz-date", "date\r\nInjected: yes"}};
+    HttpRequest badName = HttpRequest::get("http://127.0.0.1:9/");
+    badName.headers = {{"bad name", "x"}};
+    for (auto& req : {file, split, badName}) {
+        Exchange x;
+        x.start(req);
+        EXPECT_FALSE(x.response.has_value()) << "answered from inside send()";
+        ASSERT_TRUE(runUntil([&] { return x.response.has_value(); }));
+        EXPECT_EQ(x.response->failure, HttpFailure::Invalid) << req.url << ": " << x.response->error;
+    }
+}
+
+TEST(HttpClient, DestroyingTheTransferCancelsIt) {
+    std::atomic<bool> requestSeen{false};
+    RawServer* self = nullptr;
+    RawServer server([&](int fd, const std::atomic<bool>& stopping) {
+        RawServer::readHead(fd, stopping);
+        requestSeen = true;
+        self->hold(fd, stopping);
+    });
+    self = &server;
+    bool called = false;
+    {
+        HttpTransfer t = HttpClient::get().send(HttpRequest::get("http://127.0.0.1:" + std::to_string(server.port()) + "/"),
+                                                {[&](const HttpResponse&) { called = true; }, {}});
+        ASSERT_TRUE(runUntil([&] { return requestSeen.load(); }));
+        EXPECT_TRUE(t.active());
+    }
+    EXPECT_EQ(HttpClient::get().activeCount(), 0u);
+    kel::test::advance(HttpSettings::kDefaultTotalTimeoutMs * 2);
+    EXPECT_FALSE(called);
+    {
+        kel::test::RealClock real;
+        EXPECT_TRUE(runUntil([&] { return server.peerClosed(); }, 5000));
+    }
+}
+
+TEST(HttpClient, OwnerMayDropTheTransferFromItsOwnCallback) {
+    LoopbackServer server;
+    server->Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    server.start();
+    struct Owner {
+        std::unique_ptr<HttpTransfer> transfer;
+        int calls = 0;
+    } owner;
+    owner.transfer = std::make_unique<HttpTransfer>(HttpClient::get().send(
+        HttpRequest::get(server.url() + "/"), {[&](const HttpResponse&) {
+                                                   ++owner.calls;
+                                                   owner.transfer.reset();
+                                               },
+                                               [&](std::uint64_t, std::uint64_t) { /* progress */ }}));
+    ASSERT_TRUE(runUntil([&] { return owner.calls > 0; }));
+    kel::test::advance(100);
+    EXPECT_EQ(owner.calls, 1);
+}
+
+TEST(HttpClient, EnvironmentProxyIsUsed) {
+    std::mutex m;
+    std::string target;
+    LoopbackServer proxy;
+    proxy->Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        target = req.target;
+        res.set_content("via proxy", "text/plain");
+    });
+    proxy.start();
+    const char* saved[] = {"http_proxy", "no_proxy", "NO_PROXY"};
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : saved) {
+        const char* v = std::getenv(name);
+        before.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    ::setenv("http_proxy", proxy.url().c_str(), 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    Exchange x;
+    // Nothing listens at this loopback address: only the proxy can answer.
+    const HttpResponse& r = x.run(HttpRequest::get("http://127.0.0.2:9/behind"));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i])
+            ::setenv(saved[i], before[i]->c_str(), 1);
+        else
+            ::unsetenv(saved[i]);
+    }
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.text(), "via proxy");
+    std::lock_guard lock(m);
+    EXPECT_EQ(target, "http://127.0.0.2:9/behind");
+}
