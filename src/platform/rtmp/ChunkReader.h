@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rtmp/Message.h"
+
+namespace platform::rtmp {
+
+// Reassembles messages from the chunk stream a peer sends (basic headers of 1, 2 and 3 bytes,
+// message headers of the four kinds, extended timestamps). Bytes arrive in any split; a chunk is
+// taken once it is whole. Set Chunk Size and Abort are applied here, at their place in the
+// stream, and are handed on like any other message.
+//
+// Every length the peer declares is checked against the limits before anything is kept, and
+// memory grows only with bytes actually received.
+class ChunkReader {
+public:
+    struct Limits {
+        std::uint32_t maxMessageSize = 8 * 1024 * 1024;
+        std::size_t maxChunkStreams = 1024;
+        // Bytes held in unfinished messages over every chunk stream.
+        std::size_t maxBufferedBytes = 32 * 1024 * 1024;
+    };
+
+    enum class Error {
+        None,
+        MessageTooLarge,
+        BadChunkSize,
+        // A header that needs a previous one on its chunk stream came first.
+        NoPreviousHeader,
+        TooManyChunkStreams,
+        BufferLimit,
+        BadControlMessage,
+    };
+
+    using Sink = std::function<void(Message&&)>;
+
+    ChunkReader() : ChunkReader(Limits{}) {}
+    explicit ChunkReader(Limits limits) : _limits(limits) {}
+
+    // Parses what it can; a message is handed to `sink` as soon as its last chunk is in. After
+    // an error the reader stays failed.
+    [[nodiscard]] Error feed(const std::uint8_t* data, std::size_t size, const Sink& sink);
+
+    [[nodiscard]] std::uint32_t chunkSize() const { return _chunkSize; }
+    [[nodiscard]] Error error() const { return _error; }
+    [[nodiscard]] const Limits& limits() const { return _limits; }
+    // Drops the unfinished message of a chunk stream.
+    void abort(std::uint32_t chunkStream);
+
+    static const char* describe(Error e);
+
+private:
+    struct StreamState {
+        bool hasHeader = false;
+        bool inProgress = false;
+        bool extended = false;
+        std::uint8_t type = 0;
+        std::uint32_t timestamp = 0;
+        std::uint32_t delta = 0;
+        std::uint32_t length = 0;
+        std::uint32_t streamId = 0;
+        std::uint32_t extendedValue = 0;
+        std::vector<std::uint8_t> partial;
+    };
+
+    // Parses whole chunks from the front of the range; returns the bytes consumed.
+    std::size_t parse(const std::uint8_t* data, std::size_t size, const Sink& sink);
+    StreamState* state(std::uint32_t chunkStream, bool create);
+    void fail(Error e) {
+        if (_error == Error::None) _error = e;
+    }
+    void applyControl(const Message& m);
+
+    Limits _limits;
+    Error _error = Error::None;
+    std::uint32_t _chunkSize = 128;
+    std::size_t _buffered = 0;
+    std::size_t _streamCount = 0;
+    std::vector<std::uint8_t> _leftover;
+    std::array<std::unique_ptr<StreamState>, 64> _low{};
+    std::unordered_map<std::uint32_t, std::unique_ptr<StreamState>> _high;
+};
+
+}  // namespace platform::rtmp

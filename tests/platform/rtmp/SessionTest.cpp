@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtmp/Bytes.h"
+#include "platform/rtmp/ChunkWriter.h"
+#include "platform/rtmp/Session.h"
+#include "platform/rtmp/SocketTransport.h"
+#include "platform/rtmp/Harness.h"
+#include "support/Loop.h"
+
+using namespace platform::rtmp;
+using kel::test::runUntil;
+
+namespace {
+
+struct Recorder : Session::Handler {
+    bool ready = false;
+    bool closed = false;
+    std::string reason;
+    std::vector<Message> messages;
+    std::vector<std::pair<UserControlEvent, std::uint32_t>> controls;
+    void onSessionReady() override { ready = true; }
+    void onSessionMessage(Message& m) override { messages.push_back(m); }
+    void onSessionClosed(const std::string& r) override {
+        closed = true;
+        reason = r;
+    }
+    void onUserControl(UserControlEvent e, std::uint32_t v, std::uint32_t) override { controls.emplace_back(e, v); }
+};
+
+Message data(std::uint8_t type, std::size_t size, std::uint32_t ts = 0) {
+    Message m;
+    m.type = type;
+    m.streamId = 1;
+    m.timestamp = ts;
+    m.chunkStream = 6;
+    m.payload.assign(size, 0x42);
+    return m;
+}
+
+// A client session and the server session it reached, over loopback.
+struct Pair {
+    Recorder clientSide, serverSide;
+    std::unique_ptr<Session> server;
+    kel::test::rtmp::Listener listener{[this](asio::ip::tcp::socket s) {
+        server = std::make_unique<Session>(Session::Role::Server,
+                                           std::make_unique<SocketTransport>(std::move(s), nullptr), serverSide,
+                                           Settings{});
+        server->open();
+    }};
+    std::unique_ptr<Session> client;
+    explicit Pair(Handshake::Form form = Handshake::Form::Digest) {
+        client = std::make_unique<Session>(
+            Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", listener.port(), nullptr),
+            clientSide, Settings{}, form);
+        client->open();
+    }
+    bool bothReady() { return runUntil([&] { return clientSide.ready && serverSide.ready; }); }
+};
+
+}  // namespace
+
+TEST(Session, everyHandshakeFormCarriesMessagesBothWays) {
+    kel::test::RealClock real;
+    for (auto form : {Handshake::Form::Plain, Handshake::Form::Digest, Handshake::Form::Encrypted}) {
+        SCOPED_TRACE(int(form));
+        Pair p(form);
+        ASSERT_TRUE(p.bothReady());
+        EXPECT_EQ(p.client->handshakeForm(), form);
+        EXPECT_EQ(p.client->encrypted(), form == Handshake::Form::Encrypted);
+        EXPECT_FALSE(p.client->secure());
+        // Each side sets its own chunk size.
+        p.client->setChunkSize(1);
+        p.server->setChunkSize(65536);
+        p.client->send(data(9, 300));
+        p.server->send(data(8, 200000));
+        ASSERT_TRUE(runUntil([&] { return !p.serverSide.messages.empty() && !p.clientSide.messages.empty(); }));
+        EXPECT_EQ(p.serverSide.messages[0].payload.size(), 300u);
+        EXPECT_EQ(p.clientSide.messages[0].payload.size(), 200000u);
+        EXPECT_EQ(p.server->peerChunkSize(), 1u);
+        EXPECT_EQ(p.client->peerChunkSize(), 65536u);
+    }
+}
+
+TEST(Session, acknowledgesAtTheWindowAndAnswersPings) {
+    kel::test::RealClock real;
+    Pair p;
+    ASSERT_TRUE(p.bothReady());
+    p.server->sendWindowAckSize(10000);
+    p.server->sendUserControl(UserControlEvent::StreamBegin, 1);
+    for (int i = 0; i < 5; ++i) p.server->send(data(9, 4000, i * 40));
+    p.server->ping();
+    ASSERT_TRUE(runUntil([&] { return p.clientSide.messages.size() == 5 && p.server->lastAcknowledged() > 0; }));
+    // The acknowledgement counts every byte received, handshake included.
+    EXPECT_GE(p.server->lastAcknowledged(), 10000u);
+    EXPECT_LE(p.server->lastAcknowledged(), p.server->bytesOut());
+    ASSERT_EQ(p.clientSide.controls.size(), 1u);
+    EXPECT_EQ(p.clientSide.controls[0].first, UserControlEvent::StreamBegin);
+    EXPECT_EQ(p.clientSide.controls[0].second, 1u);
+}
+
+TEST(Session, aPeerThatNeverAnswersTheHandshakeTimesOut) {
+    kel::test::rtmp::RawServer silent({}, false, false);
+    Recorder r;
+    Settings s;
+    s.openTimeoutMs = 3000;
+    Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", silent.port(), nullptr), r, s);
+    const auto start = platform::runtime::Runtime::get().now();
+    client.open();
+    ASSERT_TRUE(runUntil([&] { return r.closed; }, 20000));
+    EXPECT_EQ(r.reason, "handshake timed out");
+    EXPECT_GE(platform::runtime::Runtime::get().now() - start, 3000);
+    EXPECT_FALSE(r.ready);
+}
+
+TEST(Session, aRefusedConnectionEndsAtOnce) {
+    std::uint16_t port;
+    {
+        kel::test::rtmp::Listener l([](asio::ip::tcp::socket) {});
+        port = l.port();
+    }
+    Recorder r;
+    Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", port, nullptr), r, Settings{});
+    client.open();
+    ASSERT_TRUE(runUntil([&] { return r.closed; }));
+    EXPECT_NE(r.reason.find("cannot connect"), std::string::npos) << r.reason;
+}
+
+// After the handshake the peer sends bytes that end the connection, or messages the session
+// passes on untouched.
+TEST(Session, faultsAfterTheHandshake) {
+    kel::test::RealClock real;
+    ChunkWriter w;
+    std::vector<std::uint8_t> half, huge, unknown;
+    w.write(data(9, 1000), half);
+    half.resize(half.size() / 2);
+    // A header that declares 9 MB; no payload is needed for the cap to bite.
+    huge = {0x06, 0, 0, 0, 0x89, 0x54, 0x40, 9, 1, 0, 0, 0};
+    ChunkWriter fresh;
+    fresh.write(data(0x77, 10), unknown);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool closeAfter;
+        const char* reason;  // null: stays open
+    };
+    const Case cases[] = {
+        {"cut mid-message", half, true, "closed by the peer"},
+        {"message over the cap", huge, false, "protocol error: message over the size limit"},
+        {"unknown message type", unknown, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kel::test::rtmp::RawServer peer(c.bytes, c.closeAfter);
+        Recorder r;
+        Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", peer.port(), nullptr), r,
+                       Settings{});
+        client.open();
+        if (c.reason) {
+            ASSERT_TRUE(runUntil([&] { return r.closed; }));
+            EXPECT_EQ(r.reason, c.reason);
+            EXPECT_TRUE(r.messages.empty());
+        } else {
+            ASSERT_TRUE(runUntil([&] { return !r.messages.empty(); }));
+            EXPECT_EQ(r.messages[0].type, 0x77);
+            EXPECT_FALSE(r.closed);
+        }
+    }
+}
