@@ -166,3 +166,46 @@ TEST(Session, faultsAfterTheHandshake) {
         }
     }
 }
+
+#include <asio/ssl/context.hpp>
+
+#include "platform/rtmp/TlsCert.h"
+
+// rtmps verifies the chain and the host name: only a trusted certificate for the name asked
+// for opens the session.
+TEST(Session, tlsVerifiesTheCertificateAndTheHost) {
+    kel::test::RealClock real;
+    const auto& cert = kel::test::rtmp::TlsCert::get();
+    ASSERT_FALSE(cert.cert.empty());
+    auto serverTls = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+    serverTls->use_certificate_chain_file(cert.cert);
+    serverTls->use_private_key_file(cert.key, asio::ssl::context::pem);
+    struct Case {
+        const char* host;
+        bool trustCa;
+        bool opens;
+    };
+    for (const Case c : {Case{"localhost", true, true}, Case{"127.0.0.1", true, false}, Case{"localhost", false, false}}) {
+        SCOPED_TRACE(std::string(c.host) + (c.trustCa ? " trusted" : " untrusted"));
+        Recorder serverSide, clientSide;
+        std::unique_ptr<Session> server;
+        kel::test::rtmp::Listener listener([&](asio::ip::tcp::socket s) {
+            server = std::make_unique<Session>(Session::Role::Server,
+                                               std::make_unique<SocketTransport>(std::move(s), serverTls), serverSide,
+                                               Settings{});
+            server->open();
+        });
+        Session client(Session::Role::Client,
+                       std::make_unique<SocketTransport>(c.host, listener.port(),
+                                                         SocketTransport::clientContext(c.trustCa ? cert.cert : "")),
+                       clientSide, Settings{});
+        client.open();
+        ASSERT_TRUE(runUntil([&] { return clientSide.ready || clientSide.closed; }));
+        EXPECT_EQ(clientSide.ready, c.opens) << clientSide.reason;
+        if (c.opens) {
+            EXPECT_TRUE(client.secure());
+        } else {
+            EXPECT_NE(clientSide.reason.find("TLS handshake failed"), std::string::npos) << clientSide.reason;
+        }
+    }
+}
