@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef KEL_VERSION_COMMAS
-#define KEL_VERSION_COMMAS "0,1,0,0"
+#ifndef KEL_VERSION
+#define KEL_VERSION "0.1.0"
 #endif
 
 namespace platform::host {
@@ -104,7 +104,9 @@ std::string Host::osDescription() {
     return text;
 }
 
-std::string Host::runtimeVersionText() { return std::string("LNX ") + KEL_VERSION_COMMAS; }
+std::string Host::runtimeVersionText() { return "LNX 11,1,0,0"; }
+
+std::string Host::applicationRuntimeVersion() { return KEL_VERSION; }
 
 std::optional<Host::Screen> Host::probeDisplay() {
     if (!displayPresent()) return std::nullopt;

@@ -45,8 +45,12 @@ public:
     // "Linux", the kernel release and the distribution's name: "Linux 6.1.0-13-amd64 Debian
     // GNU/Linux 12 (bookworm)".
     [[nodiscard]] virtual std::string osDescription();
-    // The runtime's own version text: a platform code, a blank and the numbers joined by commas.
+    // The runtime's version text: a platform code, a blank and the numbers joined by commas. The
+    // numbers are the feature level of the classic player that this runtime stands in for (H.264,
+    // the echo-cancelling microphone, stream disposal), not this program's version.
     [[nodiscard]] virtual std::string runtimeVersionText();
+    // This program's own version as the application runtime: the numbers joined by ".".
+    [[nodiscard]] virtual std::string applicationRuntimeVersion();
     [[nodiscard]] virtual Screen screen();
     // The user's languages, best first, as tags ("fr-CA", "en"); empty when none is set.
     [[nodiscard]] virtual std::vector<std::string> languages();

@@ -111,4 +111,5 @@ TEST(Host, deviceListsAreEmptyRatherThanFailingWithoutDevices) {
     for (const auto& name : host.cameraNames()) EXPECT_FALSE(name.empty());
     for (const auto& name : host.microphoneNames()) EXPECT_FALSE(name.empty());
     EXPECT_TRUE(host.runtimeVersionText().starts_with("LNX "));
+    EXPECT_FALSE(host.applicationRuntimeVersion().empty());
 }
