@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "base/local/LocalDataStore.h"
+#include "support/LogCapture.h"
+#include "platform/storage/SecretStore.h"
+#include "support/Loop.h"
+#include "support/TempDir.h"
+
+using base::local::LocalDataStore;
+using platform::Value;
+
+namespace {
+
+LocalDataStore::Options inFolder(const kel::test::TempDir& dir, bool secret) {
+    LocalDataStore::Options o;
+    o.folder = dir.path();
+    o.useSecretStore = secret;
+    return o;
+}
+
+// The Secret Service is a real process: the clock is real while the store talks to it.
+std::unique_ptr<LocalDataStore> readyStore(const std::string& name, LocalDataStore::Options o) {
+    kel::test::RealClock real;
+    auto store = std::make_unique<LocalDataStore>(name, o);
+    bool fired = false;
+    store->addEventListener(LocalDataStore::READY,
+                            platform::events::Listener::of(&fired, nullptr, [&](platform::events::Event&) { fired = true; }));
+    EXPECT_TRUE(kel::test::runUntil([&] { return fired; }, 20000));
+    EXPECT_TRUE(store->ready());
+    return store;
+}
+
+void drain(LocalDataStore& store) {
+    // Writes to the Secret Service finish when the store lets it go.
+    kel::test::RealClock real;
+    store.unload();
+}
+
+}  // namespace
+
+TEST(LocalDataStore, secretTextsKeepTheirKind) {
+    for (const Value& v : {Value(true), Value(false), Value("1"), Value(""), Value("a:b é"), Value(2.5), Value(-0.1),
+                           Value::null()}) {
+        auto text = LocalDataStore::encode(v);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(LocalDataStore::decode(*text), v) << *text;
+    }
+    EXPECT_FALSE(LocalDataStore::encode(Value::array()));
+    EXPECT_FALSE(LocalDataStore::decode("junk"));
+}
+
+TEST(LocalDataStore, securedStoreKeepsThePasswordInTheSecretService) {
+    if (!std::getenv("KEL_SECRET_SERVICE")) GTEST_SKIP() << "no Secret Service in this run (scripts/test starts one)";
+    kel::test::TempDir dir;
+    kel::test::LogCapture log;
+    {
+        auto store = readyStore("localDataTest", inFolder(dir, true));
+        ASSERT_TRUE(store->isSecured());
+        EXPECT_EQ(store->so(), nullptr);
+        store->eraseAll();
+        EXPECT_EQ(store->read("password"), Value::null());
+        EXPECT_EQ(store->read("password", Value("none")), Value("none"));
+        store->write("password", Value("c2NyYW1ibGVk"));
+        store->write("networkWarned", Value(true));
+        store->write("serverType", Value("1"));
+        store->write("userFirstName", Value::null());
+        EXPECT_EQ(store->read("password"), Value("c2NyYW1ibGVk"));
+        drain(*store);
+    }
+    {
+        // A later run.
+        auto store = readyStore("localDataTest", inFolder(dir, true));
+        ASSERT_TRUE(store->isSecured());
+        EXPECT_EQ(store->read("password"), Value("c2NyYW1ibGVk"));
+        EXPECT_EQ(store->read("networkWarned"), Value(true));
+        EXPECT_EQ(store->read("serverType"), Value("1"));
+        EXPECT_EQ(store->read("userFirstName", Value("absent")), Value::null());
+        EXPECT_EQ(store->read(LocalDataStore::kTestEntry, Value("absent")), Value("absent"));
+        store->erase("password");
+        drain(*store);
+    }
+    {
+        auto store = readyStore("localDataTest", inFolder(dir, true));
+        EXPECT_EQ(store->read("password", Value("gone")), Value("gone"));
+        EXPECT_EQ(store->read("networkWarned"), Value(true));
+        store->eraseAll();
+        drain(*store);
+    }
+    // The self-test leaves nothing behind in the service.
+    platform::storage::SecretStore probe;
+    std::optional<platform::storage::SecretStore::Result> all;
+    probe.loadAll("localDataTest", [&](auto r) { all = r; });
+    kel::test::RealClock real;
+    ASSERT_TRUE(kel::test::runUntil([&] { return all.has_value(); }, 20000));
+    EXPECT_TRUE(all->ok);
+    EXPECT_TRUE(all->items.empty());
+    EXPECT_FALSE(log.has("n'a pas passé"));
+    EXPECT_FALSE(std::ifstream(dir / "localDataTest.sqlite").good());
+}
+
+TEST(LocalDataStore, withoutASecretStoreEntriesGoToTheFileAndThePasswordNowhere) {
+    kel::test::TempDir dir;
+    kel::test::LogCapture log;
+    {
+        auto store = readyStore("localData", inFolder(dir, false));
+        EXPECT_FALSE(store->isSecured());
+        ASSERT_NE(store->so(), nullptr);
+        store->write("serverURL", Value("https://kel.example"));
+        store->write("networkWarned", Value(true));
+        store->write("serverType", Value("1"));
+        store->write("password", Value("c2NyYW1ibGVk"));
+        EXPECT_EQ(store->read("password"), Value("c2NyYW1ibGVk"));
+        EXPECT_EQ(store->read("networkWarned"), Value(true));
+        EXPECT_EQ(store->read("serverType"), Value("1"));
+        store->write("serverType", Value::null());
+        EXPECT_EQ(store->read("serverType", Value("absent")), Value("absent"));
+        EXPECT_EQ(store->so()->names(), (std::vector<std::string>{"networkWarned", "serverURL"}));
+    }
+    {
+        auto store = readyStore("localData", inFolder(dir, false));
+        EXPECT_EQ(store->read("serverURL"), Value("https://kel.example"));
+        EXPECT_EQ(store->read("password", Value("absent")), Value("absent"));
+        store->eraseAll();
+        EXPECT_TRUE(store->so()->names().empty());
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST(LocalDataStore, aCorruptFileIsReportedAndTheStoreCarriesOn) {
+    kel::test::TempDir dir;
+    {
+        std::ofstream bad(dir / "localData.sqlite", std::ios::binary);
+        for (int i = 0; i < 500; ++i) bad << "not a database ";
+    }
+    kel::test::LogCapture log;
+    auto store = readyStore("localData", inFolder(dir, false));
+    EXPECT_TRUE(log.has("LocalData-localData|Erreur à l'initialisation du gestionnaire de données locales localData"));
+    store->write("serverURL", Value("https://kel.example"));
+    EXPECT_EQ(store->read("serverURL"), Value("https://kel.example"));
+}
+
+TEST(LocalDataStore, aFolderThatCannotBeUsedLeavesAStoreWithoutBacking) {
+    kel::test::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    kel::test::LogCapture log;
+    LocalDataStore::Options o;
+    o.folder = dir / "file";
+    o.useSecretStore = false;
+    auto store = readyStore("localData", o);
+    EXPECT_TRUE(log.has("Erreur à l'initialisation du gestionnaire de données locales localData: "));
+    store->write("serverURL", Value("x"));
+    EXPECT_EQ(store->read("serverURL", Value("absent")), Value("absent"));
+}
