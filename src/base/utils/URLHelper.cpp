@@ -1,0 +1,213 @@
+#include "base/utils/URLHelper.h"
+
+#include <cctype>
+#include <cstdint>
+#include <stdexcept>
+
+#include "base/log/ConsoleChannelORU.h"
+
+namespace base::utils {
+
+namespace {
+const log::ConsoleChannelORU& channel() {
+    static const log::ConsoleChannelORU c("URLHelper");
+    return c;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size()) return false;
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// "+" read as a space, then decoded; the raw text when it is malformed.
+std::string formDecode(std::string_view text) {
+    std::string spaced(text);
+    for (auto& c : spaced)
+        if (c == '+') c = ' ';
+    if (auto decoded = URLHelper::decodeComponent(spaced)) return *decoded;
+    channel().warn("malformed escape in a text of " + std::to_string(text.size()) + " characters: kept as it is");
+    return spaced;
+}
+
+void putArgument(platform::Value& args, const std::string& name, platform::Value value, bool collect) {
+    if (collect && args.has(name)) {
+        platform::Value existing = args.get(name);
+        if (!existing.isArray()) existing = platform::Value::array({existing});
+        existing.push(std::move(value));
+        args.set(name, std::move(existing));
+        return;
+    }
+    args.set(name, std::move(value));
+}
+}  // namespace
+
+std::optional<std::string> URLHelper::decodeComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    if (!validUtf8(out)) return std::nullopt;
+    return out;
+}
+
+std::string URLHelper::escapeText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' ||
+            c == '(' || c == ')') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string URLHelper::unescapeText(std::string_view text) { return formDecode(text); }
+
+std::string URLHelper::escapeKelkey(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 5 < text.size() && text[i + 1] == 'u') {
+                int v = 0;
+                bool ok = true;
+                for (std::size_t k = 2; k < 6; ++k) {
+                    const int h = hexValue(text[i + k]);
+                    ok = ok && h >= 0;
+                    v = v * 16 + (h < 0 ? 0 : h);
+                }
+                if (ok) {
+                    appendUtf8(out, static_cast<std::uint32_t>(v));
+                    i += 5;
+                    continue;
+                }
+            }
+            if (i + 2 < text.size()) {
+                const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+                if (hi >= 0 && lo >= 0) {
+                    appendUtf8(out, static_cast<std::uint32_t>(hi * 16 + lo));
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    for (const auto& [c, escape] : {std::pair{'+', "%2B"}, {'*', "%2A"}, {'/', "%2F"}, {'@', "%40"}}) {
+        const auto at = out.find(c);
+        if (at != std::string::npos) out.replace(at, 1, escape);
+    }
+    return out;
+}
+
+platform::Value URLHelper::parseArguments(std::string_view url, bool decodeURLChars) {
+    platform::Value args = platform::Value::object();
+    if (!decodeURLChars) {
+        const auto q = url.find('?');
+        std::string_view rest = q == std::string_view::npos ? url : url.substr(q + 1);
+        for (;;) {
+            const auto amp = rest.find('&');
+            const std::string_view piece = rest.substr(0, amp);
+            const auto eq = piece.find('=');
+            const bool onePair = eq != std::string_view::npos && piece.find('=', eq + 1) == std::string_view::npos;
+            const std::string name(piece.substr(0, eq));
+            args.set(name, onePair ? std::string(piece.substr(eq + 1)) : std::string());
+            if (amp == std::string_view::npos) break;
+            rest = rest.substr(amp + 1);
+        }
+        return args;
+    }
+    std::string_view rest = url;
+    for (;;) {
+        const auto amp = rest.find('&');
+        const std::string_view piece = rest.substr(0, amp);
+        const auto eq = piece.find('=');
+        if (eq == std::string_view::npos) throw std::invalid_argument("an argument without \"=\"");
+        putArgument(args, formDecode(piece.substr(0, eq)), formDecode(piece.substr(eq + 1)), true);
+        if (amp == std::string_view::npos) break;
+        rest = rest.substr(amp + 1);
+    }
+    return args;
+}
+
+std::string URLHelper::extractDomain(std::string_view url) {
+    std::string_view rest = url;
+    const auto scheme = rest.find("://");
+    if (scheme != std::string_view::npos) rest = rest.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const auto at = rest.rfind('@');
+    if (at != std::string_view::npos) rest = rest.substr(at + 1);
+    if (!rest.empty() && rest.front() == '[') {
+        const auto close = rest.find(']');
+        if (close != std::string_view::npos) rest = rest.substr(0, close + 1);
+    } else {
+        const auto colon = rest.rfind(':');
+        if (colon != std::string_view::npos) rest = rest.substr(0, colon);
+    }
+    std::string host(rest);
+    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+}  // namespace base::utils
