@@ -4,6 +4,8 @@
 #include <cctype>
 #include <regex>
 
+#include "base/utils/RegexReplace.h"
+
 namespace base::log {
 
 namespace {
@@ -32,28 +34,15 @@ bool mayHoldSecret(std::string_view line) {
            lower.find("login") != std::string::npos;
 }
 
-template <class Rewrite>
-std::string replaceAll(const std::string& text, const std::regex& re, Rewrite rewrite) {
-    std::string out;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.cbegin(), text.cend(), re), end; it != end; ++it) {
-        const auto& m = *it;
-        out.append(last, m[0].first);
-        out += rewrite(m);
-        last = m[0].second;
-    }
-    out.append(last, text.cend());
-    return out;
-}
 }  // namespace
 
 std::string LogRedactor::redact(std::string_view line) {
     if (!mayHoldSecret(line)) return std::string(line);
-    std::string text = replaceAll(std::string(line), elementPattern(), [](const std::smatch& m) {
+    std::string text = utils::regexReplace(std::string(line), elementPattern(), [](const std::smatch& m) {
         std::string value = m[3].str();
         return "<" + m[1].str() + m[2].str() + ">" + (value.empty() ? value : std::string(kMask));
     });
-    return replaceAll(text, pairPattern(), [](const std::smatch& m) {
+    return utils::regexReplace(text, pairPattern(), [](const std::smatch& m) {
         std::string value = m[5].str();
         const bool quoted = value.front() == '"' || value.front() == '\'';
         std::string masked = quoted ? value.front() + std::string(kMask) + value.front() : std::string(kMask);

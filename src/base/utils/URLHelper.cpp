@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/log/ConsoleChannelORU.h"
+#include "base/utils/Utf8.h"
 
 namespace base::utils {
 
@@ -19,50 +20,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool validUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size()) return false;
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // "+" read as a space, then decoded; the raw text when it is malformed.
@@ -101,7 +58,7 @@ std::optional<std::string> URLHelper::decodeComponent(std::string_view text) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    if (!validUtf8(out)) return std::nullopt;
+    if (!utf8::valid(out)) return std::nullopt;
     return out;
 }
 
@@ -138,7 +95,7 @@ std::string URLHelper::escapeKelkey(std::string_view text) {
                     v = v * 16 + (h < 0 ? 0 : h);
                 }
                 if (ok) {
-                    appendUtf8(out, static_cast<std::uint32_t>(v));
+                    utf8::append(out, static_cast<std::uint32_t>(v));
                     i += 5;
                     continue;
                 }
@@ -146,7 +103,7 @@ std::string URLHelper::escapeKelkey(std::string_view text) {
             if (i + 2 < text.size()) {
                 const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
                 if (hi >= 0 && lo >= 0) {
-                    appendUtf8(out, static_cast<std::uint32_t>(hi * 16 + lo));
+                    utf8::append(out, static_cast<std::uint32_t>(hi * 16 + lo));
                     i += 2;
                     continue;
                 }

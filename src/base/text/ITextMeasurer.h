@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/text/TextMeasureFormat.h"
+
+namespace base::text {
+
+// Measures the laid-out width of a one-line text, in pixels, without any field margins. The
+// display installs its own; until then an estimate from the character count serves.
+class ITextMeasurer {
+public:
+    virtual ~ITextMeasurer() = default;
+
+    [[nodiscard]] virtual double textWidth(std::string_view text, const TextMeasureFormat& format) const = 0;
+
+    // The installed measurer, or the fallback one.
+    [[nodiscard]] static const ITextMeasurer& current();
+    // Not owned; nullptr restores the fallback.
+    static void setCurrent(const ITextMeasurer* measurer);
+};
+
+}  // namespace base::text
