@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObject.h"
+
+namespace platform::display {
+
+// Shows a BitmapData at its pixel size from the node's origin. Several nodes may share one.
+// Without smoothing a scaled bitmap shows its pixels as blocks.
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false);
+    ~Bitmap() override;
+
+    [[nodiscard]] const std::shared_ptr<BitmapData>& bitmapData() const { return _data; }
+    void setBitmapData(std::shared_ptr<BitmapData> data);
+    [[nodiscard]] bool smoothing() const { return _smoothing; }
+    void setSmoothing(bool on);
+
+    [[nodiscard]] std::optional<Rectangle> selfBounds(bool withStrokes) const override;
+    void renderSelf(const RenderContext& context, double alpha) const override;
+    [[nodiscard]] bool paintsOnce() const override { return true; }
+
+private:
+    friend class BitmapData;
+    void bitmapChanged() { contentChanged(); }
+
+    std::shared_ptr<BitmapData> _data;
+    bool _smoothing;
+};
+
+}  // namespace platform::display

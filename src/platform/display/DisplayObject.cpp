@@ -1,0 +1,257 @@
+#include "platform/display/DisplayObject.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/RenderCache.h"
+#include "platform/display/Stage.h"
+
+namespace platform::display {
+
+DisplayObject::DisplayObject() = default;
+
+DisplayObject::~DisplayObject() {
+    // Only the links are undone here: the tree around may be half destroyed.
+    if (_mask) _mask->_maskOwner = nullptr;
+    if (_maskOwner) _maskOwner->_mask = nullptr;
+}
+
+Stage* DisplayObject::stage() const {
+    const DisplayObject& t = top();
+    return t.isStage() ? static_cast<Stage*>(const_cast<DisplayObject*>(&t)) : nullptr;
+}
+
+const DisplayObject& DisplayObject::top() const {
+    const DisplayObject* n = this;
+    while (n->_parent) n = n->_parent;
+    return *n;
+}
+
+void DisplayObject::contentChanged() {
+    _cacheStale = true;
+    placementChanged();
+}
+
+void DisplayObject::placementChanged() {
+    DisplayObject* n = this;
+    for (DisplayObject* p = _parent; p; p = p->_parent) {
+        p->_cacheStale = true;
+        n = p;
+    }
+    if (n->isStage()) static_cast<Stage*>(n)->requestRender();
+}
+
+void DisplayObject::setX(double v) {
+    if (v == _x) return;
+    _x = v;
+    placementChanged();
+}
+
+void DisplayObject::setY(double v) {
+    if (v == _y) return;
+    _y = v;
+    placementChanged();
+}
+
+void DisplayObject::move(double x, double y) {
+    setX(x);
+    setY(y);
+}
+
+// Scale and rotation change the node's own cached pixels through the cache key, not its content.
+void DisplayObject::setScaleX(double v) {
+    if (v == _scaleX) return;
+    _scaleX = v;
+    placementChanged();
+}
+
+void DisplayObject::setScaleY(double v) {
+    if (v == _scaleY) return;
+    _scaleY = v;
+    placementChanged();
+}
+
+void DisplayObject::setScale(double v) {
+    setScaleX(v);
+    setScaleY(v);
+}
+
+void DisplayObject::setRotation(double degrees) {
+    if (!std::isfinite(degrees)) return;
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180) r -= 360;
+    if (r <= -180) r += 360;
+    if (r == _rotation) return;
+    _rotation = r;
+    placementChanged();
+}
+
+void DisplayObject::setAlpha(double v) {
+    if (std::isnan(v)) return;
+    v = std::clamp(v, 0.0, 1.0);
+    if (v == _alpha) return;
+    _alpha = v;
+    placementChanged();
+}
+
+void DisplayObject::setVisible(bool v) {
+    if (v == _visible) return;
+    _visible = v;
+    placementChanged();
+}
+
+void DisplayObject::setBlendMode(BlendMode mode) {
+    if (mode == _blendMode) return;
+    _blendMode = mode;
+    placementChanged();
+}
+
+void DisplayObject::setColorTransform(const ColorTransform& ct) {
+    if (ct == _colorTransform) return;
+    _colorTransform = ct;
+    contentChanged();
+}
+
+void DisplayObject::setMask(DisplayObject* mask) {
+    if (mask == this) mask = nullptr;
+    if (mask == _mask) return;
+    if (_mask) {
+        _mask->_maskOwner = nullptr;
+        _mask->placementChanged();
+    }
+    if (mask && mask->_maskOwner) {
+        mask->_maskOwner->_mask = nullptr;
+        mask->_maskOwner->placementChanged();
+    }
+    _mask = mask;
+    if (mask) {
+        mask->_maskOwner = this;
+        mask->placementChanged();
+    }
+    placementChanged();
+}
+
+void DisplayObject::setFilters(std::vector<Filter> filters) {
+    _filters = std::move(filters);
+    contentChanged();
+}
+
+void DisplayObject::setScale9Grid(std::optional<Rectangle> grid) {
+    if (grid == _scale9Grid) return;
+    _scale9Grid = grid;
+    contentChanged();
+}
+
+void DisplayObject::setCacheAsBitmap(bool on) {
+    if (on == _cacheAsBitmap) return;
+    _cacheAsBitmap = on;
+    if (!on) _cache.reset();
+    _cacheStale = true;
+    placementChanged();
+}
+
+Matrix DisplayObject::matrix() const {
+    const double rad = _rotation * std::numbers::pi / 180.0;
+    Matrix m = Matrix::rotation(rad) * Matrix::scaling(_scaleX, _scaleY);
+    m.tx = _x;
+    m.ty = _y;
+    return m;
+}
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = matrix();
+    for (const DisplayObject* p = _parent; p; p = p->_parent) m = p->matrix() * m;
+    return m;
+}
+
+Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().transformPoint(p); }
+
+Point DisplayObject::globalToLocal(Point p) const {
+    auto inv = concatenatedMatrix().inverted();
+    return inv ? inv->transformPoint(p) : Point{};
+}
+
+std::optional<Rectangle> DisplayObject::selfBounds(bool withStrokes) const {
+    if (const Graphics* g = selfGraphics()) return g->bounds(withStrokes);
+    return std::nullopt;
+}
+
+void DisplayObject::renderSelf(const RenderContext&, double) const {}
+
+std::optional<Rectangle> DisplayObject::boundsUnder(const Matrix& m, bool withStrokes) const {
+    std::optional<Rectangle> box;
+    auto add = [&box](const Rectangle& r) {
+        if (!box) {
+            box = r;
+            return;
+        }
+        const double l = std::min(box->x, r.x), t = std::min(box->y, r.y);
+        box = Rectangle{l, t, std::max(box->right(), r.right()) - l, std::max(box->bottom(), r.bottom()) - t};
+    };
+    if (auto own = selfBounds(withStrokes)) add(m.transformRect(*own));
+    if (const auto* kids = childList())
+        for (const auto& child : *kids)
+            if (auto b = child->boundsUnder(m * child->matrix(), withStrokes)) add(*b);
+    return box;
+}
+
+namespace {
+Matrix spaceChange(const DisplayObject& from, const DisplayObject& to) {
+    if (&from == &to) return {};
+    auto inv = to.concatenatedMatrix().inverted();
+    return inv ? *inv * from.concatenatedMatrix() : Matrix{};
+}
+
+Rectangle boundsOrOrigin(const DisplayObject& n, const Matrix& m, bool withStrokes) {
+    if (auto b = n.boundsUnder(m, withStrokes)) return *b;
+    const Point o = m.transformPoint({0, 0});
+    return {o.x, o.y, 0, 0};
+}
+}  // namespace
+
+Rectangle DisplayObject::getBounds(const DisplayObject& targetSpace) const {
+    return boundsOrOrigin(*this, spaceChange(*this, targetSpace), true);
+}
+
+Rectangle DisplayObject::getRect(const DisplayObject& targetSpace) const {
+    return boundsOrOrigin(*this, spaceChange(*this, targetSpace), false);
+}
+
+double DisplayObject::width() const {
+    auto b = boundsUnder(matrix(), true);
+    return b ? b->width : 0;
+}
+
+double DisplayObject::height() const {
+    auto b = boundsUnder(matrix(), true);
+    return b ? b->height : 0;
+}
+
+void DisplayObject::setWidth(double w) { setSize(true, w); }
+void DisplayObject::setHeight(double h) { setSize(false, h); }
+
+// The scale of the axis that shows most along the wanted one (scaleX for the width unless the
+// node is turned nearer a quarter turn), changed in proportion; from the unscaled content when
+// the current size or scale is zero.
+void DisplayObject::setSize(bool horizontal, double value) {
+    if (!std::isfinite(value)) return;
+    value = std::max(0.0, value);
+    const double rad = _rotation * std::numbers::pi / 180.0;
+    const bool useX = (std::abs(std::cos(rad)) >= std::abs(std::sin(rad))) == horizontal;
+    const double current = horizontal ? width() : height();
+    const double scale = useX ? _scaleX : _scaleY;
+    double next;
+    if (current > 0 && scale != 0) {
+        next = scale * value / current;
+    } else {
+        auto local = boundsUnder(Matrix::rotation(rad), true);
+        const double size = local ? (horizontal ? local->width : local->height) : 0;
+        if (size <= 0) return;
+        next = value / size;
+    }
+    useX ? setScaleX(next) : setScaleY(next);
+}
+
+}  // namespace platform::display
