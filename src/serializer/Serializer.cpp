@@ -1,0 +1,188 @@
+#include "serializer/Serializer.h"
+
+#include <exception>
+
+#include "base/log/LogRedactor.h"
+#include "serializer/ValueObjectToXML.h"
+#include "serializer/XMLToValueObject.h"
+
+namespace serializer {
+
+namespace {
+
+void escape(std::string& out, std::string_view s, bool attribute) {
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (attribute) {
+                    out += "&quot;";
+                    break;
+                }
+                [[fallthrough]];
+            default: out += c;
+        }
+    }
+}
+
+bool isText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+void print(std::string& out, const pugi::xml_node& node, std::size_t depth) {
+    if (node.type() == pugi::node_document) {
+        for (pugi::xml_node c : node.children())
+            if (c.type() == pugi::node_element) print(out, c, depth);
+        return;
+    }
+    if (isText(node)) {
+        escape(out, node.value(), false);
+        return;
+    }
+    if (node.type() != pugi::node_element) return;
+
+    out += '<';
+    out += node.name();
+    for (pugi::xml_attribute a : node.attributes()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        escape(out, a.value(), true);
+        out += '"';
+    }
+    bool elements = false;
+    std::string text;
+    for (pugi::xml_node c : node.children()) {
+        if (c.type() == pugi::node_element) elements = true;
+        if (isText(c)) text += c.value();
+    }
+    if (!elements) {
+        if (text.empty()) {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        escape(out, text, false);
+    } else {
+        out += ">\n";
+        const std::string indent((depth + 1) * 2, ' ');
+        for (pugi::xml_node c : node.children()) {
+            if (c.type() == pugi::node_element) {
+                out += indent;
+                print(out, c, depth + 1);
+                out += '\n';
+            } else if (isText(c) && !XMLToValueObject::trim(c.value()).empty()) {
+                out += indent;
+                escape(out, XMLToValueObject::trim(c.value()), false);
+                out += '\n';
+            }
+        }
+        out.append(depth * 2, ' ');
+    }
+    out += "</";
+    out += node.name();
+    out += '>';
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8, or npos.
+std::size_t invalidUtf8At(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t need = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (need == 0 || i + need >= s.size()) return i;
+        const auto c1 = static_cast<unsigned char>(s[i + 1]);
+        // Overlong forms, surrogates and code points beyond U+10FFFF.
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+            (c == 0xF4 && c1 >= 0x90))
+            return i;
+        for (std::size_t k = 1; k <= need; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+        i += need + 1;
+    }
+    return std::string_view::npos;
+}
+
+struct DepthCheck : pugi::xml_tree_walker {
+    bool tooDeep = false;
+    bool for_each(pugi::xml_node& node) override {
+        // depth() is 0 for the document element, so an element at depth d is d + 1 levels deep.
+        if (node.type() == pugi::node_element && static_cast<std::size_t>(depth()) >= Serializer::kMaxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    }
+};
+
+}  // namespace
+
+pugi::xml_document Serializer::serializeSerializable(const Serializable& record) {
+    pugi::xml_document doc;
+    ValueObjectToXML::getObjectXML(record, doc.append_child(std::string(record.elementName()).c_str()));
+    return doc;
+}
+
+std::string Serializer::serializeToText(const Serializable& record) {
+    return toXMLString(serializeSerializable(record));
+}
+
+std::string Serializer::toXMLString(const pugi::xml_node& node) {
+    std::string out;
+    print(out, node, 0);
+    return out;
+}
+
+std::string Serializer::deserializeInto(Serializable& target, const pugi::xml_node& element, const ClassMap& classMap) {
+    if (!element || element.type() != pugi::node_element) return "no element to read";
+    try {
+        XMLToValueObject::deserializeXMLIntoSerializable(target, element, classMap);
+    } catch (const XMLToValueObject::Error& e) {
+        return e.message;
+    } catch (const std::exception& e) {
+        return std::string("reading failed: ") + e.what();
+    }
+    return {};
+}
+
+std::string Serializer::parse(std::string_view body, pugi::xml_document& into) {
+    into.reset();
+    if (XMLToValueObject::trim(body).empty()) return {};
+    if (const std::size_t at = invalidUtf8At(body); at != std::string_view::npos)
+        return "the answer is not valid UTF-8 (byte " + std::to_string(at) + ")";
+    const pugi::xml_parse_result r =
+        into.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    if (!r) {
+        into.reset();
+        return std::string("the answer is not well-formed XML: ") + r.description() + " (byte " +
+               std::to_string(r.offset) + ")";
+    }
+    for (pugi::xml_node c : into.children()) {
+        if (c.type() == pugi::node_doctype) {
+            into.reset();
+            return "the answer has a DOCTYPE, which is not accepted";
+        }
+    }
+    DepthCheck depth;
+    into.traverse(depth);
+    if (depth.tooDeep) {
+        into.reset();
+        return "the answer is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    }
+    return {};
+}
+
+std::string Serializer::bodyForLog(std::string_view body, std::size_t maxChars) {
+    std::string text = base::log::LogRedactor::redact(body);
+    if (text.size() <= maxChars) return text;
+    std::size_t cut = maxChars;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    const std::size_t total = text.size();
+    text.resize(cut);
+    text += "... (" + std::to_string(total) + " bytes)";
+    return text;
+}
+
+}  // namespace serializer
