@@ -1,0 +1,246 @@
+#include "kel-sim/KelSim.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+namespace kelsim {
+
+namespace {
+
+constexpr std::size_t kMaxBody = 1 << 20;
+constexpr const char* kControl = "/_sim/";
+
+bool loopback(const std::string& addr) { return addr.rfind("127.", 0) == 0 || addr == "::1" || addr == "::ffff:127.0.0.1"; }
+
+}  // namespace
+
+KelSim::KelSim() : KelSim(Options()) {}
+
+KelSim::KelSim(Options options) : _options(std::move(options)) {}
+
+KelSim::~KelSim() { stop(); }
+
+bool KelSim::start(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (_server) return fail("already started");
+    std::optional<Seed> seed = std::move(_options.seed);
+    if (!seed) {
+        std::string why;
+        seed = Seed::load(_options.dataFile.empty() ? Seed::defaultPath() : _options.dataFile, std::time(nullptr), &why);
+        if (!seed) return fail(why);
+    }
+    _backend = std::make_unique<Backend>(std::move(*seed));
+
+    // A peer that goes away while its answer is written must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    _server = std::make_unique<httplib::Server>();
+    _server->set_payload_max_length(kMaxBody);
+    _server->set_keep_alive_timeout(1);  // idle connections hold a worker: keep stop() short
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+    _server->Get(".*", handler);
+    _server->Post(".*", handler);
+    _server->Put(".*", handler);
+    _server->Delete(".*", handler);
+
+    if (_options.port == 0) {
+        _port = _server->bind_to_any_port(_options.host);
+    } else {
+        _port = _server->bind_to_port(_options.host, _options.port) ? _options.port : -1;
+    }
+    if (_port <= 0) {
+        _server.reset();
+        return fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
+    }
+    Backend::Addresses addr;
+    addr.webHost = _options.host + ":" + std::to_string(_port);
+    addr.web = "http://" + addr.webHost;
+    addr.mediaHost = _options.mediaHost;
+    addr.mediaPort = _options.mediaPort;
+    _backend->setAddresses(addr);
+
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    // stop() only reaches a server that is already running.
+    for (int i = 0; i < 2000 && !_server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void KelSim::stop() {
+    if (!_server) return;
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    _server->stop();
+    if (_thread.joinable()) _thread.join();
+    _server.reset();
+}
+
+std::string KelSim::url() const { return "http://" + _options.host + ":" + std::to_string(_port); }
+
+void KelSim::addFault(Fault fault) {
+    std::lock_guard lock(_mutex);
+    _faults.push_back(std::move(fault));
+}
+
+void KelSim::clearFaults() {
+    {
+        std::lock_guard lock(_mutex);
+        _faults.clear();
+        ++_clearings;
+    }
+    _wake.notify_all();
+}
+
+void KelSim::revokeTokens() { _backend->revokeTokens(); }
+
+std::vector<JournalEntry> KelSim::journal() const {
+    std::lock_guard lock(_mutex);
+    return _journal;
+}
+
+void KelSim::clearJournal() {
+    std::lock_guard lock(_mutex);
+    _journal.clear();
+}
+
+std::vector<JournalEntry> KelSim::journalOf(const std::string& call) const {
+    std::vector<JournalEntry> out;
+    std::lock_guard lock(_mutex);
+    for (const JournalEntry& e : _journal) {
+        std::string path = e.target.substr(0, e.target.find('?'));
+        bool tail = path.size() >= call.size() && path.compare(path.size() - call.size(), call.size(), call) == 0;
+        if (e.call == call || tail) out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<Fault> KelSim::takeFault(const std::string& call, const std::string& path) {
+    std::lock_guard lock(_mutex);
+    for (auto it = _faults.begin(); it != _faults.end(); ++it) {
+        if (!it->matches(call, path)) continue;
+        Fault f = *it;
+        if (it->count > 0 && --it->count == 0) _faults.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+void KelSim::wait(int ms, bool untilCleared) {
+    std::unique_lock lock(_mutex);
+    std::uint64_t clearings = _clearings;
+    auto done = [&] { return _stopping || (untilCleared && _clearings != clearings); };
+    if (ms > 0) _wake.wait_for(lock, std::chrono::milliseconds(ms), done);
+    else _wake.wait(lock, done);
+}
+
+void KelSim::record(JournalEntry entry) {
+    if (_options.log) {
+        std::string result = entry.status ? std::to_string(entry.status) : std::string("no answer");
+        if (!entry.outcome.empty()) result += " " + entry.outcome;
+        if (!entry.fault.empty()) result += " (fault " + entry.fault + ")";
+        std::fprintf(stderr, "kel-sim: %s %s -> %s\n", entry.method.c_str(),
+                     entry.target.substr(0, entry.target.find('?')).c_str(), result.c_str());
+    }
+    std::lock_guard lock(_mutex);
+    _journal.push_back(std::move(entry));
+}
+
+void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind(kControl, 0) == 0) {
+        control(req, res);
+        return;
+    }
+    Backend::Route route = _backend->route(req.path);
+    JournalEntry entry;
+    entry.method = req.method;
+    entry.target = req.target;
+    entry.call = route.kind == Backend::Route::Kind::Api ? route.call : "";
+    entry.contentType = req.get_header_value("Content-Type");
+    entry.amzDate = req.get_header_value("x-amz-date");
+
+    std::optional<Fault> fault;
+    if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, req.path);
+    if (fault) entry.fault = Fault::kindName(fault->kind);
+
+    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
+    Backend::Reply reply;
+    if (fault) {
+        switch (fault->kind) {
+        case Fault::Kind::Delay:
+            wait(fault->ms, false);
+            reply = _backend->handle(route, request);
+            break;
+        case Fault::Kind::HttpStatus:
+            reply.status = fault->status;
+            reply.contentType = "text/plain";
+            break;
+        case Fault::Kind::Code:
+            reply = _backend->refusal(route, fault->code);
+            break;
+        case Fault::Kind::InvalidToken:
+            _backend->revokeTokenIn(req.body);
+            reply = _backend->handle(route, request);
+            break;
+        case Fault::Kind::Stall:
+            wait(fault->ms, true);
+            [[fallthrough]];
+        case Fault::Kind::Drop:
+            // Headers go out, then the connection closes before the promised body.
+            res.status = 200;
+            res.set_content_provider(
+                64, "text/xml", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            entry.status = 0;
+            record(std::move(entry));
+            return;
+        }
+    } else {
+        reply = _backend->handle(route, request);
+    }
+    entry.status = reply.status;
+    entry.outcome = reply.outcome;
+    entry.tokenValid = reply.tokenValid;
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+    record(std::move(entry));
+}
+
+void KelSim::control(const httplib::Request& req, httplib::Response& res) {
+    if (!loopback(req.remote_addr)) {
+        res.status = 403;
+        return;
+    }
+    if (req.method != "POST") {
+        res.status = 405;
+        return;
+    }
+    std::string what = req.path.substr(std::string(kControl).size());
+    if (what == "fault") {
+        std::string why;
+        std::optional<Fault> f = Fault::fromParams({req.params.begin(), req.params.end()}, &why);
+        if (!f) {
+            res.status = 400;
+            res.set_content(why + "\n", "text/plain");
+            return;
+        }
+        addFault(std::move(*f));
+    } else if (what == "clear") {
+        clearFaults();
+    } else if (what == "revoke") {
+        revokeTokens();
+    } else {
+        res.status = 404;
+        return;
+    }
+    res.set_content("OK\n", "text/plain");
+}
+
+}  // namespace kelsim

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kel-sim/Backend.h"
+#include "kel-sim/Fault.h"
+#include "kel-sim/JournalEntry.h"
+#include "kel-sim/Seed.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace kelsim {
+
+// The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
+// keeps a journal of the requests. Tests run it in-process on a free port; the kel-sim program
+// runs it until it is told to stop.
+//
+// The control paths under "/_sim/" (POST fault, clear, revoke) answer only loopback peers.
+class KelSim {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+        std::optional<Seed> seed;  // used as given; otherwise read from `dataFile`
+        std::string dataFile;      // empty: the seed kept with the sources
+        // The media server the access and server records point at (started by its own part).
+        std::string mediaHost = "127.0.0.1";
+        int mediaPort = 1935;
+        bool log = false;  // one line per request on standard error, never a secret
+    };
+
+    KelSim();
+    explicit KelSim(Options options);
+    ~KelSim();
+    KelSim(const KelSim&) = delete;
+    KelSim& operator=(const KelSim&) = delete;
+
+    // Binds and starts serving. False with `error` set when the seed or the address is bad.
+    [[nodiscard]] bool start(std::string* error = nullptr);
+    // Releases stalled answers, stops serving and joins the threads. Idempotent.
+    void stop();
+
+    [[nodiscard]] int port() const { return _port; }
+    // "http://127.0.0.1:PORT": the Kel server's address.
+    [[nodiscard]] std::string url() const;
+    // The address of a plug-in site of the seed: url() + "/" + path.
+    [[nodiscard]] std::string siteUrl(const std::string& path) const { return url() + "/" + path; }
+
+    void addFault(Fault fault);
+    // Drops every fault and releases stalled answers.
+    void clearFaults();
+    void revokeTokens();
+
+    [[nodiscard]] std::vector<JournalEntry> journal() const;
+    void clearJournal();
+    // The journal entries of one call (or of the requests whose path ends with `call`).
+    [[nodiscard]] std::vector<JournalEntry> journalOf(const std::string& call) const;
+
+    [[nodiscard]] Backend& backend() { return *_backend; }
+
+private:
+    void serve(const httplib::Request& req, httplib::Response& res);
+    void control(const httplib::Request& req, httplib::Response& res);
+    std::optional<Fault> takeFault(const std::string& call, const std::string& path);
+    // Waits `ms` (0: without end) or until stopped, or cleared when `untilCleared`.
+    void wait(int ms, bool untilCleared);
+    void record(JournalEntry entry);
+
+    Options _options;
+    std::unique_ptr<Backend> _backend;
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::vector<Fault> _faults;
+    std::vector<JournalEntry> _journal;
+    std::uint64_t _clearings = 0;
+    bool _stopping = false;
+};
+
+}  // namespace kelsim

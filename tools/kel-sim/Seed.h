@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelsim {
+
+// What the simulated back end knows: accounts, single-sign-on tokens, guests, plug-in sites,
+// pictures and activities. Read from an XML file whose dates are days relative to the day the
+// simulator starts ("day" -3 is three days ago), so the activities always fall around today.
+class Seed {
+public:
+    struct Account {
+        std::string id, login, password;  // the password as typed
+        std::string firstName, lastName, gender = "2", email, photoId, jobTitle, company, siteId;
+        std::string language = "fr-CA";
+        bool technical = false;
+        bool allowed = true;  // false: the account's kind may not sign in here
+    };
+    struct SsoToken {
+        std::string token, accountId;
+    };
+    struct Guest {
+        std::string id, activityId, firstName, lastName;
+    };
+    // A site that carries the plug-in, served under its own path prefix.
+    struct Site {
+        struct User {
+            std::string login, password, accountId;
+        };
+        std::string path;  // prefix under the simulator's address, without slashes
+        std::string type = "Moodle";
+        bool vintage = false;  // older layout: UApi/GetVersion and UApi/Auth.php
+        std::string version = "2.5";
+        std::string kelUrl;  // the Kel address it hands out; empty for the simulator itself
+        std::vector<User> users;
+    };
+    struct Picture {
+        std::string id;
+        std::uint32_t color = 0x808080;
+    };
+    struct Participant {
+        std::string accountId;
+        unsigned type = 1;  // 1 participant, 2 presenter, 3 animator
+        std::string phonePin = "-1";
+        bool recordEditRights = false, userManageRights = false;
+    };
+    struct File {
+        std::string id;
+        unsigned type = 1;  // 1 full video, 2 mobile video, 3 audio
+        unsigned duration = 0;
+        double size = 0;
+        std::string resolution;
+        bool downloadable = true;
+    };
+    struct Record {
+        std::string id, title;
+        std::time_t date = 0;
+        unsigned duration = 0;
+        std::vector<File> files;
+    };
+    struct Activity {
+        std::string id, title, description;
+        unsigned type = 1;  // 1 normal, 2 permanent, 3 personal, 4 userPlan, 5 advisor
+        std::time_t date = 0;
+        unsigned duration = 60;
+        unsigned audioType = 1;
+        unsigned roomType = 1;
+        unsigned mode = 1;
+        std::optional<std::string> phoneNumbers, roomPin;
+        std::string lastUpdate;
+        std::string splashImage;
+        bool mustWait = false;
+        bool guests = false;  // guests may join through an invitation
+        bool full = false;    // no seat left
+        std::vector<Participant> participants;
+        std::vector<Record> records;
+    };
+    struct Server {
+        std::string version = "5.2.0.0";
+        std::string minClientVersion;  // empty: every client version is accepted
+        std::string badVersionInfo, badVersionUrl;
+        std::string mediaApplication = "kel";
+        std::string protocols = "rtmp";
+    };
+
+    // Reads a seed; dates are placed relative to `today`. Empty optional and `error` set on failure.
+    [[nodiscard]] static std::optional<Seed> parse(const std::string& xml, std::time_t today, std::string* error);
+    [[nodiscard]] static std::optional<Seed> load(const std::string& path, std::time_t today, std::string* error);
+    // The seed kept with the simulator's sources.
+    [[nodiscard]] static std::string defaultPath();
+
+    [[nodiscard]] const Account* account(const std::string& id) const;
+    [[nodiscard]] const Activity* activity(const std::string& id) const;
+    [[nodiscard]] const Site* site(const std::string& path) const;
+    [[nodiscard]] const Picture* picture(const std::string& id) const;
+
+    Server server;
+    std::vector<Account> accounts;
+    std::vector<SsoToken> ssoTokens;
+    std::vector<Guest> guests;
+    std::vector<Site> sites;
+    std::vector<Picture> pictures;
+    std::vector<Activity> activities;
+};
+
+}  // namespace kelsim

@@ -1,0 +1,79 @@
+// kel-sim: the simulated Kel back end on loopback, for tests and for trying the app without a
+// real server.
+//
+//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]
+//
+// Port 0 picks a free port. The first line of standard output names the address:
+// "kel-sim http 127.0.0.1:PORT". Runs until SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kel-sim/KelSim.h"
+
+namespace {
+
+bool splitAddress(const std::string& text, std::string& host, int& port) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    char* end = nullptr;
+    long p = std::strtol(text.c_str() + colon + 1, &end, 10);
+    if (*end != '\0' || p < 0 || p > 65535 || colon + 1 == text.size()) return false;
+    host = text.substr(0, colon);
+    port = static_cast<int>(p);
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kelsim::KelSim::Options options;
+    options.log = true;
+    bool haveHttp = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--http" && hasValue) {
+            if (!splitAddress(argv[++i], options.host, options.port)) return usage();
+            haveHttp = true;
+        } else if (arg == "--data" && hasValue) {
+            options.dataFile = argv[++i];
+        } else if (arg == "--rtmp" && hasValue) {
+            if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
+        } else if (arg == "--quiet") {
+            options.log = false;
+        } else {
+            return usage();
+        }
+    }
+    if (!haveHttp) return usage();
+
+    // Signals are taken by sigwait below; the server's threads inherit the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    kelsim::KelSim sim(options);
+    std::string error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "kel-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("kel-sim http %s:%d\n", options.host.c_str(), sim.port());
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    sim.stop();
+    return 0;
+}
