@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/TextParagraph.h"
+
+namespace platform::display {
+
+// The HTML subset of text fields. Only b, i, u, br, p (align) and font (face, size, color) are
+// mark-up, with the character entities; any other tag, and any stray "<" or "&", is text and
+// shows as written. Pango mark-up is produced from the parsed runs, escaped throughout, so
+// nothing from the input reaches the layout engine as mark-up.
+class HtmlText {
+public:
+    // With `lineBreaks` false, br and p do not break lines (single-line fields).
+    [[nodiscard]] static std::vector<TextParagraph> parse(std::string_view html, const TextFormat& base,
+                                                          bool lineBreaks = true);
+    // Plain text: every line feed (or CR, or CR LF) starts a paragraph.
+    [[nodiscard]] static std::vector<TextParagraph> plain(std::string_view text, const TextFormat& base);
+
+    // Paragraphs joined by "\n".
+    [[nodiscard]] static std::string toPlain(const std::vector<TextParagraph>& paragraphs);
+    // The field's HTML form: one P a paragraph, a FONT a run, B, I and U inside.
+    [[nodiscard]] static std::string toHtml(const std::vector<TextParagraph>& paragraphs);
+    // Pango mark-up of one paragraph; fonts are resolved to installed families.
+    [[nodiscard]] static std::string toPangoMarkup(const TextParagraph& paragraph);
+
+    [[nodiscard]] static std::string escape(std::string_view text);
+};
+
+}  // namespace platform::display
