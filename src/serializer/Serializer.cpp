@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/log/LogRedactor.h"
+#include "base/utils/Utf8.h"
 #include "serializer/ValueObjectToXML.h"
 #include "serializer/XMLToValueObject.h"
 
@@ -84,29 +85,6 @@ void print(std::string& out, const pugi::xml_node& node, std::size_t depth) {
     out += '>';
 }
 
-// The offset of the first byte that is not part of well-formed UTF-8, or npos.
-std::size_t invalidUtf8At(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t need = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-        if (need == 0 || i + need >= s.size()) return i;
-        const auto c1 = static_cast<unsigned char>(s[i + 1]);
-        // Overlong forms, surrogates and code points beyond U+10FFFF.
-        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
-            (c == 0xF4 && c1 >= 0x90))
-            return i;
-        for (std::size_t k = 1; k <= need; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
-        i += need + 1;
-    }
-    return std::string_view::npos;
-}
-
 struct DepthCheck : pugi::xml_tree_walker {
     bool tooDeep = false;
     bool for_each(pugi::xml_node& node) override {
@@ -150,8 +128,7 @@ std::string Serializer::deserializeInto(Serializable& target, const pugi::xml_no
 std::string Serializer::parse(std::string_view body, pugi::xml_document& into) {
     into.reset();
     if (XMLToValueObject::trim(body).empty()) return {};
-    if (const std::size_t at = invalidUtf8At(body); at != std::string_view::npos)
-        return "the answer is not valid UTF-8 (byte " + std::to_string(at) + ")";
+    if (!base::utils::utf8::valid(body)) return "the answer is not valid UTF-8";
     const pugi::xml_parse_result r =
         into.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!r) {

@@ -285,7 +285,7 @@ TEST(Serializer, BadBodiesFailWithAMessage) {
         {deepOpen, "not well-formed XML"},
         {R"(<!DOCTYPE S [<!ENTITY x "boom"><!ENTITY y "&x;&x;&x;">]><S><Name>&y;</Name></S>)", "DOCTYPE"},
         {R"(<!DOCTYPE S [<!ENTITY f SYSTEM "file:///etc/passwd">]><S><Name>&f;</Name></S>)", "DOCTYPE"},
-        {"<S><Name>\xC3\x28</Name></S>", "not valid UTF-8 (byte 9)"},
+        {"<S><Name>\xC3\x28</Name></S>", "not valid UTF-8"},
         {"<S><Name>\xED\xA0\x80</Name></S>", "not valid UTF-8"},
         {"<S><Name>\xF0\x9F\x98</Name></S>", "not valid UTF-8"},
     };
