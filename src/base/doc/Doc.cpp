@@ -1,0 +1,83 @@
+#include "base/doc/Doc.h"
+
+#include <algorithm>
+
+#include "platform/host/Host.h"
+#include "platform/runtime/Runtime.h"
+
+namespace base::doc {
+
+namespace {
+
+Doc*& latest() {
+    static Doc* doc = nullptr;
+    return doc;
+}
+
+struct Urls {
+    std::string full, base, pageBase;
+};
+
+Urls& urls() {
+    static Urls u;
+    return u;
+}
+
+}  // namespace
+
+Doc::Doc() {
+    latest() = this;
+    const auto screen = platform::host::Host::get().screen();
+    _stageWidth = screen.width;
+    _stageHeight = screen.height;
+    platform::events::EventDispatcher::setErrorHook([this](const std::string& type, const std::string& what) {
+        uncaughtErrorHandler(type + ": " + what);
+    });
+    _start = platform::runtime::Runtime::get().setTimeout(0, [this] { initDocumentLoad(); });
+}
+
+Doc::~Doc() {
+    platform::events::EventDispatcher::setErrorHook(nullptr);
+    if (latest() == this) latest() = nullptr;
+}
+
+Doc* Doc::top() { return latest(); }
+
+int Doc::stageWidth() const {
+    double w = _stageWidth;
+    if (_minStageSize) w = std::max(w, _minStageSize->width());
+    if (_maxStageSize) w = std::min(w, _maxStageSize->width());
+    return static_cast<int>(w);
+}
+
+int Doc::stageHeight() const {
+    double h = _stageHeight;
+    if (_minStageSize) h = std::max(h, _minStageSize->height());
+    if (_maxStageSize) h = std::min(h, _maxStageSize->height());
+    return static_cast<int>(h);
+}
+
+void Doc::setStageSize(int width, int height) {
+    _stageWidth = width;
+    _stageHeight = height;
+}
+
+const std::string& Doc::fullUrl() { return urls().full; }
+const std::string& Doc::baseUrl() { return urls().base; }
+const std::string& Doc::pageBaseUrl() { return urls().pageBase; }
+std::string Doc::getFullUrlFor(const std::string& relPath) { return pageBaseUrl() + relPath; }
+
+void Doc::initDocumentLoad() {
+    // The package is on disk: everything is loaded already.
+    _percentLoaded = 100;
+    stopDocumentLoad();
+}
+
+void Doc::stopDocumentLoad() {
+    platform::events::Event e(event_DOCUMENTLOADED);
+    dispatchEvent(e);
+}
+
+void Doc::uncaughtErrorHandler(const std::string& error) { _log.error("uncaughtErrorHandler: ", error); }
+
+}  // namespace base::doc

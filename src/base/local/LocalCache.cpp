@@ -1,0 +1,112 @@
+#include "base/local/LocalCache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/data/Token.h"
+#include "base/events/Events.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/storage/AppFolders.h"
+
+namespace base::local {
+
+namespace {
+
+const char kExitTag = 0;
+
+platform::events::Listener exitListener(LocalCache* cache) {
+    return platform::events::Listener::of(cache, &kExitTag, [cache](platform::events::Event&) {
+        cache->eraseAll();
+        cache->unload();
+    });
+}
+
+// A folder name of its own: no separators, no "." or "..".
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+}  // namespace
+
+bool LocalCache::isCacheFileName(std::string_view name) {
+    if (name.size() != kNameLength) return false;
+    for (char c : name) {
+        const bool letter = (c >= 'b' && c <= 'y') || (c >= 'B' && c <= 'Y');
+        const bool digit = c >= '1' && c <= '8';
+        if (!letter && !digit) return false;
+    }
+    return true;
+}
+
+LocalCache::LocalCache(std::string cacheFolder, bool eraseAllOnExit, std::string root)
+    : _cacheFolder(isPlainName(cacheFolder) ? std::move(cacheFolder) : std::string("cache")) {
+    if (root.empty()) root = platform::storage::AppFolders::cacheDir();
+    _folderPath = root + "/" + _cacheFolder;
+    if (eraseAllOnExit) {
+        events::Events::addListener(&platform::runtime::NativeApplication::get(),
+                                    platform::runtime::NativeApplication::EXITING, exitListener(this));
+        _listening = true;
+        removeLeftovers();
+    }
+}
+
+LocalCache::~LocalCache() { unload(); }
+
+void LocalCache::removeLeftovers() {
+    // Opened without following a link, and read through its descriptor, so that nothing outside
+    // the folder is ever reached.
+    int dir = ::open(_folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    DIR* d = ::fdopendir(dir);
+    if (!d) {
+        ::close(dir);
+        return;
+    }
+    while (dirent* e = ::readdir(d)) {
+        if (!isCacheFileName(e->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir, e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+LocalCacheFile* LocalCache::find(const std::string& url) {
+    for (auto& f : _files)
+        if (f.url() == url) return &f;
+    return nullptr;
+}
+
+std::optional<ILocalCache::Bytes> LocalCache::get(const std::string& url) {
+    const LocalCacheFile* f = find(url);
+    return f ? f->read() : std::nullopt;
+}
+
+void LocalCache::write(const std::string& url, const Bytes& data) {
+    LocalCacheFile* f = find(url);
+    if (!f) {
+        _files.emplace_back(url, _folderPath + "/" + data::Token::getDefaultRandom(kNameLength));
+        f = &_files.back();
+    }
+    if (!platform::storage::AppFolders::ensurePrivateDir(_folderPath)) return;
+    // A failed write leaves the entry without a file: the next get misses.
+    if (!f->write(data)) f->erase();
+}
+
+void LocalCache::eraseAll() {
+    for (const auto& f : _files) f.erase();
+    _files.clear();
+}
+
+void LocalCache::unload() {
+    if (_listening) {
+        events::Events::removeListener(&platform::runtime::NativeApplication::get(),
+                                       platform::runtime::NativeApplication::EXITING, exitListener(this));
+        _listening = false;
+    }
+    _files.clear();
+}
+
+}  // namespace base::local

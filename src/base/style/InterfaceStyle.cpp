@@ -1,0 +1,252 @@
+#include "base/style/InterfaceStyle.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <set>
+
+namespace base::style {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::optional<std::uint32_t> hexValue(const char* text) {
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text, &end, 16);
+    if (*end) return std::nullopt;
+    return static_cast<std::uint32_t>(v & 0xFFFFFF);
+}
+
+std::map<std::string, std::string> attributes(pugi::xml_node n) {
+    std::map<std::string, std::string> out;
+    for (auto a : n.attributes()) out[a.name()] = a.value();
+    return out;
+}
+
+void debugLine(const std::string& line) { std::cerr << line << '\n'; }
+
+}  // namespace
+
+InterfaceStyle::InterfaceStyle(std::unique_ptr<pugi::xml_document> definition) {
+    if (definition) setDefinition(std::move(definition));
+}
+
+std::vector<std::string> InterfaceStyle::getAvailableFonts() {
+    std::set<std::string> names;
+    if (FcInit()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+        if (FcFontSet* set = FcFontList(nullptr, pattern, os)) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8* family = nullptr;
+                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+                    names.insert(reinterpret_cast<const char*>(family));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pattern);
+    }
+    std::vector<std::string> out(names.begin(), names.end());
+    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    return out;
+}
+
+bool InterfaceStyle::isAvailableFont(std::string_view name) {
+    const std::string wanted = lower(name);
+    for (const auto& family : getAvailableFonts())
+        if (lower(family) == wanted) return true;
+    return false;
+}
+
+std::string InterfaceStyle::convertToHex(std::uint32_t value) {
+    if (value == 0) return "000000";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", value);
+    return buf;
+}
+
+void InterfaceStyle::setDefinition(std::unique_ptr<pugi::xml_document> definition) {
+    _data = std::move(definition);
+    recomposeColors();
+}
+
+pugi::xml_node InterfaceStyle::getXMLChild(pugi::xml_node node, std::string_view path,
+                                           std::optional<std::string_view> id) const {
+    const auto dot = path.find('.');
+    const std::string first(path.substr(0, dot));
+    const bool last = dot == std::string_view::npos;
+    pugi::xml_node found;
+    for (auto c : node.children(first.c_str())) {
+        if (last && id && std::string_view(c.attribute("id").value()) != *id) continue;
+        found = c;
+        break;
+    }
+    if (!found) return {};
+    if (!last && found.first_child()) return getXMLChild(found, path.substr(dot + 1), id);
+    return found;
+}
+
+pugi::xml_node InterfaceStyle::element(std::string_view id, const char* kind) const {
+    if (!_data) return {};
+    const auto dot = id.rfind('.');
+    const std::string path =
+        dot == std::string_view::npos ? std::string(kind) : std::string(id.substr(0, dot)) + "." + kind;
+    const std::string_view last = dot == std::string_view::npos ? id : id.substr(dot + 1);
+    pugi::xml_node n = getXMLChild(_data->document_element(), path, last);
+    return n && n.first_attribute() ? n : pugi::xml_node();
+}
+
+pugi::xml_node InterfaceStyle::getColorXML(std::string_view colorID) const {
+    auto n = element(colorID, "color");
+    if (!n) debugLine("Erreur dans InterfaceStyle.getColor: la couleur '" + std::string(colorID) + "' n'est pas définie.");
+    return n;
+}
+
+std::optional<std::string> InterfaceStyle::getColor(std::string_view colorID) const {
+    auto n = getColorXML(colorID);
+    if (!n) return std::nullopt;
+    std::string v = n.attribute("value").value();
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::toupper(c); });
+    return v;
+}
+
+std::optional<std::uint32_t> InterfaceStyle::getColorNumber(std::string_view colorID) const {
+    auto n = getColorXML(colorID);
+    return n ? hexValue(n.attribute("value").value()) : std::nullopt;
+}
+
+std::optional<std::map<std::string, std::string>> InterfaceStyle::getColorObject(std::string_view colorID) const {
+    auto n = getColorXML(colorID);
+    if (!n) return std::nullopt;
+    return attributes(n);
+}
+
+double InterfaceStyle::getColorIntensity(std::string_view colorID) const {
+    auto n = element(colorID, "color");
+    if (!n) {
+        debugLine("Erreur dans InterfaceStyle.getColorIntensity: la couleur '" + std::string(colorID) +
+                  "' n'est pas définie.");
+        return -1;
+    }
+    auto a = n.attribute("intensity");
+    return a ? a.as_double() / 100 : -1;
+}
+
+std::uint32_t InterfaceStyle::composeColor(const ColorRef& baseColor, const ColorRef& olColor, double olAlpha,
+                                           bool useOlIntensity) const {
+    std::uint32_t base = 0;
+    if (auto* id = std::get_if<std::string>(&baseColor)) {
+        auto n = element(*id, "color");
+        base = n ? hexValue(n.attribute("value").value()).value_or(0) : 0;
+    } else {
+        base = std::get<std::uint32_t>(baseColor) & 0xFFFFFF;
+    }
+    std::uint32_t overlay = 0;
+    if (auto* id = std::get_if<std::string>(&olColor)) {
+        auto n = element(*id, "color");
+        if (n) {
+            overlay = hexValue(n.attribute("value").value()).value_or(0);
+            if (useOlIntensity && n.attribute("intensity")) olAlpha = olAlpha * n.attribute("intensity").as_double() / 100;
+        } else {
+            olAlpha = 0;
+        }
+    } else {
+        overlay = std::get<std::uint32_t>(olColor) & 0xFFFFFF;
+    }
+    const double a = std::clamp(olAlpha / 100, 0.0, 1.0);
+    if (a == 1) return overlay;
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double b = (base >> shift) & 0xFF, o = (overlay >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(std::lround(b * (1 - a) + o * a)) << shift;
+    }
+    return out;
+}
+
+void InterfaceStyle::recompose(pugi::xml_node color) const {
+    const double opacity = color.attribute("olOpacity") ? color.attribute("olOpacity").as_double() : 0;
+    const std::uint32_t v = composeColor(std::string(color.attribute("base").value()),
+                                         std::string(color.attribute("ol").value()), opacity, true);
+    auto value = color.attribute("value");
+    if (!value) value = color.append_attribute("value");
+    value.set_value(convertToHex(v).c_str());
+}
+
+void InterfaceStyle::recomposeUnder(pugi::xml_node node) const {
+    for (auto c : node.children()) {
+        if (c.type() != pugi::node_element) continue;
+        if (std::string_view(c.name()) == "color") {
+            if (std::string_view(c.attribute("type").value()) == "composed") recompose(c);
+        } else if (c.first_child()) {
+            recomposeUnder(c);
+        }
+    }
+}
+
+void InterfaceStyle::recomposeColors() {
+    if (_data) recomposeUnder(_data->document_element());
+}
+
+void InterfaceStyle::updateColor(std::string_view colorID, const std::map<std::string, std::string>& attrs,
+                                 bool autoRecomposeColors) {
+    auto n = element(colorID, "color");
+    if (!n) {
+        debugLine("Erreur dans InterfaceStyle.updateColor: la couleur '" + std::string(colorID) + "' n'est pas définie.");
+        return;
+    }
+    for (const auto& [name, text] : attrs) {
+        std::string value = text;
+        if (name == "olOpacity" || name == "intensity") {
+            char* end = nullptr;
+            const double d = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() && !*end && d < 1) value = std::to_string(std::lround(d * 100));
+        }
+        auto a = n.attribute(name.c_str());
+        if (!a) a = n.append_attribute(name.c_str());
+        a.set_value(value.c_str());
+    }
+    if (std::string_view(n.attribute("type").value()) != "precise") recompose(n);
+    if (autoRecomposeColors && colorID.starts_with("main.")) recomposeColors();
+}
+
+pugi::xml_node InterfaceStyle::getFontXML(std::string_view fontID) const {
+    auto n = element(fontID, "font");
+    if (!n) debugLine("Erreur dans InterfaceStyle.getFont: la fonte '" + std::string(fontID) + "' n'est pas définie.");
+    return n;
+}
+
+std::optional<std::string> InterfaceStyle::getFont(std::string_view fontID) const {
+    auto n = getFontXML(fontID);
+    if (!n) return std::nullopt;
+    const std::string face = n.attribute("face").value();
+    if (face.find(',') == std::string::npos) return face;
+    std::size_t start = 0;
+    while (start <= face.size()) {
+        std::size_t comma = face.find(',', start);
+        if (comma == std::string::npos) comma = face.size();
+        std::string family = face.substr(start, comma - start);
+        if (isAvailableFont(family)) return family;
+        start = comma + 1;
+    }
+    debugLine("Erreur dans InterfaceStyle.getFont: la fonte '" + std::string(fontID) + "' n'est pas définie.");
+    return std::nullopt;
+}
+
+std::optional<std::map<std::string, std::string>> InterfaceStyle::getFontObject(std::string_view fontID) const {
+    auto n = getFontXML(fontID);
+    if (!n) return std::nullopt;
+    return attributes(n);
+}
+
+}  // namespace base::style

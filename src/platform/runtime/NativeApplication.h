@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/events/EventDispatcher.h"
+
+namespace platform::runtime {
+
+// The running application as the runtime sees it. exit() tells everyone that the application
+// is about to end ("exiting", fired synchronously so that listeners can clean up) and then ends
+// the loop with the code.
+class NativeApplication : public events::EventDispatcher {
+public:
+    static constexpr const char* EXITING = "exiting";
+
+    static NativeApplication& get();
+
+    void exit(int code = 0);
+
+private:
+    NativeApplication() = default;
+};
+
+}  // namespace platform::runtime
