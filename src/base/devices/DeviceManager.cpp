@@ -6,6 +6,7 @@
 #include "base/app/App.h"
 #include "base/console/ConsoleChannel.h"
 #include "base/devices/EDeviceOSType.h"
+#include "base/devices/HostDevice.h"
 #include "base/utils/StringHelper.h"
 #include "platform/host/Host.h"
 

@@ -6,6 +6,7 @@
 #include "base/app/App.h"
 #include "base/console/ConsoleChannel.h"
 #include "base/geom/Size.h"
+#include "platform/runtime/Handle.h"
 
 namespace base::doc {
 
