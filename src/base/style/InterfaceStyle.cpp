@@ -43,24 +43,28 @@ InterfaceStyle::InterfaceStyle(std::unique_ptr<pugi::xml_document> definition) {
 }
 
 std::vector<std::string> InterfaceStyle::getAvailableFonts() {
-    std::set<std::string> names;
-    if (FcInit()) {
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-        if (FcFontSet* set = FcFontList(nullptr, pattern, os)) {
-            for (int i = 0; i < set->nfont; ++i) {
-                FcChar8* family = nullptr;
-                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
-                    names.insert(reinterpret_cast<const char*>(family));
+    // The installed fonts do not change while the application runs.
+    static const std::vector<std::string> fonts = [] {
+        std::set<std::string> names;
+        if (FcInit()) {
+            FcPattern* pattern = FcPatternCreate();
+            FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+            if (FcFontSet* set = FcFontList(nullptr, pattern, os)) {
+                for (int i = 0; i < set->nfont; ++i) {
+                    FcChar8* family = nullptr;
+                    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+                        names.insert(reinterpret_cast<const char*>(family));
+                }
+                FcFontSetDestroy(set);
             }
-            FcFontSetDestroy(set);
+            FcObjectSetDestroy(os);
+            FcPatternDestroy(pattern);
         }
-        FcObjectSetDestroy(os);
-        FcPatternDestroy(pattern);
-    }
-    std::vector<std::string> out(names.begin(), names.end());
-    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
-    return out;
+        std::vector<std::string> out(names.begin(), names.end());
+        std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+        return out;
+    }();
+    return fonts;
 }
 
 bool InterfaceStyle::isAvailableFont(std::string_view name) {
