@@ -51,8 +51,18 @@ Rectangle RectSize::getRectangle(bool resetScale) const {
 
 std::string RectSize::toString() const {
     using platform::numberToString;
-    return "[" + numberToString(x) + "," + numberToString(y) + " - " + numberToString(width) + "x" +
-           numberToString(height) + "@" + numberToString(scale * 100) + "%]";
+    std::string out(1, '[');
+    out += numberToString(x);
+    out += ',';
+    out += numberToString(y);
+    out += " - ";
+    out += numberToString(width);
+    out += 'x';
+    out += numberToString(height);
+    out += '@';
+    out += numberToString(scale * 100);
+    out += "%]";
+    return out;
 }
 
 }  // namespace base::geom

@@ -80,8 +80,14 @@ Size Size::copy(bool resetScale) const {
 }
 
 std::string Size::toString() const {
-    return "[" + platform::numberToString(_width) + "x" + platform::numberToString(_height) + "@" +
-           platform::numberToString(scale * 100) + "%]";
+    std::string out(1, '[');
+    out += platform::numberToString(_width);
+    out += 'x';
+    out += platform::numberToString(_height);
+    out += '@';
+    out += platform::numberToString(scale * 100);
+    out += "%]";
+    return out;
 }
 
 }  // namespace base::geom

@@ -39,8 +39,12 @@ bool mayHoldSecret(std::string_view line) {
 std::string LogRedactor::redact(std::string_view line) {
     if (!mayHoldSecret(line)) return std::string(line);
     std::string text = utils::regexReplace(std::string(line), elementPattern(), [](const std::smatch& m) {
-        std::string value = m[3].str();
-        return "<" + m[1].str() + m[2].str() + ">" + (value.empty() ? value : std::string(kMask));
+        std::string out(1, '<');
+        out += m[1].str();
+        out += m[2].str();
+        out += '>';
+        if (m[3].length() > 0) out += kMask;
+        return out;
     });
     return utils::regexReplace(text, pairPattern(), [](const std::smatch& m) {
         std::string value = m[5].str();

@@ -1,0 +1,237 @@
+#include "base/date/DateHelper.h"
+
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/Runtime.h"
+
+namespace base::date {
+
+const std::array<DateHelper::TimeZone, 76> DateHelper::TIMEZONES{{
+    {31, "+00:00", "Casablanca, Monrovia"},
+    {2, "+00:00", "Greenwich Mean Time : Dublin, Edinburgh, Lisbon, London"},
+    {4, "+01:00", "Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"},
+    {6, "+01:00", "Belgrade, Bratislava, Budapest, Ljubljana, Prague"},
+    {3, "+01:00", "Brussels, Copenhagen, Madrid, Paris"},
+    {57, "+01:00", "Sarajevo, Skopje, Warsaw, Zagreb"},
+    {69, "+01:00", "West Central Africa"},
+    {7, "+02:00", "Athens, Istanbul, Minsk"},
+    {5, "+02:00", "Bucharest"},
+    {49, "+02:00", "Cairo"},
+    {50, "+02:00", "Harare, Pretoria"},
+    {59, "+02:00", "Helsinki, Kyiv, Riga, Sofia, Tallinn, Vilnius"},
+    {27, "+02:00", "Jerusalem"},
+    {26, "+03:00", "Baghdad"},
+    {74, "+03:00", "Kuwait, Riyadh"},
+    {51, "+03:00", "Moscow, St. Petersburg, Volgograd"},
+    {56, "+03:00", "Nairobi"},
+    {25, "+03:30", "Tehran"},
+    {24, "+04:00", "Abu Dhabi, Muscat"},
+    {54, "+04:00", "Baku, Tbilisi, Yerevan"},
+    {48, "+04:30", "Kabul"},
+    {58, "+05:00", "Ekaterinburg"},
+    {47, "+05:00", "Islamabad, Karachi, Tashkent"},
+    {23, "+05:30", "Chennai, Kolkata, Mumbai, New Delhi"},
+    {62, "+05:45", "Kathmandu"},
+    {46, "+06:00", "Almaty, Novosibirsk"},
+    {71, "+06:00", "Astana, Dhaka"},
+    {66, "+06:00", "Sri Jayawardenepura"},
+    {61, "+06:30", "Rangoon"},
+    {22, "+07:00", "Bangkok, Hanoi, Jakarta"},
+    {64, "+07:00", "Krasnoyarsk"},
+    {45, "+08:00", "Beijing, Chongqing, Hong Kong, Urumqi"},
+    {63, "+08:00", "Irkutsk, Ulaan Bataar"},
+    {21, "+08:00", "Kuala Lumpur, Singapore"},
+    {73, "+08:00", "Perth"},
+    {75, "+08:00", "Taipei"},
+    {20, "+09:00", "Osaka, Sapporo, Tokyo"},
+    {72, "+09:00", "Seoul"},
+    {70, "+09:00", "Yakutsk"},
+    {19, "+09:30", "Adelaide"},
+    {44, "+09:30", "Darwin"},
+    {18, "+10:00", "Brisbane"},
+    {76, "+10:00", "Canberra, Melbourne, Sydney"},
+    {43, "+10:00", "Guam, Port Moresby"},
+    {42, "+10:00", "Hobart"},
+    {68, "+10:00", "Vladivostok"},
+    {41, "+11:00", "Magadan, Solomon Is., New Caledonia"},
+    {17, "+12:00", "Auckland, Wellington"},
+    {40, "+12:00", "Fiji, Kamchatka, Marshall Is."},
+    {67, "+13:00", "Nuku'alofa"},
+    {29, "-01:00", "Azores"},
+    {53, "-01:00", "Cape Verde Is."},
+    {30, "-02:00", "Mid-Atlantic"},
+    {8, "-03:00", "Brasilia"},
+    {32, "-03:00", "Buenos Aires, Georgetown"},
+    {60, "-03:00", "Greenland"},
+    {28, "-03:30", "Newfoundland"},
+    {9, "-04:00", "Atlantic Time (Canada)"},
+    {33, "-04:00", "La Paz"},
+    {65, "-04:00", "Santiago"},
+    {78, "-04:30", "Caracas"},
+    {35, "-05:00", "Bogota, Lima, Quito"},
+    {10, "-05:00", "Eastern Time (US and Canada)"},
+    {34, "-05:00", "Indiana (East)"},
+    {55, "-06:00", "Central America"},
+    {11, "-06:00", "Central Time (US and Canada)"},
+    {37, "-06:00", "Guadalajara, Mexico City, Monterrey"},
+    {36, "-06:00", "Saskatchewan"},
+    {38, "-07:00", "Arizona"},
+    {77, "-07:00", "Chihuahua, La Paz, Mazatlan"},
+    {12, "-07:00", "Mountain Time (US and Canada)"},
+    {13, "-08:00", "Pacific Time (US and Canada); Tijuana"},
+    {14, "-09:00", "Alaska"},
+    {15, "-10:00", "Hawaii"},
+    {16, "-11:00", "Midway Island, Samoa"},
+    {39, "-12:00", "International Date Line West"},
+}};
+
+namespace {
+// A Gregorian calendar in the device's zone, lenient so that fields roll over.
+std::unique_ptr<icu::GregorianCalendar> localCalendar() {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::createDefault(), status);
+    if (U_FAILURE(status)) return nullptr;
+    cal->setLenient(true);
+    return cal;
+}
+
+// Minutes east of UTC at the date (summer time included).
+int offsetMinutes(double date) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, dst = 0;
+    zone->getOffset(date, false, raw, dst, status);
+    return U_FAILURE(status) ? 0 : (raw + dst) / 60000;
+}
+
+// The number, with a leading "0" below 10 when asked.
+std::string padded(std::uint32_t v, bool pad = true) {
+    std::string out = std::to_string(v);
+    if (pad && v < 10) out.insert(out.begin(), '0');
+    return out;
+}
+std::string twoDigits(int v) { return padded(static_cast<std::uint32_t>(v)); }
+
+// Replaces the first occurrence of the long code, or when there is none of the short one.
+void replaceCode(std::string& text, std::string_view longCode, const std::string& longValue, std::string_view shortCode,
+                 const std::string& shortValue) {
+    if (auto at = text.find(longCode); at != std::string::npos) {
+        text.replace(at, longCode.size(), longValue);
+    } else if (auto at2 = text.find(shortCode); at2 != std::string::npos) {
+        text.replace(at2, shortCode.size(), shortValue);
+    }
+}
+}  // namespace
+
+double DateHelper::now() { return static_cast<double>(platform::runtime::Runtime::get().wallClock()); }
+
+std::string DateHelper::formatTime(std::uint32_t duration, bool forceHours, bool forceDoubleDigits) {
+    const std::uint32_t h = duration / 3600, m = duration % 3600 / 60, s = duration % 60;
+    std::string out;
+    if (forceHours || h > 0) {
+        out += padded(h, forceDoubleDigits);
+        out += ':';
+    }
+    out += padded(m, forceDoubleDigits);
+    out += ':';
+    out += padded(s);
+    return out;
+}
+
+double DateHelper::extractDate(std::string_view text) {
+    // The runs of digits, in order; an empty time part reads 0.
+    std::vector<std::string_view> parts;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        parts.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    if (parts.size() < 3) return std::nan("");
+    int32_t fields[6] = {0, 0, 0, 0, 0, 0};
+    for (std::size_t k = 0; k < 6 && k < parts.size(); ++k) {
+        auto [p, ec] = std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), fields[k]);
+        if (ec != std::errc()) return std::nan("");
+    }
+    auto cal = localCalendar();
+    if (!cal) return std::nan("");
+    cal->clear();
+    cal->set(fields[0], fields[1] - 1, fields[2], fields[3], fields[4], fields[5]);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate date = cal->getTime(status);
+    return U_FAILURE(status) ? std::nan("") : date;
+}
+
+std::string DateHelper::toString(double date, std::string_view dateFormat) {
+    if (!std::isfinite(date)) return {};
+    auto cal = localCalendar();
+    if (!cal) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(date, status);
+    auto field = [&](UCalendarDateFields f) { return cal->get(f, status); };
+    const int year = field(UCAL_YEAR), month = field(UCAL_MONTH) + 1, day = field(UCAL_DATE);
+    const int hour = field(UCAL_HOUR_OF_DAY), minute = field(UCAL_MINUTE), second = field(UCAL_SECOND);
+    if (U_FAILURE(status)) return {};
+    std::string out(dateFormat);
+    const std::string fullYear = std::to_string(year);
+    replaceCode(out, "yyyy", fullYear, "yy", fullYear.size() >= 4 ? fullYear.substr(2, 2) : fullYear);
+    replaceCode(out, "MM", twoDigits(month), "M", std::to_string(month));
+    replaceCode(out, "dd", twoDigits(day), "d", std::to_string(day));
+    replaceCode(out, "hh", twoDigits(hour), "h", std::to_string(hour));
+    replaceCode(out, "mm", twoDigits(minute), "m", std::to_string(minute));
+    replaceCode(out, "ss", twoDigits(second), "s", std::to_string(second));
+    return out;
+}
+
+bool DateHelper::isDaylightSavings(double date) {
+    if (!std::isfinite(date)) return false;
+    auto cal = localCalendar();
+    if (!cal) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(date, status);
+    const int year = cal->get(UCAL_YEAR, status);
+    if (U_FAILURE(status)) return false;
+    // Offsets as UTC minus local time (negative east of Greenwich).
+    const int o = -offsetMinutes(date);
+    for (int month = 11; month >= 0; --month) {
+        cal->clear();
+        cal->set(year, month, 1, 0, 0, 0);
+        const UDate first = cal->getTime(status);
+        if (U_FAILURE(status)) return false;
+        const int monthOffset = -offsetMinutes(first);
+        if (monthOffset != o) return monthOffset > o;
+    }
+    return false;
+}
+
+std::string DateHelper::getGMTString(std::optional<double> date, bool cancelDaylightSavings) {
+    const double d = date ? *date : now();
+    int minutes = std::isfinite(d) ? offsetMinutes(d) : 0;
+    if (cancelDaylightSavings && isDaylightSavings(d)) minutes -= 60;
+    const int a = std::abs(minutes);
+    std::string out(1, minutes < 0 ? '-' : '+');
+    out += twoDigits(a / 60);
+    out += ':';
+    out += twoDigits(a % 60);
+    return out;
+}
+
+std::uint32_t DateHelper::getGMTID(std::optional<double> date) {
+    const std::string gmt = getGMTString(date, true);
+    for (const auto& row : TIMEZONES)
+        if (row.GMT == gmt) return row.id;
+    return 0;
+}
+
+}  // namespace base::date
