@@ -147,6 +147,8 @@ void Activity::unload() {
     _activeRoomUsers.clear();
     Events::removeAllListeners(this);
     Events::removeAllListeners(&_recordStatus);
+    removeAllEventListeners();
+    _recordStatus.removeAllEventListeners();
 }
 
 }  // namespace core::sync::activity

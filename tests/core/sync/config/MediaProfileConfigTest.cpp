@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/events/Events.h"
+#include "base/log/LogCapture.h"
+#include "core/sync/config/MediaProfileConfig.h"
+#include "core/sync/config/MediaProfileEvent.h"
+
+using core::sync::config::MediaProfileConfig;
+using core::sync::config::MediaProfileEvent;
+using VideoResolution = MediaProfileConfig::VideoResolution;
+using platform::events::Event;
+using platform::events::Listener;
+
+namespace {
+class MediaProfileTest : public ::testing::Test {
+protected:
+    MediaProfileTest() {
+        for (const char* t : {MediaProfileEvent::QUALITY, MediaProfileEvent::VIDEO_RESOLUTION,
+                              MediaProfileEvent::VIDEO_LAYOUT, MediaProfileEvent::SETTINGS})
+            base::events::Events::addListener(&profile, t,
+                                              Listener::of(this, t, [this](Event& e) { fired.push_back(e.type()); }));
+    }
+    // The texts of the "MediaProfile" lines, with their level.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& l : capture.of("MediaProfile")) out.push_back(std::to_string(l.priority) + " " + l.text());
+        return out;
+    }
+
+    kel::test::LogCapture capture;
+    MediaProfileConfig profile;
+    std::vector<std::string> fired;
+};
+
+constexpr const char* kQuality = "MediaProfile.QualityChanged";
+constexpr const char* kResolution = "MediaProfile.VideoResolutionChanged";
+constexpr const char* kLayout = "MediaProfile.VideoLayoutChanged";
+constexpr const char* kSettings = "MediaProfile.SettingsChanged";
+const std::string kError = "3 ", kWarn = "2 ";
+}  // namespace
+
+TEST_F(MediaProfileTest, defaultsAnswerTheFirstEntries) {
+    EXPECT_EQ(profile.videoResolution()->toString(), "[160x120]");
+    EXPECT_EQ(profile.videoBandwidth(), 3072u);
+    EXPECT_EQ(profile.audioRate(), 5u);
+    EXPECT_EQ(profile.cameraFPS(), 15u);
+    EXPECT_EQ(profile.aecEchoPath(), 128);
+    EXPECT_DOUBLE_EQ(profile.volumeDimmedLevel(), 0.2);
+    EXPECT_FALSE(profile.profilId().has_value());
+    EXPECT_EQ(VideoResolution(640, 480, true).toString(), "[640x480, HD]");
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(MediaProfileTest, indexSettersFireOnChangeAndRefuseValuesOutOfRange) {
+    profile.setActiveQuality(1);
+    profile.setActiveVideoResolution(1);
+    profile.setVideoLayout(0);
+    EXPECT_TRUE(fired.empty());
+
+    profile.setActiveQuality(4);
+    profile.setActiveVideoResolution(0);
+    profile.setVideoLayout(2);
+    EXPECT_EQ(profile.activeQuality(), 1u);
+    EXPECT_EQ(profile.activeVideoResolution(), 1u);
+    EXPECT_EQ(profile.videoLayout(), 0u);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  kError + "La qualité donnée (4) excède les limites de la liste des qualités vidéo disponibles (1 à 3).",
+                  kError + "La résolution donnée (0) excède les limites de la liste des résolutions disponibles (1 à 3).",
+                  kError + "La disposition spécifiée (2) n'est pas supportée. Il doit s'agir d'une des valeurs "
+                           "suivantes: 0: Normal ou 1: Presentation"}));
+
+    profile.setActiveQuality(3);
+    profile.setActiveVideoResolution(2);
+    profile.setVideoLayout(MediaProfileConfig::VIDEOLAYOUT_PRESENTATION);
+    profile.setVideoLayout(MediaProfileConfig::VIDEOLAYOUT_PRESENTATION);
+    EXPECT_EQ(fired, (std::vector<std::string>{kQuality, kResolution, kLayout}));
+    EXPECT_EQ(profile.videoBandwidth(), 51200u);
+    EXPECT_EQ(profile.audioRate(), 22u);
+}
+
+TEST_F(MediaProfileTest, replacingTheAudioRatesAlwaysSoundsAsAQualityChange) {
+    profile.setAudioRates({5, 11, 22});
+    EXPECT_EQ(fired, (std::vector<std::string>{kQuality}));
+}
+
+TEST_F(MediaProfileTest, aShorterListPullsItsIndexBackWithAWarning) {
+    profile.setActiveVideoResolution(3);
+    fired.clear();
+    profile.setVideoResolutions({VideoResolution(320, 240), VideoResolution(640, 480)});
+    EXPECT_EQ(profile.activeVideoResolution(), 2u);
+    EXPECT_EQ(fired, (std::vector<std::string>{kResolution}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{kWarn +
+                                                 "Attention: le changement de la liste des résolution a entraîner la "
+                                                 "modification de la résolution active (3->2)"}));
+
+    profile.setActiveQuality(3);
+    fired.clear();
+    profile.setVideoBandwidths({100, 200});
+    EXPECT_EQ(profile.activeQuality(), 2u);
+    EXPECT_EQ(fired, (std::vector<std::string>{kQuality}));
+    EXPECT_EQ(lines().back(), kWarn +
+                                  "Attention: le changement de la liste des qualité vidéo a entraîné la modification de "
+                                  "la qualité active (3->2)");
+}
+
+TEST_F(MediaProfileTest, anEmptyListKeepsTheIndexAndTheDerivedValueAnswersNone) {
+    profile.setVideoResolutions({});
+    EXPECT_EQ(profile.activeVideoResolution(), 1u);
+    EXPECT_FALSE(profile.videoResolution().has_value());
+    EXPECT_EQ(lines().back(), kError + "getVideoResolution: la résolution demandée (1) n'est pas définie.");
+    EXPECT_TRUE(fired.empty());
+}
+
+// One index reads two lists: it may never point past the shorter one.
+TEST_F(MediaProfileTest, theQualityIsBoundedByTheShorterOfItsLists) {
+    profile.setAudioRates({5, 11});
+    fired.clear();
+    profile.setActiveQuality(3);
+    EXPECT_EQ(profile.activeQuality(), 1u);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(lines().back(),
+              kError + "La qualité donnée (3) excède les limites de la liste des qualités vidéo disponibles (1 à 2).");
+
+    // A quality that the new audio list cannot answer is pulled back, then the rates change is heard.
+    profile.setAudioRates({5, 11, 22});
+    profile.setActiveQuality(3);
+    fired.clear();
+    profile.setAudioRates({8});
+    EXPECT_EQ(profile.activeQuality(), 1u);
+    EXPECT_EQ(fired, (std::vector<std::string>{kQuality, kQuality}));
+    EXPECT_EQ(profile.audioRate(), 8u);
+    EXPECT_EQ(profile.videoBandwidth(), 3072u);
+}
+
+TEST_F(MediaProfileTest, settingsUpdateFiresOnceAfterTheIndexEvents) {
+    struct Case {
+        const char* name;
+        std::uint32_t quality, resolution;
+        bool hd;
+        std::vector<std::string> fired;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", 1, 1, true, {}},
+        {"only the H.264 use", 1, 1, false, {kSettings}},
+        {"quality out of range", 9, 1, true, {}},
+        {"quality and size", 2, 3, true, {kQuality, kResolution, kSettings}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaProfileConfig p;
+        std::vector<std::string> seen;
+        for (const char* t : {kQuality, kResolution, kSettings})
+            p.addEventListener(t, Listener::of(&seen, t, [&seen](Event& e) { seen.push_back(e.type()); }));
+        p.updateProfileSettings(c.quality, c.resolution, c.hd);
+        EXPECT_EQ(seen, c.fired);
+    }
+}
+
+TEST_F(MediaProfileTest, unloadEmptiesTheListsAndDropsTheListeners) {
+    profile.unload();
+    EXPECT_TRUE(profile.videoResolutions().empty());
+    EXPECT_FALSE(base::events::Events::hasListener(&profile, kQuality));
+    profile.setAudioRates({1});
+    EXPECT_TRUE(fired.empty());
+    EXPECT_FALSE(profile.videoBandwidth().has_value());
+    EXPECT_EQ(lines().back(), kError + "videoQuality: la qualité vidéo active (1) n'est pas définie.");
+}
