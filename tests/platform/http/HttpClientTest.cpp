@@ -137,7 +137,9 @@ TEST(HttpClient, ServerErrorIsAnAnswerWithItsStatus) {
     });
     server.start();
     Exchange x;
-    const HttpResponse& r = x.run(HttpRequest::post(server.url() + "/fail", "x"));
+    // By name: the name is resolved off the loop.
+    const std::string byName = "http://localhost:" + server.url().substr(server.url().rfind(':') + 1);
+    const HttpResponse& r = x.run(HttpRequest::post(byName + "/fail", "x"));
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.text(), "boom");
