@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/amf/Encoding.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/rtmp/Address.h"
+#include "platform/rtmp/CallTarget.h"
+#include "platform/rtmp/PendingCalls.h"
+#include "platform/rtmp/Command.h"
+#include "platform/rtmp/Responder.h"
+#include "platform/rtmp/Session.h"
+#include "platform/rtmp/Settings.h"
+#include "platform/runtime/Handle.h"
+#include "platform/value/Value.h"
+
+namespace platform::rtmp {
+
+class Stream;
+class RemoteSharedObject;
+struct SharedObjectMessage;
+
+// The client connection of the runtime: connect to an RTMP address with extra connect
+// parameters, calls with optional responders, the server's calls on a target object, and the
+// streams and remote shared objects opened over it.
+//
+// Statuses ("netStatus", StatusEvent) follow the runtime's codes: "NetConnection.Connect.Success"
+// when the server accepts, "NetConnection.Connect.Rejected" then "NetConnection.Connect.Closed"
+// when it refuses, "NetConnection.Connect.Failed" when it cannot be reached or fails the connect
+// (its description tells why, "objectEncoding error" among others), and
+// "NetConnection.Connect.Closed" when an open or opening connection ends, by close() or loss.
+// Every active connection that ends reports exactly one "Closed" or "Failed".
+//
+// The address "null" (or an empty one) connects to no server at once, for progressive
+// downloads.
+class Connection final : public events::EventDispatcher, private Session::Handler {
+public:
+    explicit Connection(Settings settings = {});
+    ~Connection() override;
+
+    void connect(const std::string& uri, std::vector<Value> params = {});
+    void close();
+    void call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args = {});
+
+    [[nodiscard]] bool connected() const { return _state == State::Connected; }
+    // The address of the last connect ("null" for none).
+    [[nodiscard]] const std::string& uri() const { return _uri; }
+    // The requested encoding while not connected, the negotiated one while connected.
+    [[nodiscard]] unsigned objectEncoding() const;
+    void setObjectEncoding(unsigned encoding) { _requestedEncoding = encoding == 3 ? 3 : 0; }
+    void setClient(CallTarget* target) { _client = target; }
+    [[nodiscard]] CallTarget* client() const { return _client; }
+    // TLS with a verified peer; the encrypted form of rtmpe is not secure.
+    [[nodiscard]] bool secure() const { return _session && _session->secure() && connected(); }
+    [[nodiscard]] Settings& settings() { return _settings; }
+    [[nodiscard]] bool toNoServer() const { return _noServer; }
+
+    // For streams and shared objects of this connection.
+    [[nodiscard]] amf::Encoding wireEncoding() const {
+        return _encoding == 3 ? amf::Encoding::Amf3 : amf::Encoding::Amf0;
+    }
+    void send(const Message& m);
+    void sendCommand(const Command& c, std::uint32_t streamId, std::uint32_t chunkStream);
+    void createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed);
+    void attach(std::uint32_t streamId, Stream* stream);
+    void detach(std::uint32_t streamId, Stream* stream);
+    void attach(const std::string& name, RemoteSharedObject* so);
+    void detach(const std::string& name, RemoteSharedObject* so);
+    [[nodiscard]] Session* session() const { return _session.get(); }
+
+private:
+    enum class State { Idle, Connecting, Connected };
+
+    void onSessionReady() override;
+    void onSessionMessage(Message& m) override;
+    void onSessionClosed(const std::string& reason) override;
+    void onUserControl(UserControlEvent e, std::uint32_t streamId, std::uint32_t extra) override;
+
+    void onCommand(Command& c, const Message& m);
+    void onConnectAnswer(Command& c);
+    void onServerCall(Command& c);
+    void onSharedObjectMessage(const Message& m);
+    // Ends the connection and posts the status that tells it.
+    void finish(Value info);
+    void status(Value info);
+    void postStatus(Value info);
+    void drop();
+    void updateBusy();
+
+    Settings _settings;
+    State _state = State::Idle;
+    std::string _uri = "null";
+    std::optional<Address> _address;
+    std::vector<Value> _params;
+    unsigned _requestedEncoding = 3;
+    unsigned _encoding = 0;
+    bool _noServer = false;
+    CallTarget* _client = nullptr;
+    std::unique_ptr<Session> _session;
+    PendingCalls _pending;
+    runtime::Handle _connectDeadline;
+    runtime::Runtime::Busy _busy;
+    bool _busyHeld = false;
+    std::unordered_map<std::uint32_t, Stream*> _streams;
+    std::unordered_map<std::string, RemoteSharedObject*> _sharedObjects;
+};
+
+}  // namespace platform::rtmp

@@ -1,0 +1,159 @@
+#include "platform/rtmp/RemoteSharedObject.h"
+
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Log.h"
+#include "platform/rtmp/StatusEvent.h"
+#include "platform/rtmp/SyncEvent.h"
+
+namespace platform::rtmp {
+
+using EventType = SharedObjectMessage::EventType;
+
+RemoteSharedObject::RemoteSharedObject(std::string name, std::string remotePath, bool persistent, bool secure)
+    : _name(std::move(name)), _remotePath(std::move(remotePath)), _persistent(persistent), _secure(secure) {}
+
+RemoteSharedObject::~RemoteSharedObject() {
+    if (_connection) {
+        release();
+        _connection->detach(_name, this);
+    }
+}
+
+bool RemoteSharedObject::connect(Connection* connection) {
+    if (!connection || connection->toNoServer()) return false;
+    if (!_remotePath.empty() && _remotePath != connection->uri()) return false;
+    if (_secure && !connection->secure() && connection->connected()) return false;
+    if (_connection && _connection != connection) {
+        release();
+        _connection->detach(_name, this);
+    }
+    _connection = connection;
+    _connection->attach(_name, this);
+    _state = State::Waiting;
+    if (_connection->connected()) use();
+    return true;
+}
+
+void RemoteSharedObject::use() {
+    _state = State::Using;
+    sendEvents({SharedObjectMessage::Event{EventType::Use, {}, {}, {}}});
+}
+
+void RemoteSharedObject::release() {
+    if (_state == State::Using || _state == State::Connected)
+        sendEvents({SharedObjectMessage::Event{EventType::Release, {}, {}, {}}});
+    _state = State::Idle;
+    _pending.clear();
+}
+
+void RemoteSharedObject::close() {
+    if (!_connection) return;
+    release();
+    _connection->detach(_name, this);
+    _connection = nullptr;
+}
+
+void RemoteSharedObject::clear() {
+    close();
+    _data = Value::object();
+    _version = 0;
+}
+
+void RemoteSharedObject::sendEvents(std::vector<SharedObjectMessage::Event> events) {
+    if (!_connection || !_connection->connected()) return;
+    SharedObjectMessage m{_name, _version, _persistent, std::move(events)};
+    _connection->send(m.toMessage(_connection->wireEncoding(), Session::kCommandChunkStream));
+}
+
+void RemoteSharedObject::setProperty(const std::string& slot, Value value) {
+    if (value.isUndefined()) return deleteProperty(slot);
+    _data.set(slot, value);
+    if (!connected()) return;
+    _pending.insert(slot);
+    sendEvents({SharedObjectMessage::Event{EventType::RequestChange, slot, std::move(value), {}}});
+}
+
+void RemoteSharedObject::deleteProperty(const std::string& slot) {
+    _data.erase(slot);
+    if (!connected()) return;
+    _pending.insert(slot);
+    sendEvents({SharedObjectMessage::Event{EventType::RequestRemove, slot, {}, {}}});
+}
+
+void RemoteSharedObject::send(const std::string& method, std::vector<Value> args) {
+    std::vector<Value> values{Value(method)};
+    values.insert(values.end(), args.begin(), args.end());
+    sendEvents({SharedObjectMessage::Event{EventType::SendMessage, {}, {}, std::move(values)}});
+}
+
+void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
+    if (_state != State::Using && _state != State::Connected) return;
+    std::vector<SyncEvent::Change> changes;
+    std::vector<Value> statuses;
+    for (const auto& e : m.events) {
+        switch (e.type) {
+            case EventType::UseSuccess: _state = State::Connected; break;
+            case EventType::Clear:
+                _data = Value::object();
+                _pending.clear();
+                changes.push_back({"clear", {}, {}});
+                break;
+            case EventType::Change: {
+                Value old = _data.get(e.name);
+                _data.set(e.name, e.value);
+                const bool mine = _pending.erase(e.name) > 0;
+                changes.push_back({mine ? "reject" : "change", e.name, std::move(old)});
+                break;
+            }
+            case EventType::Remove: {
+                Value old = _data.get(e.name);
+                _data.erase(e.name);
+                const bool mine = _pending.erase(e.name) > 0;
+                changes.push_back({mine ? "reject" : "delete", e.name, std::move(old)});
+                break;
+            }
+            case EventType::Success:
+                _pending.erase(e.name);
+                changes.push_back({"success", e.name, _data.get(e.name)});
+                break;
+            case EventType::Status:
+                statuses.push_back(StatusEvent::makeInfo(e.name, e.value.isString() ? e.value.asString() : "error"));
+                break;
+            case EventType::SendMessage:
+                log(LogLevel::Info, "shared object " + _name + ": ignored a message from the server" +
+                                        (e.values.empty() ? std::string() : " (" + e.values[0].toString() + ")"));
+                break;
+            default:
+                log(LogLevel::Debug, "shared object " + _name + ": ignored event " + std::to_string(int(e.type)));
+                break;
+        }
+    }
+    _version = m.version;
+    std::weak_ptr<void> life = lifetime();
+    if (!changes.empty()) {
+        SyncEvent ev(std::move(changes));
+        dispatchEvent(ev);
+    }
+    for (auto& info : statuses) {
+        if (life.expired()) return;
+        StatusEvent ev(std::move(info));
+        dispatchEvent(ev);
+    }
+}
+
+void RemoteSharedObject::onConnectionReady() {
+    if (_state == State::Waiting) use();
+}
+
+void RemoteSharedObject::onConnectionClosed() {
+    // A subscription does not outlive its connection: the owner connects again.
+    if (_state != State::Waiting) _state = State::Idle;
+    _pending.clear();
+}
+
+void RemoteSharedObject::onConnectionGone() {
+    _connection = nullptr;
+    _state = State::Idle;
+}
+
+}  // namespace platform::rtmp

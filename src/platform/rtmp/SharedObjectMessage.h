@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/amf/Encoding.h"
+#include "platform/rtmp/Message.h"
+#include "platform/value/Value.h"
+
+namespace platform::rtmp {
+
+// A shared-object message (type 19 in AMF0, type 16 with a leading 0 byte in AMF3): the
+// object's name, its version, its persistence flag and a list of events.
+struct SharedObjectMessage {
+    enum class EventType : std::uint8_t {
+        Use = 1,
+        Release = 2,
+        RequestChange = 3,
+        Change = 4,
+        Success = 5,
+        SendMessage = 6,
+        Status = 7,
+        Clear = 8,
+        Remove = 9,
+        RequestRemove = 10,
+        UseSuccess = 11,
+    };
+    struct Event {
+        EventType type = EventType::Use;
+        // Slot name (change, success, remove), or status code.
+        std::string name;
+        // Slot value (change), or status level as a string.
+        Value value;
+        // Method name and arguments (send message).
+        std::vector<Value> values;
+    };
+
+    std::string name;
+    std::uint32_t version = 0;
+    bool persistent = false;
+    std::vector<Event> events;
+
+    [[nodiscard]] Message toMessage(amf::Encoding encoding, std::uint32_t chunkStream) const;
+    [[nodiscard]] static std::optional<SharedObjectMessage> from(const Message& m, std::string* error = nullptr);
+};
+
+}  // namespace platform::rtmp
