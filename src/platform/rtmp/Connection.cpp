@@ -66,7 +66,7 @@ void Connection::connect(const std::string& uri, std::vector<Value> params) {
     const auto form = _address->scheme == Address::Scheme::Rtmpe ? Handshake::Form::Encrypted : Handshake::Form::Digest;
     _session = std::make_unique<Session>(Session::Role::Client,
                                          std::make_unique<SocketTransport>(_address->host, _address->port, tls),
-                                         *this, _settings, form);
+                                         static_cast<Session::Handler&>(*this), _settings, form);
     _busy = runtime::Runtime::get().busy();
     std::weak_ptr<void> life = lifetime();
     // The whole connect, transport and answer, has one deadline.

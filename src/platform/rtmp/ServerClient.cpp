@@ -23,7 +23,8 @@ std::uint32_t chunkStreamFor(const Message& m) {
 ServerClient::ServerClient(Server& server, std::unique_ptr<Transport> transport, std::uint64_t id,
                            Handshake::Form form)
     : _server(server),
-      _session(std::make_unique<Session>(Session::Role::Server, std::move(transport), *this, server.settings(), form)),
+      _session(std::make_unique<Session>(Session::Role::Server, std::move(transport),
+                                            static_cast<Session::Handler&>(*this), server.settings(), form)),
       _id(id) {}
 
 ServerClient::~ServerClient() = default;
