@@ -158,8 +158,13 @@ void Connection::onConnectAnswer(Command& c) {
         _encoding = enc == 3 ? 3 : 0;
         _state = State::Connected;
         updateBusy();
+        std::weak_ptr<void> life = lifetime();
         status(std::move(info));
+        if (life.expired() || !connected()) return;
         for (auto& [name, so] : std::unordered_map(_sharedObjects)) so->onConnectionReady();
+        auto requests = std::move(_streamRequests);
+        _streamRequests.clear();
+        for (auto& [created, failed] : requests) createStream(std::move(created), std::move(failed));
         return;
     }
     info = completeInfo(std::move(info), kFailed, "error");
@@ -216,6 +221,10 @@ void Connection::call(const std::string& name, std::shared_ptr<Responder> respon
 }
 
 void Connection::createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed) {
+    if (_state == State::Connecting) {
+        _streamRequests.emplace_back(std::move(created), std::move(failed));
+        return;
+    }
     auto r = std::make_shared<Responder>();
     r->result = [created = std::move(created)](const Value& v) { created(v.toUint32()); };
     r->status = std::move(failed);
@@ -266,6 +275,10 @@ void Connection::drop() {
     _streams.clear();
     for (auto& [id, s] : streams) s->onConnectionClosed();
     _pending.failAll("connection closed");
+    auto requests = std::move(_streamRequests);
+    _streamRequests.clear();
+    for (auto& [created, failed] : requests)
+        if (failed) failed(StatusEvent::makeInfo(kCallFailed, "error", "connection closed"));
 }
 
 void Connection::finish(Value info) {

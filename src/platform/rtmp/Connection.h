@@ -68,6 +68,7 @@ public:
     }
     void send(const Message& m);
     void sendCommand(const Command& c, std::uint32_t streamId, std::uint32_t chunkStream);
+    // Asks the server for a stream id; while connecting, once connected.
     void createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed);
     void attach(std::uint32_t streamId, Stream* stream);
     void detach(std::uint32_t streamId, Stream* stream);
@@ -105,6 +106,8 @@ private:
     CallTarget* _client = nullptr;
     std::unique_ptr<Session> _session;
     PendingCalls _pending;
+    // Streams asked for while connecting: created once connected.
+    std::vector<std::pair<std::function<void(std::uint32_t)>, std::function<void(const Value&)>>> _streamRequests;
     runtime::Handle _connectDeadline;
     runtime::Runtime::Busy _busy;
     bool _busyHeld = false;

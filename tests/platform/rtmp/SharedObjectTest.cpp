@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Log.h"
+#include "platform/rtmp/RemoteSharedObject.h"
+#include "platform/rtmp/Server.h"
+#include "platform/rtmp/StatusEvent.h"
+#include "platform/rtmp/SyncEvent.h"
+#include "support/Loop.h"
+
+using namespace platform;
+using namespace platform::rtmp;
+using kel::test::runUntil;
+
+namespace {
+
+// One subscriber: its connection, its object and the syncs it saw, as "code:name" texts.
+struct Subscriber {
+    Connection connection;
+    std::unique_ptr<RemoteSharedObject> so;
+    std::vector<std::vector<std::string>> syncs;
+    Subscriber(const std::string& uri, unsigned encoding) {
+        connection.setObjectEncoding(encoding);
+        connection.connect(uri);
+        so = std::make_unique<RemoteSharedObject>("chatSO", uri);
+        so->addEventListener(SyncEvent::kType, events::Listener::of(this, this, [this](events::Event& e) {
+                                 std::vector<std::string> list;
+                                 for (const auto& c : static_cast<SyncEvent&>(e).changeList())
+                                     list.push_back(c.code + (c.name.empty() ? "" : ":" + c.name));
+                                 syncs.push_back(list);
+                             }));
+        // Asked before the connection is up: it subscribes once it is.
+        EXPECT_TRUE(so->connect(&connection));
+    }
+};
+
+using Sync = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SharedObject, subscribersFollowEveryChangeFromTheirFirstFullSync) {
+    kel::test::RealClock real;
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/app";
+    server.sharedObject("chatSO").set("topic", Value("hello"));
+    server.sharedObject("chatSO").set("count", Value(2));
+    // The server refuses any change of "locked".
+    server.setOnChange([](ServerClient&, const std::string&, const std::string& slot, const Value&) {
+        return slot != "locked";
+    });
+    server.sharedObject("chatSO").set("locked", Value(1));
+
+    Subscriber a(uri, 0), b(uri, 3), c(uri, 0);
+    ASSERT_TRUE(runUntil([&] { return !a.syncs.empty() && !b.syncs.empty() && !c.syncs.empty(); }));
+    for (auto* s : {&a, &b, &c}) {
+        EXPECT_EQ(s->syncs[0], (Sync{"clear", "change:topic", "change:count", "change:locked"}));
+        EXPECT_EQ(s->so->get("topic"), Value("hello"));
+        EXPECT_EQ(s->so->version(), 3u);
+        EXPECT_TRUE(s->so->connected());
+    }
+
+    a.so->setProperty("topic", Value("news"));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 2 && b.syncs.size() == 2 && c.syncs.size() == 2; }));
+    EXPECT_EQ(a.syncs[1], Sync{"success:topic"});
+    EXPECT_EQ(b.syncs[1], Sync{"change:topic"});
+    EXPECT_EQ(b.so->get("topic"), Value("news"));
+    EXPECT_EQ(server.sharedObject("chatSO").get("topic"), Value("news"));
+    EXPECT_EQ(c.so->version(), 4u);
+
+    b.so->setProperty("locked", Value(2));
+    EXPECT_EQ(b.so->get("locked"), Value(2));
+    ASSERT_TRUE(runUntil([&] { return b.syncs.size() == 3; }));
+    EXPECT_EQ(b.syncs[2], Sync{"reject:locked"});
+    EXPECT_EQ(b.so->get("locked"), Value(1));
+
+    c.so->deleteProperty("count");
+    ASSERT_TRUE(runUntil([&] { return c.syncs.size() == 3 && a.syncs.size() == 3 && b.syncs.size() == 4; }));
+    EXPECT_EQ(c.syncs[2], Sync{"success:count"});
+    EXPECT_EQ(a.syncs[2], Sync{"delete:count"});
+    EXPECT_TRUE(a.so->get("count").isUndefined());
+
+    server.sharedObject("chatSO").set("topic", Value("from the server"));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 4 && b.syncs.size() == 5 && c.syncs.size() == 4; }));
+    EXPECT_EQ(c.syncs[3], Sync{"change:topic"});
+
+    // Messages the server sends on the object are logged and ignored.
+    std::vector<std::string> lines;
+    setLogHook([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    server.sharedObject("chatSO").send("onMessage", {Value("hi")});
+    const bool logged = runUntil([&] { return lines.size() >= 3; });
+    setLogHook({});
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(a.syncs.size(), 4u);
+
+    // Clearing purges the local copy; connecting again brings every slot back.
+    a.so->clear();
+    EXPECT_TRUE(a.so->get("topic").isUndefined());
+    EXPECT_FALSE(a.so->connected());
+    ASSERT_TRUE(a.so->connect(&a.connection));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 5; }));
+    EXPECT_EQ(a.syncs[4], (Sync{"clear", "change:topic", "change:locked"}));
+    EXPECT_EQ(a.so->get("topic"), Value("from the server"));
+}
+
+TEST(SharedObject, connectChecksTheConnection) {
+    Connection none;
+    RemoteSharedObject so("x", "rtmp://127.0.0.1/app");
+    EXPECT_FALSE(so.connect(nullptr));
+    none.connect("null");
+    EXPECT_FALSE(so.connect(&none));
+    Connection other;
+    other.connect("rtmp://127.0.0.1:1/elsewhere");
+    EXPECT_FALSE(so.connect(&other));
+    EXPECT_TRUE(so.get("anything").isUndefined());
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Server.h"
+#include "platform/rtmp/StatusEvent.h"
+#include "platform/rtmp/Stream.h"
+#include "support/Loop.h"
+
+using namespace platform;
+using namespace platform::rtmp;
+using kel::test::runUntil;
+
+namespace {
+struct Watched {
+    Connection connection;
+    std::unique_ptr<Stream> stream;
+    std::vector<std::string> codes;
+    std::vector<Message> media;
+    CallTarget client;
+    Value metadata;
+    explicit Watched(const std::string& uri) {
+        connection.connect(uri);
+        stream = std::make_unique<Stream>(&connection);
+        stream->addEventListener(StatusEvent::kType, events::Listener::of(this, this, [this](events::Event& e) {
+                                     codes.push_back(static_cast<StatusEvent&>(e).code());
+                                 }));
+        stream->setMediaHandler([this](const Message& m) { media.push_back(m); });
+        client.addMethod("onMetaData", [this](const std::vector<Value>& a) {
+            metadata = a.empty() ? Value() : a[0];
+            return Value::undefined();
+        });
+        stream->setClient(&client);
+    }
+    bool has(const std::string& code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+};
+
+std::vector<std::uint8_t> tag(std::uint8_t first, std::uint8_t second, std::size_t size) {
+    std::vector<std::uint8_t> b(size, 0x33);
+    b[0] = first;
+    b[1] = second;
+    return b;
+}
+}  // namespace
+
+// A stream published by one client reaches its players with metadata first, then the codec
+// configurations and every frame with its timestamp, in order.
+TEST(Stream, theServerRelaysAPublishedStreamToItsPlayers) {
+    kel::test::RealClock real;
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/live";
+    server.setOnPublish([](ServerClient&, const std::string& name) { return name != "forbidden"; });
+    Watched early(uri), publisher(uri);
+    early.stream->play("cam");
+    publisher.stream->publish("cam");
+    ASSERT_TRUE(runUntil([&] { return early.has("NetStream.Play.Start") && publisher.has("NetStream.Publish.Start"); }));
+    EXPECT_TRUE(early.has("NetStream.Play.Reset"));
+    publisher.stream->sendData({Value("@setDataFrame"), Value("onMetaData"),
+                                Value::object({{"width", Value(320)}, {"videocodecid", Value(7)}})});
+    publisher.stream->sendVideo(0, tag(0x17, 0, 40));    // AVC configuration
+    publisher.stream->sendAudio(0, tag(0xAF, 0, 4));     // AAC configuration
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        publisher.stream->sendVideo(i * 66, tag(i == 0 ? 0x17 : 0x27, 1, 2000 + i));
+        publisher.stream->sendAudio(i * 66 + 10, tag(0xAF, 1, 200));
+    }
+    ASSERT_TRUE(runUntil([&] { return early.media.size() == 22; }));
+    EXPECT_EQ(early.metadata.getNumber("width"), 320);
+    std::uint32_t last = 0;
+    for (const auto& m : early.media) {
+        EXPECT_GE(m.timestamp, last);
+        last = m.timestamp;
+    }
+    EXPECT_EQ(early.media[2].payload.size(), 2000u);
+    EXPECT_EQ(early.media.back().timestamp, 9u * 66 + 10);
+
+    // A late player gets the metadata and configurations before the next frames; with video
+    // off it gets audio only.
+    Watched late(uri);
+    late.stream->play("cam");
+    late.stream->receiveVideo(false);
+    ASSERT_TRUE(runUntil([&] { return late.has("NetStream.Play.Start") && late.media.size() == 2; }));
+    EXPECT_EQ(late.metadata.getNumber("width"), 320);
+    EXPECT_EQ(late.media[0].payload[0], 0x17);
+    EXPECT_EQ(late.media[1].payload[0], 0xAF);
+    publisher.stream->sendVideo(700, tag(0x27, 1, 100));
+    publisher.stream->sendAudio(710, tag(0xAF, 1, 100));
+    ASSERT_TRUE(runUntil([&] { return late.media.size() == 3 && early.media.size() == 24; }));
+    EXPECT_EQ(late.media[2].type, 8);
+
+    publisher.stream->close();
+    ASSERT_TRUE(runUntil([&] { return early.has("NetStream.Play.UnpublishNotify"); }));
+
+    Watched refused(uri);
+    refused.stream->publish("forbidden");
+    ASSERT_TRUE(runUntil([&] { return !refused.codes.empty(); }));
+    EXPECT_EQ(refused.codes[0], "NetStream.Publish.BadName");
+}
