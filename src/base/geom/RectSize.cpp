@@ -1,7 +1,5 @@
 #include "base/geom/RectSize.h"
 
-#include <algorithm>
-
 #include "platform/value/Value.h"
 
 namespace base::geom {
@@ -28,17 +26,12 @@ void RectSize::centerIn(const RectSize& zone) {
 }
 
 void RectSize::cropTo(const RectSize& zone) {
-    const double left = std::max(x, zone.x), top = std::max(y, zone.y);
-    const double right = std::min(x + width, zone.x + zone.width), bottom = std::min(y + height, zone.y + zone.height);
-    const bool empty = width <= 0 || height <= 0 || zone.width <= 0 || zone.height <= 0;
-    if (empty || right <= left || bottom <= top) {
-        x = y = width = height = 0;
-        return;
-    }
-    x = left;
-    y = top;
-    width = right - left;
-    height = bottom - top;
+    const Rectangle mine = rectangle(), other = zone.rectangle();
+    const Rectangle cut = mine.isEmpty() || other.isEmpty() ? Rectangle{} : mine.intersection(other);
+    x = cut.x;
+    y = cut.y;
+    width = cut.width;
+    height = cut.height;
 }
 
 Size RectSize::getSize(bool resetScale) const {

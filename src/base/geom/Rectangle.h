@@ -1,15 +1,10 @@
 #pragma once
 
+#include "platform/display/Rectangle.h"
+
 namespace base::geom {
 
-// A plain rectangle: position and size, no scale.
-struct Rectangle {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    bool operator==(const Rectangle&) const = default;
-};
+// The plain rectangle of the geometry values is the display's.
+using Rectangle = platform::display::Rectangle;
 
 }  // namespace base::geom

@@ -8,7 +8,7 @@ namespace base::text {
 // size wide (0.65 in bold), plus the letter spacing.
 class FallbackTextMeasurer : public ITextMeasurer {
 public:
-    [[nodiscard]] double textWidth(std::string_view text, const TextMeasureFormat& format) const override;
+    [[nodiscard]] double textWidth(std::string_view text, const platform::display::TextFormat& format) const override;
 };
 
 }  // namespace base::text

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "base/text/TextMeasureFormat.h"
+#include "platform/display/TextFormat.h"
 
 namespace base::text {
 
@@ -12,7 +12,7 @@ class ITextMeasurer {
 public:
     virtual ~ITextMeasurer() = default;
 
-    [[nodiscard]] virtual double textWidth(std::string_view text, const TextMeasureFormat& format) const = 0;
+    [[nodiscard]] virtual double textWidth(std::string_view text, const platform::display::TextFormat& format) const = 0;
 
     // The installed measurer, or the fallback one.
     [[nodiscard]] static const ITextMeasurer& current();

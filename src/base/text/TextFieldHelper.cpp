@@ -6,7 +6,7 @@
 
 namespace base::text {
 
-std::string TextFieldHelper::cropText(std::string_view label, const TextMeasureFormat& format, std::uint32_t maxWidth) {
+std::string TextFieldHelper::cropText(std::string_view label, const platform::display::TextFormat& format, std::uint32_t maxWidth) {
     const ITextMeasurer& measurer = ITextMeasurer::current();
     const double max = maxWidth;
     if (measurer.textWidth(label, format) < max) return std::string(label);

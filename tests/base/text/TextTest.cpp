@@ -10,13 +10,13 @@
 using base::text::ITextMeasurer;
 using base::text::TextDefinition;
 using base::text::TextFieldHelper;
-using base::text::TextMeasureFormat;
+using platform::display::TextFormat;
 
 namespace {
 // Ten pixels a character.
 struct FixedMeasurer : ITextMeasurer {
     mutable int calls = 0;
-    double textWidth(std::string_view text, const TextMeasureFormat&) const override {
+    double textWidth(std::string_view text, const platform::display::TextFormat&) const override {
         ++calls;
         std::size_t n = 0;
         for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -28,7 +28,7 @@ struct FixedMeasurer : ITextMeasurer {
 TEST(TextFieldHelper, cropsToTheWidthOneCharacterShort) {
     FixedMeasurer m;
     ITextMeasurer::setCurrent(&m);
-    const TextMeasureFormat f;
+    const TextFormat f;
     EXPECT_EQ(TextFieldHelper::cropText("Réunion", f, 71), "Réunion");
     // 100 px: "Réunion ..." would need 80 for "Réuni..."; the longest prefix that fits is 6
     // characters ("Réunio..." = 90), one fewer is kept.
