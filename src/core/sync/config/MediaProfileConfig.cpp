@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include "base/events/Events.h"
+#include "core/api/APIActivityInfoObject.h"
+#include "core/sync/activity/EAudioType.h"
+#include "core/sync/activity/ERoomType.h"
 #include "core/sync/config/MediaProfileEvent.h"
+#include "core/sync/config/RecordText.h"
 
 namespace core::sync::config {
 
@@ -120,6 +126,41 @@ void MediaProfileConfig::updateProfileSettings(std::uint32_t quality, std::uint3
     _useHDVideo = useHDVideo;
     if (_activeQuality != oldQuality || _activeVideoResolution != oldResolution || _useHDVideo != oldHD)
         fire(MediaProfileEvent::SETTINGS);
+}
+
+void MediaProfileConfig::fill(const core::api::APIActivityInfoObject& accessInfo, std::uint32_t roomType,
+                              std::uint32_t audioType) {
+    const bool beta = roomType == activity::ERoomType::BETA;
+    if (beta) _cameraFPS = 24;
+
+    const auto listOf = [](const std::optional<std::string>& text, const char* name) {
+        if (!text) throw std::invalid_argument(std::string(name) + " absent");
+        return RecordText::split(*text);
+    };
+    std::vector<std::uint32_t> bandwidths;
+    for (const auto& item : listOf(accessInfo.VideoQualities, "VideoQualities")) bandwidths.push_back(RecordText::toUint(item));
+    std::vector<std::uint32_t> rates;
+    for (const auto& item : listOf(accessInfo.AudioQualities, "AudioQualities"))
+        rates.push_back(beta ? 44 : RecordText::toUint(item));
+    std::vector<VideoResolution> sizes;
+    for (const auto& item : listOf(accessInfo.VideoResolutions, "VideoResolutions")) {
+        const auto parts = RecordText::split(item, ':');
+        sizes.emplace_back(RecordText::toUint(parts[0]), parts.size() > 1 ? RecordText::toUint(parts[1]) : 0);
+    }
+
+    setAudioRates(std::move(rates));
+    setVideoBandwidths(std::move(bandwidths));
+    setVideoResolutions(std::move(sizes));
+    setActiveQuality(RecordText::toUint(accessInfo.Quality));
+    setActiveVideoResolution(RecordText::toUint(accessInfo.Resolution));
+    setVideoLayout(RecordText::toUint(accessInfo.VideoLayoutDefault));
+    _profilId = accessInfo.ProfileId;
+    _profilName = accessInfo.ProfileName;
+    _useHDVideo = accessInfo.UseH264;
+
+    const char* codec = audioType == activity::EAudioType::PHONE_VOICEIP ? "PCMU" : "NellyMoser";
+    _aecCodec = codec;
+    _microphoneCodec = codec;
 }
 
 void MediaProfileConfig::unload() {

@@ -9,6 +9,10 @@
 #include "core/sync/module/streams/VideoResolution.h"
 #include "platform/events/EventDispatcher.h"
 
+namespace core::api {
+class APIActivityInfoObject;
+}
+
 namespace core::sync::config {
 
 // The audio and video encoding settings of one live session. The active video size indexes
@@ -95,6 +99,11 @@ public:
     void setProfilId(std::optional<std::string> value) { _profilId = std::move(value); }
     [[nodiscard]] const std::optional<std::string>& profilName() const { return _profilName; }
     void setProfilName(std::optional<std::string> value) { _profilName = std::move(value); }
+
+    // Fills the profile from the access record of a session of the given ERoomType and
+    // EAudioType. A missing list of qualities, rates or sizes ends the filling with
+    // std::invalid_argument, before anything but the beta frame rate is stored.
+    void fill(const core::api::APIActivityInfoObject& accessInfo, std::uint32_t roomType, std::uint32_t audioType);
 
     // Empties the three lists and drops every listener of the profile.
     void unload();

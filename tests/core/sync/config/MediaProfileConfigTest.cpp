@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
 #include "base/events/Events.h"
 #include "base/log/LogCapture.h"
+#include "core/api/APIAccessInfoObject.h"
+#include "core/sync/activity/EAudioType.h"
+#include "core/sync/activity/ERoomType.h"
 #include "core/sync/config/MediaProfileConfig.h"
 #include "core/sync/config/MediaProfileEvent.h"
 
@@ -169,4 +174,57 @@ TEST_F(MediaProfileTest, unloadEmptiesTheListsAndDropsTheListeners) {
     EXPECT_TRUE(fired.empty());
     EXPECT_FALSE(profile.videoBandwidth().has_value());
     EXPECT_EQ(lines().back(), kError + "videoQuality: la qualité vidéo active (1) n'est pas définie.");
+}
+
+namespace {
+core::api::APIAccessInfoObject profileRecord() {
+    core::api::APIAccessInfoObject a;
+    a.VideoQualities = "1000,2000";
+    a.AudioQualities = "8,16";
+    a.VideoResolutions = "320:240,640:480";
+    a.Quality = "2";
+    a.Resolution = "2";
+    a.VideoLayoutDefault = "1";
+    a.ProfileId = "7";
+    a.ProfileName = "Standard";
+    a.UseH264 = false;
+    return a;
+}
+}  // namespace
+
+TEST_F(MediaProfileTest, fillsFromTheAccessRecord) {
+    profile.fill(profileRecord(), core::sync::activity::ERoomType::STANDARD, core::sync::activity::EAudioType::VOICEIP);
+    EXPECT_EQ(profile.videoResolution()->toString(), "[640x480]");
+    EXPECT_EQ(profile.videoBandwidth(), 2000u);
+    EXPECT_EQ(profile.audioRate(), 16u);
+    EXPECT_EQ(profile.videoLayout(), MediaProfileConfig::VIDEOLAYOUT_PRESENTATION);
+    EXPECT_EQ(profile.profilName(), "Standard");
+    EXPECT_FALSE(profile.useHDVideo());
+    EXPECT_EQ(profile.cameraFPS(), 15u);
+    EXPECT_EQ(profile.microphoneCodec(), "NellyMoser");
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(MediaProfileTest, betaRoomsAndPhoneSessionsHaveTheirOwnRules) {
+    auto record = profileRecord();
+    record.VideoResolutions = "1280";  // a missing height reads 0
+    profile.fill(record, core::sync::activity::ERoomType::BETA, core::sync::activity::EAudioType::PHONE_VOICEIP);
+    EXPECT_EQ(profile.cameraFPS(), 24u);
+    EXPECT_EQ(profile.audioRates(), (std::vector<std::uint32_t>{44, 44}));
+    EXPECT_EQ(profile.videoResolutions().size(), 1u);
+    EXPECT_EQ(profile.videoResolution()->toString(), "[1280x0]");
+    EXPECT_EQ(profile.microphoneCodec(), "PCMU");
+    EXPECT_EQ(profile.aecCodec(), "PCMU");
+}
+
+TEST_F(MediaProfileTest, aMissingListEndsTheFillingWithTheDefaultsInPlace) {
+    auto record = profileRecord();
+    record.AudioQualities.reset();
+    EXPECT_THROW(profile.fill(record, core::sync::activity::ERoomType::BETA, core::sync::activity::EAudioType::VOICEIP),
+                 std::invalid_argument);
+    EXPECT_EQ(profile.cameraFPS(), 24u);
+    EXPECT_EQ(profile.videoBandwidths(), (std::vector<std::uint32_t>{3072, 17408, 51200}));
+    EXPECT_EQ(profile.videoResolutions().size(), 3u);
+    EXPECT_TRUE(profile.useHDVideo());
+    EXPECT_TRUE(fired.empty());
 }
