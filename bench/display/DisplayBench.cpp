@@ -1,0 +1,315 @@
+// One 1280 × 800 frame of a live session: 500 annotations, 100 text fields and 20 bitmaps, drawn
+// through the display list and drawn straight with Cairo and Pango, in the same run.
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/HtmlText.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextEngine.h"
+#include "platform/display/TextField.h"
+#include "support/MillisecondReporter.h"
+
+using namespace platform::display;
+
+namespace {
+constexpr int kWidth = 1280, kHeight = 800;
+constexpr int kShapes = 500, kTexts = 100, kBitmaps = 20;
+
+enum class Kind { Pencil, Highlighter, Rect, Ellipse, Arrow };
+
+struct Annotation {
+    Kind kind;
+    double x, y, w, h;
+    std::uint32_t stroke, fill;
+    double weight, fillAlpha;
+    std::vector<Point> points;  // pencil and highlighter, from the origin
+};
+
+struct Label {
+    double x, y, width;
+    std::string html;
+    bool wrap;
+};
+
+struct Scene {
+    std::vector<Annotation> annotations;
+    std::vector<Label> labels;
+    std::vector<Point> bitmaps;
+    std::shared_ptr<BitmapData> picture;
+};
+
+Scene makeScene() {
+    std::mt19937 rng(7);
+    auto uni = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto colour = [&rng] { return std::uniform_int_distribution<std::uint32_t>(0, 0xFFFFFF)(rng); };
+    Scene s;
+    for (int i = 0; i < kShapes; ++i) {
+        Annotation a;
+        a.kind = Kind(i % 5);
+        a.x = uni(0, kWidth - 150);
+        a.y = uni(0, kHeight - 150);
+        a.w = uni(20, 140);
+        a.h = uni(20, 140);
+        a.stroke = colour();
+        a.fill = colour();
+        a.weight = a.kind == Kind::Highlighter ? 14 : uni(1, 5);
+        a.fillAlpha = 0.5;
+        if (a.kind == Kind::Pencil || a.kind == Kind::Highlighter) {
+            Point p{0, 0};
+            for (int k = 0; k < 24; ++k) {
+                p = {p.x + uni(-8, 12), p.y + uni(-8, 12)};
+                a.points.push_back(p);
+            }
+        }
+        s.annotations.push_back(std::move(a));
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        const bool wrap = i % 2 == 0;
+        s.labels.push_back({uni(0, kWidth - 220), uni(0, kHeight - 60), 200,
+                            wrap ? "<b>User " + std::to_string(i) + "</b>: a chat message that wraps over two lines "
+                                                                    "&amp; more"
+                                 : "Participant " + std::to_string(i),
+                            wrap});
+    }
+    s.picture = std::make_shared<BitmapData>(64, 48, true, 0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) s.picture->setPixel32(x, y, 0xFF000000u | std::uint32_t(x * 4) << 16 | y * 5);
+    for (int i = 0; i < kBitmaps; ++i) s.bitmaps.push_back({uni(0, kWidth - 64), uni(0, kHeight - 48)});
+    return s;
+}
+
+// The drawing of one annotation into a graphics surface, as the board draws it.
+void drawAnnotation(Graphics& g, const Annotation& a) {
+    switch (a.kind) {
+        case Kind::Pencil:
+        case Kind::Highlighter:
+            g.moveTo(0, 0);
+            g.lineStyle(a.weight, a.stroke);
+            for (const Point& p : a.points) g.lineTo(p.x, p.y);
+            break;
+        case Kind::Rect:
+        case Kind::Ellipse:
+            g.lineStyle(a.weight, a.stroke);
+            g.beginFill(a.fill, a.fillAlpha);
+            if (a.kind == Kind::Rect) g.drawRect(0, 0, a.w, a.h);
+            else g.drawEllipse(0, 0, a.w, a.h);
+            g.endFill();
+            break;
+        case Kind::Arrow:
+            g.lineStyle(1, 0, 0);
+            g.beginFill(a.stroke);
+            g.moveTo(0, -2);
+            g.lineTo(a.w - 18, -2);
+            g.lineTo(a.w - 18, -8);
+            g.curveTo(a.w - 9, -4, a.w, 0);
+            g.curveTo(a.w - 9, 4, a.w - 18, 8);
+            g.lineTo(a.w - 18, 2);
+            g.lineTo(0, 2);
+            g.endFill();
+            break;
+    }
+}
+
+struct DisplayFrame {
+    explicit DisplayFrame(const Scene& scene) : stage(kWidth, kHeight) {
+        auto& board = stage.addChild(std::make_unique<Sprite>());
+        for (const Annotation& a : scene.annotations) {
+            auto& container = board.addChild(std::make_unique<Sprite>());
+            auto& holder = container.addChild(std::make_unique<Sprite>());
+            holder.move(a.x, a.y);
+            drawAnnotation(holder.graphics(), a);
+            if (a.kind == Kind::Highlighter) {
+                holder.setAlpha(0.4);
+                holder.setBlendMode(BlendMode::Multiply);
+            }
+        }
+        TextFormat f;
+        f.font = "Droid Sans,Helvetica,Verdana";
+        f.size = 13;
+        for (const Label& l : scene.labels) {
+            auto& t = stage.addChild(std::make_unique<TextField>());
+            t.setDefaultTextFormat(f);
+            t.setMultiline(l.wrap);
+            t.setWordWrap(l.wrap);
+            t.setAutoSize(TextFieldAutoSize::Left);
+            t.setWidth(l.width);
+            t.setHtmlText(l.html);
+            t.move(l.x, l.y);
+        }
+        for (const Point& p : scene.bitmaps) {
+            auto& b = stage.addChild(std::make_unique<Bitmap>(scene.picture, true));
+            b.move(p.x, p.y);
+        }
+        laser = &stage.addChild(std::make_unique<Shape>());
+        laser->graphics().beginFill(0xFF0000);
+        laser->graphics().drawCircle(0, 0, 6);
+    }
+    void frame(int i) {
+        laser->move(100 + i % 200, 100);  // something moves every frame
+        stage.render();
+    }
+    Stage stage;
+    Shape* laser = nullptr;
+};
+
+// The same frame without the display list: paths, groups and layouts by hand.
+struct CairoFrame {
+    explicit CairoFrame(const Scene& s) : scene(s) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        // The same runs as the fields show, laid out once outside the timing as the fields do.
+        TextFormat f;
+        f.font = "Droid Sans,Helvetica,Verdana";
+        f.size = 13;
+        for (const Label& l : s.labels) {
+            std::vector<TextEngine::LayoutPtr> paragraphs;
+            for (const TextParagraph& p : HtmlText::parse(l.html, f, l.wrap))
+                paragraphs.push_back(TextEngine::layout(p, l.wrap ? std::optional<double>(l.width - 4) : std::nullopt));
+            layouts.push_back(std::move(paragraphs));
+        }
+    }
+    ~CairoFrame() { cairo_surface_destroy(surface); }
+
+    static void rgb(cairo_t* cr, std::uint32_t c, double a = 1) {
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, a);
+    }
+
+    void frame(int i) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const Annotation& a : scene.annotations) {
+            cairo_save(cr);
+            cairo_translate(cr, a.x, a.y);
+            switch (a.kind) {
+                case Kind::Highlighter: {
+                    // The group covers the stroke only, as a careful hand would do it.
+                    double l = 0, t = 0, r = 0, b = 0;
+                    for (const Point& p : a.points) {
+                        l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+                    }
+                    const double m = a.weight / 2 + 1;
+                    cairo_rectangle(cr, l - m, t - m, r - l + 2 * m, b - t + 2 * m);
+                    cairo_clip(cr);
+                    cairo_push_group(cr);
+                }
+                    [[fallthrough]];
+                case Kind::Pencil:
+                    cairo_move_to(cr, 0, 0);
+                    for (const Point& p : a.points) cairo_line_to(cr, p.x, p.y);
+                    rgb(cr, a.stroke);
+                    cairo_set_line_width(cr, a.weight);
+                    cairo_stroke(cr);
+                    if (a.kind == Kind::Highlighter) {
+                        cairo_pop_group_to_source(cr);
+                        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+                        cairo_paint_with_alpha(cr, 0.4);
+                    }
+                    break;
+                case Kind::Rect:
+                case Kind::Ellipse:
+                    if (a.kind == Kind::Rect) {
+                        cairo_rectangle(cr, 0, 0, a.w, a.h);
+                    } else {
+                        cairo_save(cr);
+                        cairo_translate(cr, a.w / 2, a.h / 2);
+                        cairo_scale(cr, a.w / 2, a.h / 2);
+                        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                        cairo_restore(cr);
+                    }
+                    rgb(cr, a.fill, a.fillAlpha);
+                    cairo_fill_preserve(cr);
+                    rgb(cr, a.stroke);
+                    cairo_set_line_width(cr, a.weight);
+                    cairo_stroke(cr);
+                    break;
+                case Kind::Arrow:
+                    cairo_move_to(cr, 0, -2);
+                    cairo_line_to(cr, a.w - 18, -2);
+                    cairo_line_to(cr, a.w - 18, -8);
+                    cairo_curve_to(cr, a.w - 12, -5.3, a.w - 6, -2.7, a.w, 0);
+                    cairo_curve_to(cr, a.w - 6, 2.7, a.w - 12, 5.3, a.w - 18, 8);
+                    cairo_line_to(cr, a.w - 18, 2);
+                    cairo_line_to(cr, 0, 2);
+                    cairo_close_path(cr);
+                    rgb(cr, a.stroke);
+                    cairo_fill(cr);
+                    break;
+            }
+            cairo_restore(cr);
+        }
+        for (std::size_t k = 0; k < layouts.size(); ++k) {
+            double y = scene.labels[k].y + 2;
+            for (const auto& layout : layouts[k]) {
+                cairo_move_to(cr, scene.labels[k].x + 2, y);
+                pango_cairo_show_layout(cr, layout.get());
+                int h = 0;
+                pango_layout_get_size(layout.get(), nullptr, &h);
+                y += double(h) / PANGO_SCALE;
+            }
+        }
+        for (const Point& p : scene.bitmaps) {
+            cairo_set_source_surface(cr, scene.picture->surface(), p.x, p.y);
+            cairo_paint(cr);
+        }
+        rgb(cr, 0xFF0000);
+        cairo_arc(cr, 100 + i % 200, 100, 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+
+    const Scene& scene;
+    cairo_surface_t* surface;
+    std::vector<std::vector<TextEngine::LayoutPtr>> layouts;
+};
+
+const Scene& scene() {
+    static const Scene s = makeScene();
+    return s;
+}
+
+void displayList(benchmark::State& state) {
+    DisplayFrame f(scene());
+    int i = 0;
+    for (auto _ : state) f.frame(i++);
+}
+
+void directCairo(benchmark::State& state) {
+    CairoFrame f(scene());
+    int i = 0;
+    for (auto _ : state) f.frame(i++);
+}
+
+BENCHMARK(displayList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(directCairo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kel::bench::MillisecondReporter collect;
+    benchmark::RunSpecifiedBenchmarks(&collect);
+    // Names carry the options after a slash ("displayList/min_time:2.000").
+    auto ms = [&collect](const std::string& name) {
+        for (const auto& [key, value] : collect.ms)
+            if (key.substr(0, key.find('/')) == name) return value;
+        return 0.0;
+    };
+    const double list = ms("displayList"), direct = ms("directCairo");
+    std::printf("display frame 1280x800 (500 shapes, 100 texts, 20 bitmaps) through the display list: %.2f ms\n", list);
+    std::printf("display same frame straight with Cairo: %.2f ms\n", direct);
+    std::printf("display list / straight Cairo: %.2f\n", direct > 0 ? list / direct : 0.0);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kel::bench {
+
+// A reporter that only keeps each benchmark's real time per iteration, in milliseconds, so that
+// a program can print its own figures, one a line.
+class MillisecondReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            ms[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+        }
+    }
+
+    std::map<std::string, double> ms;
+
+private:
+    static double multiplier(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond: return 1e-6;
+            case benchmark::kMicrosecond: return 1e-3;
+            case benchmark::kMillisecond: return 1;
+            case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+};
+
+}  // namespace kel::bench
