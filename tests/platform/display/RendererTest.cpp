@@ -52,6 +52,19 @@ TEST(Renderer, semiTransparentGroupDoesNotDarkenWhereItsStrokesCross) {
     EXPECT_TRUE(near(single, {128, 128, 128}, 2));
     EXPECT_TRUE(near(crossing, Rgb(single), 0));
 
+    // One stroke that crosses itself, multiplied over the page at 0.4.
+    holder.removeChildren();
+    auto& z = holder.addChild(std::make_unique<Shape>());
+    z.graphics().lineStyle(12, 0x0000FF);
+    z.graphics().moveTo(10, 10);
+    z.graphics().lineTo(90, 90);
+    z.graphics().lineTo(90, 10);
+    z.graphics().lineTo(10, 90);
+    holder.setAlpha(0.4);
+    holder.setBlendMode(BlendMode::Multiply);
+    EXPECT_TRUE(near(probe(stage, 50, 50), Rgb(probe(stage, 30, 30)), 0));
+    EXPECT_TRUE(near(probe(stage, 30, 30), {153, 153, 255}, 2));
+
     // One shape holding a fill under its stroke is a group too: the fill does not show through.
     Stage stage2(100, 100);
     auto& s = stage2.addChild(std::make_unique<Shape>());
