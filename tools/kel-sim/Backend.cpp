@@ -628,12 +628,15 @@ Backend::Reply Backend::pluginAuth(const Route& route, const Request& request) {
     }
     std::string sso = SimCrypto::randomToken(kTokenLength);
     _pluginSso[sso] = user->accountId;
+    // "{self}" in the seed stands for the simulator's own address.
+    std::string kelUrl = route.site->kelUrl.empty() ? "{self}" : route.site->kelUrl;
+    if (std::size_t at = kelUrl.find("{self}"); at != std::string::npos) kelUrl.replace(at, 6, _addresses.web);
     XmlWriter answer("Authentication");
     answer.root()
         .put("Token", "")
         .result("SUCCESS", "")
         .put("SSOToken", sso)
-        .put("URLKel", route.site->kelUrl.empty() ? _addresses.web : route.site->kelUrl);
+        .put("URLKel", kelUrl);
     return xml(answer, "SUCCESS");
 }
 

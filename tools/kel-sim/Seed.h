@@ -35,7 +35,7 @@ public:
         std::string type = "Moodle";
         bool vintage = false;  // older layout: UApi/GetVersion and UApi/Auth.php
         std::string version = "2.5";
-        std::string kelUrl;  // the Kel address it hands out; empty for the simulator itself
+        std::string kelUrl;  // the Kel address it hands out; "{self}" (or empty) is the simulator's
         std::vector<User> users;
     };
     struct Picture {
