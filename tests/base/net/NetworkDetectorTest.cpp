@@ -17,10 +17,9 @@ protected:
         KelSimSuite::TearDown();
     }
     static std::string netTest() { return sim->url() + "/application/uapi.asmx/NetTest"; }
-    // Waits until the probes of the journal have all been answered.
+    // Waits until the server has seen `probes` probes.
     static void settle(std::size_t probes) {
         ASSERT_TRUE(kel::test::runUntil([&] { return count("NetTest") == probes; }, 1000));
-        kel::test::advance(20);
     }
 };
 
@@ -36,7 +35,7 @@ TEST_F(NetworkProbe, postsAtOnceAndThenEveryPeriod) {
     NetworkHelper::activateDetection(netTest(), 60);
     settle(1);
     EXPECT_EQ(sim->journalOf("NetTest")[0].method, "POST");
-    EXPECT_TRUE(NetworkHelper::connectionAvailable());
+    EXPECT_TRUE(kel::test::runUntil([] { return NetworkHelper::connectionAvailable(); }, 1000));
     EXPECT_EQ(NetworkHelper::detector()->interval(), 60);
     kel::test::advance(60000);
     settle(2);
@@ -58,15 +57,15 @@ TEST_F(NetworkProbe, postsAtOnceAndThenEveryPeriod) {
 }
 
 TEST_F(NetworkProbe, anyAnswerMeansConnectedAndNoAnswerNot) {
-    sim->addFault(Fault::httpStatus("NetTest", 500));
-    NetworkHelper::activateDetection(netTest(), 60);
-    settle(1);
-    EXPECT_TRUE(NetworkHelper::connectionAvailable());
-    NetworkHelper::deactivateDetection();
-
     NetworkHelper::activateDetection("http://127.0.0.1:" + std::to_string(kel::test::closedPort()) + "/NetTest", 60);
     ASSERT_TRUE(kel::test::runUntil([] { return !NetworkHelper::connectionAvailable(); }, 5000));
     EXPECT_TRUE(NetworkHelper::detectionIsActive());
+    NetworkHelper::deactivateDetection();
+
+    sim->addFault(Fault::httpStatus("NetTest", 500));
+    NetworkHelper::activateDetection(netTest(), 60);
+    EXPECT_TRUE(kel::test::runUntil([] { return NetworkHelper::connectionAvailable(); }, 1000));
+    EXPECT_EQ(sim->journalOf("NetTest").at(0).status, 500);
 }
 
 }  // namespace
