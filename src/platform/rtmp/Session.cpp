@@ -40,10 +40,10 @@ Session::Session(Role role, std::unique_ptr<Transport> transport, Handler& handl
 }
 
 Session::~Session() {
-    if (_transport) {
-        _transport->setListener(nullptr);
-        _transport->close();
-    }
+    if (!_transport) return;
+    _transport->setListener(nullptr);
+    // A closed transport may still be sending its last bytes: it finishes on its own.
+    if (_state != State::Closed) _transport->close();
 }
 
 void Session::open() {
@@ -64,12 +64,15 @@ void Session::close() {
     _state = State::Closed;
     _deadline.cancel();
     _busy.reset();
-    _transport->close();
+    _transport->closeAfterWrites();
 }
 
 void Session::ended(const std::string& reason) {
     if (_state == State::Closed) return;
-    close();
+    _state = State::Closed;
+    _deadline.cancel();
+    _busy.reset();
+    _transport->close();
     _handler.onSessionClosed(reason);
 }
 

@@ -47,6 +47,7 @@ public:
 
     // Opens the transport and runs the handshake, under the opening deadline.
     void open();
+    // Closes once what was sent has gone out.
     void close();
 
     // Chunk streams of the messages this side sends.

@@ -3,6 +3,7 @@
 #include <asio/connect.hpp>
 #include <asio/ssl/host_name_verification.hpp>
 #include <asio/write.hpp>
+#include <functional>
 #include <openssl/ssl.h>
 
 #include "platform/runtime/Runtime.h"
@@ -11,28 +12,90 @@ namespace platform::rtmp {
 
 namespace {
 constexpr std::size_t kReadSize = 64 * 1024;
-}
+constexpr std::size_t kWriteBatch = 256 * 1024;
+// A close after writes gives the peer this long to take them.
+constexpr std::int64_t kDrainDeadlineMs = 5000;
+}  // namespace
+
+struct SocketTransport::Io {
+    using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
+    std::shared_ptr<asio::ssl::context> tls;
+    std::unique_ptr<asio::ip::tcp::socket> plain;
+    std::unique_ptr<TlsStream> stream;
+    std::deque<std::vector<std::uint8_t>> queue;
+    bool open = false;
+    bool writing = false;
+    bool draining = false;
+    bool shut = false;
+    runtime::Handle drainDeadline;
+    // Tells the owner of a failed write, while it lives.
+    std::function<void(const std::string&)> onError;
+
+    asio::ip::tcp::socket& socket() { return stream ? stream->next_layer() : *plain; }
+    void shutDown() {
+        if (shut) return;
+        shut = true;
+        queue.clear();
+        drainDeadline.cancel();
+        asio::error_code ignored;
+        socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket().close(ignored);
+    }
+
+    static void writeNext(const std::shared_ptr<Io>& io) {
+        if (io->writing || io->shut || !io->open) return;
+        if (io->queue.empty()) {
+            if (io->draining) io->shutDown();
+            return;
+        }
+        auto buffer = std::make_shared<std::vector<std::uint8_t>>(std::move(io->queue.front()));
+        io->queue.pop_front();
+        while (!io->queue.empty() && buffer->size() < kWriteBatch) {
+            buffer->insert(buffer->end(), io->queue.front().begin(), io->queue.front().end());
+            io->queue.pop_front();
+        }
+        io->writing = true;
+        auto done = [io, buffer](const asio::error_code& ec, std::size_t) {
+            io->writing = false;
+            if (io->shut) return;
+            if (ec) {
+                auto report = io->onError;
+                io->shutDown();
+                if (report) report(ec.message());
+                return;
+            }
+            writeNext(io);
+        };
+        if (io->stream)
+            asio::async_write(*io->stream, asio::buffer(*buffer), std::move(done));
+        else
+            asio::async_write(*io->plain, asio::buffer(*buffer), std::move(done));
+    }
+};
 
 SocketTransport::SocketTransport(std::string host, std::uint16_t port, std::shared_ptr<asio::ssl::context> tls)
-    : _host(std::move(host)), _port(port), _client(true), _tls(std::move(tls)) {
+    : _host(std::move(host)), _port(port), _client(true), _tls(tls != nullptr), _io(std::make_shared<Io>()) {
     auto& io = runtime::Runtime::get().io();
-    if (_tls)
-        _stream = std::make_shared<TlsStream>(io, *_tls);
+    _io->tls = std::move(tls);
+    if (_io->tls)
+        _io->stream = std::make_unique<Io::TlsStream>(io, *_io->tls);
     else
-        _plain = std::make_shared<asio::ip::tcp::socket>(io);
+        _io->plain = std::make_unique<asio::ip::tcp::socket>(io);
 }
 
 SocketTransport::SocketTransport(asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
-    : _client(false), _tls(std::move(tls)) {
-    if (_tls)
-        _stream = std::make_shared<TlsStream>(std::move(socket), *_tls);
+    : _client(false), _tls(tls != nullptr), _io(std::make_shared<Io>()) {
+    _io->tls = std::move(tls);
+    if (_io->tls)
+        _io->stream = std::make_unique<Io::TlsStream>(std::move(socket), *_io->tls);
     else
-        _plain = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
+        _io->plain = std::make_unique<asio::ip::tcp::socket>(std::move(socket));
 }
 
-SocketTransport::~SocketTransport() { close(); }
-
-asio::ip::tcp::socket& SocketTransport::socket() { return _stream ? _stream->next_layer() : *_plain; }
+SocketTransport::~SocketTransport() {
+    _io->onError = nullptr;
+    if (!_io->draining) close();
+}
 
 std::shared_ptr<asio::ssl::context> SocketTransport::clientContext(const std::string& extraCaFile) {
     auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
@@ -49,9 +112,13 @@ std::shared_ptr<asio::ssl::context> SocketTransport::clientContext(const std::st
 
 void SocketTransport::open() {
     std::weak_ptr<void> life = lifetime();
+    auto io = _io;
+    io->onError = [this, life](const std::string& why) {
+        if (!life.expired()) broken(why);
+    };
     if (!_client) {
-        if (!_stream) return connected();
-        _stream->async_handshake(asio::ssl::stream_base::server, [this, life, keep = _stream](const asio::error_code& ec) {
+        if (!io->stream) return connected();
+        io->stream->async_handshake(asio::ssl::stream_base::server, [this, life, io](const asio::error_code& ec) {
             if (life.expired() || _closed) return;
             if (ec) return broken("TLS handshake failed: " + ec.message());
             connected();
@@ -61,85 +128,60 @@ void SocketTransport::open() {
     _resolver = std::make_shared<asio::ip::tcp::resolver>(runtime::Runtime::get().io());
     _resolver->async_resolve(
         _host, std::to_string(_port),
-        [this, life, keep = _resolver](const asio::error_code& ec, const asio::ip::tcp::resolver::results_type& results) {
+        [this, life, io, keep = _resolver](const asio::error_code& ec,
+                                           const asio::ip::tcp::resolver::results_type& results) {
             if (life.expired() || _closed) return;
             if (ec) return broken("cannot resolve " + _host + ": " + ec.message());
-            asio::async_connect(socket(), results,
-                                [this, life, keepPlain = _plain, keepTls = _stream](const asio::error_code& ec2, const asio::ip::tcp::endpoint&) {
-                                    if (life.expired() || _closed) return;
-                                    if (ec2) return broken("cannot connect: " + ec2.message());
-                                    asio::error_code ignored;
-                                    socket().set_option(asio::ip::tcp::no_delay(true), ignored);
-                                    if (!_stream) return connected();
-                                    // Name the server (SNI) and insist on its name in the certificate.
-                                    SSL_set_tlsext_host_name(_stream->native_handle(), _host.c_str());
-                                    _stream->set_verify_mode(asio::ssl::verify_peer);
-                                    _stream->set_verify_callback(asio::ssl::host_name_verification(_host));
-                                    _stream->async_handshake(asio::ssl::stream_base::client,
-                                                             [this, life, keepTls](const asio::error_code& ec3) {
-                                                                 if (life.expired() || _closed) return;
-                                                                 if (ec3)
-                                                                     return broken("TLS handshake failed: " +
-                                                                                   ec3.message());
-                                                                 connected();
-                                                             });
-                                });
+            asio::async_connect(io->socket(), results, [this, life, io](const asio::error_code& ec2,
+                                                                        const asio::ip::tcp::endpoint&) {
+                if (life.expired() || _closed) return;
+                if (ec2) return broken("cannot connect: " + ec2.message());
+                asio::error_code ignored;
+                io->socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+                if (!io->stream) return connected();
+                // Name the server (SNI) and insist on its name in the certificate.
+                SSL_set_tlsext_host_name(io->stream->native_handle(), _host.c_str());
+                io->stream->set_verify_mode(asio::ssl::verify_peer);
+                io->stream->set_verify_callback(asio::ssl::host_name_verification(_host));
+                io->stream->async_handshake(asio::ssl::stream_base::client, [this, life, io](const asio::error_code& ec3) {
+                    if (life.expired() || _closed) return;
+                    if (ec3) return broken("TLS handshake failed: " + ec3.message());
+                    connected();
+                });
+            });
         });
 }
 
 void SocketTransport::connected() {
-    _open = true;
+    _io->open = true;
+    std::weak_ptr<void> life = lifetime();
     if (_listener) _listener->onTransportOpen();
-    if (_closed) return;
+    if (life.expired() || _closed) return;
     readMore();
-    writeNext();
+    Io::writeNext(_io);
 }
 
 void SocketTransport::readMore() {
     auto buffer = std::make_shared<std::vector<std::uint8_t>>(kReadSize);
     std::weak_ptr<void> life = lifetime();
-    auto handler = [this, life, buffer, keepPlain = _plain, keepTls = _stream](const asio::error_code& ec,
-                                                                             std::size_t n) {
+    auto io = _io;
+    auto handler = [this, life, buffer, io](const asio::error_code& ec, std::size_t n) {
         if (life.expired() || _closed) return;
         if (ec) return broken(ec == asio::error::eof ? "closed by the peer" : ec.message());
         if (_listener) _listener->onTransportData(buffer->data(), n);
         if (life.expired() || _closed) return;
         readMore();
     };
-    if (_stream)
-        _stream->async_read_some(asio::buffer(*buffer), std::move(handler));
+    if (io->stream)
+        io->stream->async_read_some(asio::buffer(*buffer), std::move(handler));
     else
-        _plain->async_read_some(asio::buffer(*buffer), std::move(handler));
+        io->plain->async_read_some(asio::buffer(*buffer), std::move(handler));
 }
 
 void SocketTransport::send(std::vector<std::uint8_t> bytes) {
     if (_closed || bytes.empty()) return;
-    _queue.push_back(std::make_shared<std::vector<std::uint8_t>>(std::move(bytes)));
-    if (_open) writeNext();
-}
-
-void SocketTransport::writeNext() {
-    if (_writing || _queue.empty() || _closed) return;
-    // Gather what is queued into one write.
-    auto buffer = _queue.front();
-    _queue.pop_front();
-    while (!_queue.empty() && buffer->size() < 256 * 1024) {
-        buffer->insert(buffer->end(), _queue.front()->begin(), _queue.front()->end());
-        _queue.pop_front();
-    }
-    _writing = true;
-    std::weak_ptr<void> life = lifetime();
-    auto handler = [this, life, buffer, keepPlain = _plain, keepTls = _stream](const asio::error_code& ec,
-                                                                             std::size_t) {
-        if (life.expired() || _closed) return;
-        _writing = false;
-        if (ec) return broken(ec.message());
-        writeNext();
-    };
-    if (_stream)
-        asio::async_write(*_stream, asio::buffer(*buffer), std::move(handler));
-    else
-        asio::async_write(*_plain, asio::buffer(*buffer), std::move(handler));
+    _io->queue.push_back(std::move(bytes));
+    Io::writeNext(_io);
 }
 
 void SocketTransport::broken(const std::string& reason) {
@@ -149,14 +191,25 @@ void SocketTransport::broken(const std::string& reason) {
 }
 
 void SocketTransport::close() {
-    if (_closed) return;
+    if (_closed && !_io->draining) return;
     _closed = true;
-    _open = false;
-    _queue.clear();
+    _io->draining = false;
     if (_resolver) _resolver->cancel();
+    _io->shutDown();
+}
+
+void SocketTransport::closeAfterWrites() {
+    if (_closed) return;
+    if (!_io->open || (_io->queue.empty() && !_io->writing)) return close();
+    _closed = true;
+    _io->draining = true;
+    std::weak_ptr<Io> weak = _io;
+    _io->drainDeadline = runtime::Runtime::get().setTimeout(kDrainDeadlineMs, [weak] {
+        if (auto io = weak.lock()) io->shutDown();
+    });
+    // Reads stop: what the peer sends now is not wanted.
     asio::error_code ignored;
-    socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket().close(ignored);
+    _io->socket().shutdown(asio::ip::tcp::socket::shutdown_receive, ignored);
 }
 
 }  // namespace platform::rtmp

@@ -25,7 +25,8 @@ public:
     void open() override;
     void send(std::vector<std::uint8_t> bytes) override;
     void close() override;
-    [[nodiscard]] bool secure() const override { return _tls != nullptr; }
+    void closeAfterWrites() override;
+    [[nodiscard]] bool secure() const override { return _tls; }
     [[nodiscard]] const char* kind() const override { return _tls ? "tls" : "tcp"; }
 
     // A client TLS context that verifies peers against the system's trust store and, when
@@ -33,24 +34,19 @@ public:
     static std::shared_ptr<asio::ssl::context> clientContext(const std::string& extraCaFile = {});
 
 private:
-    using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
-    asio::ip::tcp::socket& socket();
+    // The socket and the write queue, shared with the operations in flight so that a close
+    // after writes can finish after this object is gone.
+    struct Io;
     void connected();
     void readMore();
-    void writeNext();
     void broken(const std::string& reason);
 
     std::string _host;
     std::uint16_t _port = 0;
     bool _client;
-    std::shared_ptr<asio::ssl::context> _tls;
-    // Shared with the operations in flight, which keep them alive until they complete.
-    std::shared_ptr<asio::ip::tcp::socket> _plain;
-    std::shared_ptr<TlsStream> _stream;
+    bool _tls;
+    std::shared_ptr<Io> _io;
     std::shared_ptr<asio::ip::tcp::resolver> _resolver;
-    std::deque<std::shared_ptr<std::vector<std::uint8_t>>> _queue;
-    bool _writing = false;
-    bool _open = false;
     bool _closed = false;
 };
 

@@ -31,8 +31,11 @@ public:
     // Client side: connects. Accepted server side: finishes its own opening (TLS).
     virtual void open() = 0;
     virtual void send(std::vector<std::uint8_t> bytes) = 0;
-    // Ends the pipe without telling the listener.
+    // Ends the pipe without telling the listener; what is still queued is dropped.
     virtual void close() = 0;
+    // Ends the pipe once what is queued has gone out (within a deadline), without telling the
+    // listener. The pipe may outlive this object to finish.
+    virtual void closeAfterWrites() { close(); }
     // TLS with a verified certificate and host.
     [[nodiscard]] virtual bool secure() const = 0;
     [[nodiscard]] virtual const char* kind() const = 0;

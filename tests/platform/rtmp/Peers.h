@@ -1,0 +1,187 @@
+#pragma once
+
+#include <asio/ip/tcp.hpp>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/rtmp/Bytes.h"
+#include "platform/runtime/Runtime.h"
+#include "support/Loop.h"
+
+extern char** environ;
+
+namespace kel::test::rtmp {
+
+// A scratch folder for one test, removed afterwards.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& tag) {
+        path = std::filesystem::temp_directory_path() / ("kel-rtmp-" + tag + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        if (std::getenv("KEL_KEEP_TEMP")) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+inline std::uint16_t freePort() {
+    asio::io_context io;
+    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return a.local_endpoint().port();
+}
+
+inline bool onPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A peer program started by the test, stopped by its pid.
+class Process {
+public:
+    Process(std::vector<std::string> argv, const std::string& log) {
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        if (posix_spawnp(&_pid, args[0], &fa, nullptr, args.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~Process() { stop(); }
+    [[nodiscard]] bool started() const { return _pid > 0; }
+    // True once it has exited; the exit code is kept.
+    bool exited() {
+        if (_pid <= 0) return true;
+        int status = 0;
+        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+            _code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            _pid = -1;
+            return true;
+        }
+        return false;
+    }
+    // Runs the loop until the program ends, at most `ms` of real time.
+    bool waitExit(std::int64_t ms) {
+        return platform::runtime::Runtime::get().runUntil([&] { return exited(); }, ms, ms + 1000);
+    }
+    void stop() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGTERM);
+        for (int i = 0; i < 50 && !exited(); ++i) ::usleep(20000);
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+            _pid = -1;
+        }
+    }
+    [[nodiscard]] int code() const { return _code; }
+
+private:
+    pid_t _pid = -1;
+    int _code = -1;
+};
+
+// Waits until something accepts connections on the loopback port.
+inline bool waitListening(std::uint16_t port, std::int64_t ms = 10000) {
+    auto& rt = platform::runtime::Runtime::get();
+    const std::int64_t until = rt.now() + ms;
+    while (rt.now() < until) {
+        asio::io_context io;
+        asio::ip::tcp::socket s(io);
+        asio::error_code ec;
+        s.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+        if (!ec) return true;
+        rt.runFor(50);
+    }
+    return false;
+}
+
+// Waits until a socket listens on the loopback port, without connecting to it (for peers that
+// take a single connection).
+inline bool waitListeningQuietly(std::uint16_t port, std::int64_t ms = 10000) {
+    auto& rt = platform::runtime::Runtime::get();
+    const std::int64_t until = rt.now() + ms;
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, "0100007F:%04X 00000000:0000 0A", port);
+    while (rt.now() < until) {
+        std::ifstream tcp("/proc/net/tcp");
+        std::string line;
+        while (std::getline(tcp, line))
+            if (line.find(wanted) != std::string::npos) return true;
+        rt.runFor(50);
+    }
+    return false;
+}
+
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The tags of an FLV file: type, timestamp and body.
+struct FlvTag {
+    std::uint8_t type;
+    std::uint32_t timestamp;
+    std::vector<std::uint8_t> body;
+};
+inline std::vector<FlvTag> readFlv(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), {});
+    std::vector<FlvTag> tags;
+    if (d.size() < 13) return tags;
+    std::size_t at = platform::rtmp::bytes::be32(&d[5]) + 4;
+    while (at + 11 <= d.size()) {
+        const std::uint32_t size = platform::rtmp::bytes::be24(&d[at + 1]);
+        if (at + 11 + size > d.size()) break;
+        const std::uint32_t ts = platform::rtmp::bytes::be24(&d[at + 4]) | (std::uint32_t(d[at + 7]) << 24);
+        tags.push_back({d[at], ts, std::vector<std::uint8_t>(d.begin() + at + 11, d.begin() + at + 11 + size)});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
+
+// One second of H.264 (15 frames) and AAC, made by ffmpeg.
+inline std::filesystem::path sampleFlv(const std::filesystem::path& dir) {
+    const auto out = dir / "sample.flv";
+    const std::string cmd = "ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=15 -f lavfi -i sine -t 1 "
+                            "-c:v libx264 -preset veryfast -g 15 -pix_fmt yuv420p -c:a aac -f flv -y " +
+                            out.string() + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 ? out : std::filesystem::path();
+}
+
+// ffprobe's codec names and frame counts of every audio and video stream, "h264:15 aac:45".
+inline std::string probe(const std::string& input, const std::filesystem::path& dir) {
+    const auto out = dir / "probe.txt";
+    const std::string cmd = "timeout 30 ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
+                            "-of csv=p=0 " + input + " >" + out.string() + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return "ffprobe failed";
+    std::string text = slurp(out), result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line.rfind("unknown", 0) == 0) continue;
+        for (auto& c : line)
+            if (c == ',') c = ':';
+        result += (result.empty() ? "" : " ") + line;
+    }
+    return result;
+}
+
+}  // namespace kel::test::rtmp

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Server.h"
+#include "platform/rtmp/StatusEvent.h"
+#include "platform/rtmp/Stream.h"
+#include "platform/rtmp/Peers.h"
+#include "support/Loop.h"
+
+using namespace platform;
+using namespace platform::rtmp;
+using namespace kel::test::rtmp;
+using kel::test::runUntil;
+
+namespace {
+
+// nginx with its RTMP module, from a prefix of its own: "live" relays, "rec" records into a
+// folder that "vod" plays back, and "hook" asks an HTTP hook that refuses every play.
+class Nginx {
+public:
+    explicit Nginx(const std::filesystem::path& dir) : _dir(dir), port(freePort()), _hookPort(freePort()) {
+        std::filesystem::create_directories(dir / "conf");
+        std::filesystem::create_directories(dir / "logs");
+        std::filesystem::create_directories(dir / "rec");
+        std::filesystem::create_directories(dir / "tmp");
+        ::chmod((dir / "rec").c_str(), 0777);
+        ::chmod((dir / "tmp").c_str(), 0777);
+        const std::string d = dir.string();
+        std::ofstream conf(dir / "conf/nginx.conf");
+        conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
+             << "worker_processes 1;\npid " << d << "/nginx.pid;\nerror_log " << d << "/logs/error.log info;\n"
+             << "events {}\n"
+             << "rtmp { server { listen 127.0.0.1:" << port << "; chunk_size 4096;\n"
+             << "  application live { live on; }\n"
+             << "  application rec { live on; record all; record_path " << d << "/rec; record_unique off; }\n"
+             << "  application vod { play " << d << "/rec; }\n"
+             << "  application hook { live on; on_play http://127.0.0.1:" << _hookPort << "/refuse; }\n"
+             << "} }\n"
+             << "http { access_log off; client_body_temp_path " << d << "/tmp; proxy_temp_path " << d << "/tmp;\n"
+             << "  fastcgi_temp_path " << d << "/tmp; uwsgi_temp_path " << d << "/tmp; scgi_temp_path " << d << "/tmp;\n"
+             << "  server { listen 127.0.0.1:" << _hookPort << "; location /refuse { return 403; } } }\n";
+        conf.close();
+        _process = std::make_unique<Process>(
+            std::vector<std::string>{"nginx", "-p", d, "-c", "conf/nginx.conf", "-g", "daemon off;"},
+            (dir / "logs/stdout.log").string());
+        ready = _process->started() && waitListening(port);
+    }
+    [[nodiscard]] std::string uri(const std::string& app) const {
+        return "rtmp://127.0.0.1:" + std::to_string(port) + "/" + app;
+    }
+    std::filesystem::path _dir;
+    std::uint16_t port;
+    bool ready = false;
+
+private:
+    std::uint16_t _hookPort;
+    std::unique_ptr<Process> _process;
+};
+
+struct Client {
+    Connection connection;
+    std::unique_ptr<Stream> stream;
+    std::vector<Value> statuses, streamStatuses;
+    std::vector<Message> media;
+    explicit Client(unsigned encoding = 0) {
+        connection.setObjectEncoding(encoding);
+        connection.addEventListener(StatusEvent::kType, events::Listener::of(this, this, [this](events::Event& e) {
+                                        statuses.push_back(static_cast<StatusEvent&>(e).info());
+                                    }));
+    }
+    bool connect(const std::string& uri) {
+        connection.connect(uri);
+        return runUntil([&] { return !statuses.empty(); }, 15000) && connection.connected();
+    }
+    void openStream() {
+        stream = std::make_unique<Stream>(&connection);
+        stream->addEventListener(StatusEvent::kType, events::Listener::of(this, &media, [this](events::Event& e) {
+                                     streamStatuses.push_back(static_cast<StatusEvent&>(e).info());
+                                 }));
+        stream->setMediaHandler([this](const Message& m) { media.push_back(m); });
+    }
+    bool streamSaw(const std::string& code) const {
+        for (const auto& s : streamStatuses)
+            if (s.getString("code") == code) return true;
+        return false;
+    }
+    // Publishes the tags of an FLV file, metadata included.
+    void publishTags(const std::vector<FlvTag>& tags) {
+        for (const auto& t : tags) {
+            if (t.type == 8) stream->sendAudio(t.timestamp, t.body);
+            if (t.type == 9) stream->sendVideo(t.timestamp, t.body);
+            if (t.type == 18) {
+                Message m{18, 1, 0, t.body, 5};
+                auto values = dataValues(m);
+                if (!values) continue;
+                values->insert(values->begin(), Value("@setDataFrame"));
+                stream->sendData(*values, t.timestamp);
+            }
+        }
+    }
+};
+
+struct PeerTest : ::testing::Test {
+    kel::test::RealClock real;
+    TempDir dir{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    void SetUp() override {
+        if (!onPath("nginx") || !onPath("ffmpeg") || !onPath("ffprobe"))
+            GTEST_SKIP() << "nginx, ffmpeg or ffprobe is missing (scripts/deps/rtmp.txt)";
+    }
+};
+
+// Coded frames: configurations and end markers left out.
+std::size_t countFrames(const std::vector<FlvTag>& tags, std::uint8_t type) {
+    return std::count_if(tags.begin(), tags.end(), [&](const FlvTag& t) {
+        return t.type == type && t.body.size() > 1 && t.body[1] == 1;
+    });
+}
+
+}  // namespace
+
+// Published in AMF0 and in AMF3, the stream that nginx records reads back with its codecs and
+// every frame.
+TEST_F(PeerTest, nginxRecordsWhatTheClientPublishes) {
+    Nginx nginx(dir.path);
+    ASSERT_TRUE(nginx.ready) << slurp(dir.path / "logs/error.log");
+    const auto tags = readFlv(sampleFlv(dir.path));
+    ASSERT_EQ(countFrames(tags, 9), 15u);
+    const std::string expected = "h264:15 aac:" + std::to_string(countFrames(tags, 8));
+    for (unsigned encoding : {0u, 3u}) {
+        SCOPED_TRACE(encoding);
+        Client c(encoding);
+        ASSERT_TRUE(c.connect(nginx.uri("rec")));
+        EXPECT_EQ(c.connection.objectEncoding(), encoding);
+        c.openStream();
+        const std::string name = "enc" + std::to_string(encoding);
+        c.stream->publish(name);
+        ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Publish.Start"); }, 10000));
+        c.publishTags(tags);
+        c.stream->close();
+        // Closing the connection ends the recording once nginx has read everything.
+        c.connection.close();
+        ASSERT_TRUE(runUntil([&] { return c.statuses.size() == 2; }));
+        kel::test::advance(500);
+        EXPECT_EQ(probe(nginx.uri("vod/" + name + ".flv"), dir.path), expected);
+    }
+}
+
+TEST_F(PeerTest, theClientPlaysWhatFfmpegPublishesToNginx) {
+    Nginx nginx(dir.path);
+    ASSERT_TRUE(nginx.ready);
+    Client c(3);
+    ASSERT_TRUE(c.connect(nginx.uri("live")));
+    c.openStream();
+    c.stream->play("pattern");
+    ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Play.Start"); }, 10000));
+    Process ffmpeg({"ffmpeg", "-v", "error", "-re", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=15", "-f", "lavfi",
+                    "-i", "sine", "-t", "2", "-c:v", "libx264", "-preset", "veryfast", "-g", "15", "-pix_fmt",
+                    "yuv420p", "-c:a", "aac", "-f", "flv", nginx.uri("live/pattern")},
+                   (dir.path / "ffmpeg.log").string());
+    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir.path / "ffmpeg.log");
+    EXPECT_EQ(ffmpeg.code(), 0) << slurp(dir.path / "ffmpeg.log");
+    kel::test::advance(500);
+    std::size_t video = 0, audio = 0;
+    std::uint32_t lastVideo = 0, lastAudio = 0;
+    for (const auto& m : c.media) {
+        ASSERT_FALSE(m.payload.empty());
+        if (m.type == 9) {
+            EXPECT_EQ(m.payload[0] & 0x0F, 7);  // H.264
+            EXPECT_GE(m.timestamp, lastVideo);
+            lastVideo = m.timestamp;
+            ++video;
+        } else if (m.type == 8) {
+            EXPECT_EQ(m.payload[0] >> 4, 10);  // AAC
+            EXPECT_GE(m.timestamp, lastAudio);
+            lastAudio = m.timestamp;
+            ++audio;
+        }
+    }
+    EXPECT_GE(video, 25u);  // 30 frames and a configuration, give or take the start
+    EXPECT_GT(audio, 50u);
+    EXPECT_GE(lastVideo, 1800u);
+}
+
+TEST_F(PeerTest, aRefusedPlayIsReported) {
+    Nginx nginx(dir.path);
+    ASSERT_TRUE(nginx.ready);
+    Client c;
+    ASSERT_TRUE(c.connect(nginx.uri("hook")));
+    c.openStream();
+    c.stream->play("anything");
+    ASSERT_TRUE(runUntil([&] { return c.statuses.size() >= 2 || !c.streamStatuses.empty(); }, 15000));
+    std::string seen;
+    for (const auto& s : c.statuses) seen += s.getString("code") + " ";
+    for (const auto& s : c.streamStatuses) seen += s.getString("code") + " ";
+    EXPECT_EQ(seen, "NetConnection.Connect.Success NetConnection.Connect.Closed ");
+    EXPECT_FALSE(c.connection.connected());
+}
+
+TEST_F(PeerTest, ffmpegListeningReceivesThePublishedStream) {
+    const auto tags = readFlv(sampleFlv(dir.path));
+    const std::uint16_t port = freePort();
+    const auto out = dir.path / "received.flv";
+    Process ffmpeg({"ffmpeg", "-v", "error", "-listen", "1", "-timeout", "20", "-i",
+                    "rtmp://127.0.0.1:" + std::to_string(port) + "/live/x", "-c", "copy", "-y", out.string()},
+                   (dir.path / "ffmpeg.log").string());
+    ASSERT_TRUE(waitListeningQuietly(port));
+    Client c(3);
+    ASSERT_TRUE(c.connect("rtmp://127.0.0.1:" + std::to_string(port) + "/live"));
+    // It answers in AMF0 whatever was asked.
+    EXPECT_EQ(c.connection.objectEncoding(), 0u);
+    c.openStream();
+    c.stream->publish("x");
+    ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Publish.Start"); }, 10000));
+    c.publishTags(tags);
+    c.stream->close();
+    c.connection.close();
+    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir.path / "ffmpeg.log");
+    EXPECT_EQ(probe(out.string(), dir.path), "h264:15 aac:" + std::to_string(countFrames(tags, 8)));
+}
+
+// ffmpeg publishes to the server role, and ffmpeg plays the stream back from it.
+TEST_F(PeerTest, theServerRoleRelaysFfmpegToFfmpeg) {
+    Server server;
+    const std::uint16_t port = server.listen().value();
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(port) + "/live/relay";
+    const auto sample = sampleFlv(dir.path);
+    const auto out = dir.path / "played.flv";
+    Process player({"ffmpeg", "-v", "error", "-analyzeduration", "500000", "-i", uri, "-c", "copy", "-t", "0.8", "-y",
+                    out.string()},
+                   (dir.path / "player.log").string());
+    ASSERT_TRUE(runUntil([&] { return !server.clients().empty() && !server.clients()[0]->streams().empty(); }, 10000));
+    kel::test::advance(300);
+    Process publisher({"ffmpeg", "-v", "error", "-re", "-i", sample.string(), "-c", "copy", "-f", "flv", uri},
+                      (dir.path / "publisher.log").string());
+    ASSERT_TRUE(publisher.waitExit(20000)) << slurp(dir.path / "publisher.log");
+    EXPECT_EQ(publisher.code(), 0) << slurp(dir.path / "publisher.log");
+    ASSERT_TRUE(player.waitExit(20000)) << slurp(dir.path / "player.log");
+    const std::string seen = probe(out.string(), dir.path);
+    EXPECT_EQ(seen.rfind("h264:", 0), 0u) << seen;
+    const auto frames = countFrames(readFlv(out), 9);
+    EXPECT_GE(frames, 10u) << seen;
+}
