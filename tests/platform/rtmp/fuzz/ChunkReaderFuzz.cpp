@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.write(m, wire);
         sent.push_back(std::move(m));
     }
-    ChunkReader again(limits);
+    // The writer's own chunk size message travels on one more chunk stream than the input used.
+    ChunkReader::Limits againLimits = limits;
+    againLimits.maxChunkStreams += 1;
+    ChunkReader again(againLimits);
     std::vector<Message> back;
     if (again.feed(wire.data(), wire.size(), [&](Message&& m) {
             if (m.type != 1) back.push_back(std::move(m));

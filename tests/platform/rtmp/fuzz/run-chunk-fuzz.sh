@@ -13,4 +13,8 @@ printf '\x05\x03\x00\x00\x01\x00\x00\x04\x14\x00\x00\x00\x00abcd\x43\x00\x00\x02
 printf '\x11\x06\xff\xff\xff\x00\x00\x03\x09\x01\x00\x00\x00\x01\x02\x03\x04abc\xc6\x01\x02\x03\x04' >"$out/corpus/seed2"
 printf '\x02\x01\x10\x00\x00\x00\x10\x00\x00\x02\x08\x01\x00\x00\x00zz' >"$out/corpus/seed3"
 cd "$out"
+# Inputs that once failed run first.
+if compgen -G "$src/tests/platform/rtmp/fuzz/crashes/*" >/dev/null; then
+  ./chunk-reader-fuzz "$src"/tests/platform/rtmp/fuzz/crashes/*
+fi
 exec ./chunk-reader-fuzz -max_total_time="$seconds" -rss_limit_mb=1024 -max_len=4096 -print_final_stats=1 corpus
