@@ -22,8 +22,8 @@ namespace platform::display {
 // any node. Setters only record the change and ask the stage for a redraw at the next frame;
 // drawing is a function of the tree, done by the Renderer.
 //
-// Sizes follow the classic runtimes: width and height read the node's bounds in its parent's
-// space (strokes included), and writing them changes the scale.
+// Width and height read the node's bounds in its parent's space (strokes included), and writing
+// them changes the scale.
 class DisplayObject : public events::EventDispatcher {
 public:
     // Sent to a node when it joins or leaves a parent, and to every node of its subtree when the

@@ -10,7 +10,7 @@
 namespace platform::display {
 
 // A node that owns an ordered list of children, the first drawn first (at the bottom).
-// Misuse (a foreign child, an index out of range, a cycle) throws, as the classic runtimes do.
+// Misuse (a foreign child, an index out of range, a cycle) throws.
 class DisplayObjectContainer : public DisplayObject {
 public:
     DisplayObjectContainer() = default;
