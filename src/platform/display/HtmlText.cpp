@@ -20,6 +20,8 @@ namespace {
 constexpr double kMaxFontSize = 500;
 // Deeper nesting of b, i, u and font is read as plain nesting of the first levels.
 constexpr std::size_t kMaxOpenTags = 32;
+// A "<" whose tag would run longer than this is text; it keeps stray "<" cheap to read.
+constexpr std::size_t kMaxTagLength = 1024;
 
 constexpr std::array<const char*, 96> kLatin1 = {
     "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
@@ -103,6 +105,7 @@ struct Tag {
 
 // A tag at the start of `s`, or none when what follows "<" is not one.
 std::optional<Tag> tagAt(std::string_view s) {
+    s = s.substr(0, kMaxTagLength);
     Tag t;
     std::size_t i = 1;
     if (i < s.size() && s[i] == '/') {
