@@ -268,6 +268,27 @@ std::optional<Rectangle> Graphics::bounds(bool withStrokes) const {
     return *cache;
 }
 
+bool Graphics::hitTest(Point p) const {
+    cairo_t* cr = scratch();
+    bool hit = false;
+    for (const Op& op : ops()) {
+        cairo_new_path(cr);
+        appendPath(cr, op.path);
+        if (op.fill) {
+            cairo_set_fill_rule(cr, op.fill->winding == Winding::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                         : CAIRO_FILL_RULE_WINDING);
+            hit = cairo_in_fill(cr, p.x, p.y);
+        } else {
+            cairo_set_line_width(cr, std::max(1.0, op.line.thickness));
+            applyLine(cr, op.line);
+            hit = cairo_in_stroke(cr, p.x, p.y);
+        }
+        if (hit) break;
+    }
+    cairo_new_path(cr);
+    return hit;
+}
+
 void Graphics::setSource(cairo_t* cr, const FillSpec& fill, double alpha, bool opaque) {
     if (const auto* solid = std::get_if<std::pair<std::uint32_t, double>>(&fill.paint)) {
         setRgba(cr, solid->first, opaque ? 1.0 : solid->second * alpha);

@@ -87,6 +87,10 @@ public:
     // nothing is painted.
     [[nodiscard]] std::optional<Rectangle> bounds(bool withStrokes = true) const;
 
+    // True when the point, in the drawing's own coordinates, falls on a fill or a stroke
+    // (transparent ones included: they still take the pointer).
+    [[nodiscard]] bool hitTest(Point p) const;
+
     // Replays the drawing into `cr` with its current matrix. `alpha` multiplies every colour's
     // opacity; `opaque` paints every colour at full opacity (masks).
     void render(cairo_t* cr, double alpha = 1, bool opaque = false) const;

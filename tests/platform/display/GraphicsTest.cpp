@@ -148,3 +148,17 @@ TEST(Graphics, boundsIncludeStrokesAndRectDoesNot) {
     EXPECT_TRUE(s.graphics().empty());
     EXPECT_EQ(s.width(), 0);
 }
+
+TEST(Graphics, hitTestFindsFillsAndStrokesEvenTransparentOnes) {
+    Shape s;
+    s.graphics().beginFill(0xFF0000, 0);
+    s.graphics().drawRect(0, 0, 10, 10);
+    s.graphics().drawRect(3, 3, 4, 4);  // an even-odd hole
+    s.graphics().lineStyle(4, 0);
+    s.graphics().moveTo(20, 0);
+    s.graphics().lineTo(40, 0);
+    EXPECT_TRUE(s.graphics().hitTest({1, 1}));
+    EXPECT_FALSE(s.graphics().hitTest({5, 5}));
+    EXPECT_TRUE(s.graphics().hitTest({30, 1.5}));
+    EXPECT_FALSE(s.graphics().hitTest({30, 3}));
+}
