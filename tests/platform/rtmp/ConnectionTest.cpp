@@ -234,3 +234,51 @@ TEST(Connection, everyEndReportsOneStatus) {
         EXPECT_EQ(s.codes(), std::vector<std::string>{"NetConnection.Connect.Success"});
     }
 }
+
+#include <asio/ssl/context.hpp>
+
+#include "platform/rtmp/TlsCert.h"
+
+// rtmps counts as secure only with a verified certificate; rtmpe is encrypted and never secure.
+TEST(Connection, rtmpsAndRtmpe) {
+    Fixture f;
+    const auto& cert = kel::test::rtmp::TlsCert::get();
+    ASSERT_FALSE(cert.cert.empty());
+    auto tls = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+    tls->use_certificate_chain_file(cert.cert);
+    tls->use_private_key_file(cert.key, asio::ssl::context::pem);
+    const auto tlsPort = f.server.listen(0, tls).value();
+    {
+        SCOPED_TRACE("rtmps, trusted");
+        Settings s;
+        s.caFile = cert.cert;
+        Connection c(s);
+        Statuses st(c);
+        ASSERT_TRUE(connect(c, st, "rtmps://localhost:" + std::to_string(tlsPort) + "/app"));
+        EXPECT_TRUE(c.secure());
+    }
+    {
+        SCOPED_TRACE("rtmps, untrusted");
+        Connection c;
+        Statuses st(c);
+        c.connect("rtmps://localhost:" + std::to_string(tlsPort) + "/app");
+        ASSERT_TRUE(runUntil([&] { return !st.infos.empty(); }));
+        EXPECT_EQ(st.codes(), std::vector<std::string>{"NetConnection.Connect.Failed"});
+        EXPECT_FALSE(c.secure());
+    }
+    {
+        SCOPED_TRACE("rtmpe");
+        Connection c;
+        Statuses st(c);
+        ASSERT_TRUE(connect(c, st, "rtmpe://127.0.0.1:" + std::to_string(f.port) + "/app"));
+        EXPECT_TRUE(c.session()->encrypted());
+        EXPECT_FALSE(c.secure());
+        f.server.addMethod("echo", [](ServerClient&, const std::vector<Value>& a) { return a.at(0); });
+        Value got;
+        auto r = std::make_shared<Responder>();
+        r->result = [&](const Value& v) { got = v; };
+        c.call("echo", r, {Value("through the cipher")});
+        ASSERT_TRUE(runUntil([&] { return !got.isUndefined(); }));
+        EXPECT_EQ(got, Value("through the cipher"));
+    }
+}

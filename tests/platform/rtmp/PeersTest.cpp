@@ -87,16 +87,16 @@ struct Client {
         return false;
     }
     // Publishes the tags of an FLV file, metadata included.
-    void publishTags(const std::vector<FlvTag>& tags) {
+    void publishTags(const std::vector<FlvTag>& tags, std::uint32_t offset = 0) {
         for (const auto& t : tags) {
-            if (t.type == 8) stream->sendAudio(t.timestamp, t.body);
-            if (t.type == 9) stream->sendVideo(t.timestamp, t.body);
+            if (t.type == 8) stream->sendAudio(t.timestamp + offset, t.body);
+            if (t.type == 9) stream->sendVideo(t.timestamp + offset, t.body);
             if (t.type == 18) {
                 Message m{18, 1, 0, t.body, 5};
                 auto values = dataValues(m);
                 if (!values) continue;
                 values->insert(values->begin(), Value("@setDataFrame"));
-                stream->sendData(*values, t.timestamp);
+                stream->sendData(*values, t.timestamp + offset);
             }
         }
     }
@@ -128,16 +128,20 @@ TEST_F(PeerTest, nginxRecordsWhatTheClientPublishes) {
     const auto tags = readFlv(sampleFlv(dir.path));
     ASSERT_EQ(countFrames(tags, 9), 15u);
     const std::string expected = "h264:15 aac:" + std::to_string(countFrames(tags, 8));
-    for (unsigned encoding : {0u, 3u}) {
-        SCOPED_TRACE(encoding);
+    // The third round starts its timestamps just below 0xFFFFFF, so that they cross into the
+    // extended field on the way.
+    for (unsigned round : {0u, 3u, 1u}) {
+        const unsigned encoding = round == 1 ? 0 : round;
+        const std::uint32_t offset = round == 1 ? 0xFFFF00 : 0;
+        SCOPED_TRACE(round);
         Client c(encoding);
         ASSERT_TRUE(c.connect(nginx.uri("rec")));
         EXPECT_EQ(c.connection.objectEncoding(), encoding);
         c.openStream();
-        const std::string name = "enc" + std::to_string(encoding);
+        const std::string name = "round" + std::to_string(round);
         c.stream->publish(name);
         ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Publish.Start"); }, 10000));
-        c.publishTags(tags);
+        c.publishTags(tags, offset);
         c.stream->close();
         // Closing the connection ends the recording once nginx has read everything.
         c.connection.close();
