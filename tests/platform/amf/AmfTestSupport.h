@@ -26,11 +26,11 @@ inline std::vector<std::uint8_t> hex(std::string_view text) {
     return out;
 }
 
-inline std::string toHex(const std::vector<std::uint8_t>& bytes) {
+inline std::string toHex(const std::vector<std::uint8_t>& bytes, std::string_view separator = " ") {
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i) s.push_back(' ');
+        if (i) s.append(separator);
         s.push_back(digits[bytes[i] >> 4]);
         s.push_back(digits[bytes[i] & 15]);
     }
