@@ -34,6 +34,11 @@ std::size_t arrayIndex(std::string_view key) {
     return v < 0xFFFFFFFFull ? static_cast<std::size_t>(v) : kNpos;
 }
 
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 }  // namespace
 
 // One object-table slot: open while its value is being read (a reference to it then is a
@@ -53,46 +58,67 @@ struct Decoder::Traits {
 };
 
 // Members in order of first appearance; a repeated name keeps its place and takes the last
-// value, as the runtimes do. Names are views into the input, which outlives the decode.
+// value, as the runtimes do. The members of every object being read share one stack in the
+// decoder (an object's members are complete before its parent adds the next one), so that each
+// object ends with one allocation of the right size. Names are views into the input.
 class Decoder::Members {
 public:
-    void reserve(std::size_t n) {
-        _keys.reserve(n);
-        _props.reserve(n);
-    }
+    explicit Members(std::vector<Value::Property>& stack) : _stack(stack), _start(stack.size()) {}
+    Members(const Members&) = delete;
+    Members& operator=(const Members&) = delete;
+    ~Members() { _stack.resize(_start); }
+
     void add(std::string_view key, Value v) {
         std::size_t i = find(key);
         if (i != kNpos) {
-            _props[i].second = std::move(v);
+            _stack[i].second = std::move(v);
             return;
         }
-        if (_index.empty() && _keys.size() >= kIndexFrom) {
-            for (std::size_t k = 0; k < _keys.size(); ++k) _index.emplace(_keys[k], k);
+        const std::size_t n = size();
+        if (_index.empty() && n >= kIndexFrom) {
+            for (std::size_t k = _start; k < _stack.size(); ++k) _index.emplace(_stack[k].first, k);
         }
-        if (!_index.empty()) _index.emplace(key, _keys.size());
-        _keys.push_back(key);
-        _props.emplace_back(std::string(key), std::move(v));
+        if (!_index.empty()) _index.emplace(key, _stack.size());
+        _seen[bucket(key) >> 6] |= std::uint64_t{1} << (bucket(key) & 63);
+        _stack.emplace_back(std::string(key), std::move(v));
     }
-    [[nodiscard]] std::size_t size() const { return _props.size(); }
-    std::vector<Value::Property> take() { return std::move(_props); }
+    [[nodiscard]] std::size_t size() const { return _stack.size() - _start; }
+    std::vector<Value::Property> take() {
+        std::vector<Value::Property> out(std::make_move_iterator(_stack.begin() + static_cast<std::ptrdiff_t>(_start)),
+                                         std::make_move_iterator(_stack.end()));
+        _stack.resize(_start);
+        _index.clear();
+        return out;
+    }
 
 private:
     // Past this many members a lookup table keeps hostile input from going quadratic.
     static constexpr std::size_t kIndexFrom = 48;
+
+    // A cheap filter that spares most new names the scan for a duplicate.
+    static std::size_t bucket(std::string_view k) {
+        if (k.empty()) return 0;
+        return (k.size() * 0x9E3779B1u ^ static_cast<unsigned char>(k[0]) * 131u ^
+                static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u) &
+               255u;
+    }
 
     [[nodiscard]] std::size_t find(std::string_view key) const {
         if (!_index.empty()) {
             auto it = _index.find(key);
             return it == _index.end() ? kNpos : it->second;
         }
-        for (std::size_t i = 0; i < _keys.size(); ++i)
-            if (_keys[i] == key) return i;
+        const std::size_t b = bucket(key);
+        if (!(_seen[b >> 6] & (std::uint64_t{1} << (b & 63)))) return kNpos;
+        for (std::size_t i = _start; i < _stack.size(); ++i)
+            if (_stack[i].first == key) return i;
         return kNpos;
     }
 
-    std::vector<std::string_view> _keys;
-    std::vector<Value::Property> _props;
-    std::unordered_map<std::string_view, std::size_t> _index;
+    std::vector<Value::Property>& _stack;
+    const std::size_t _start;
+    std::uint64_t _seen[4] = {0, 0, 0, 0};
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> _index;
 };
 
 Decoder::Decoder(std::span<const std::uint8_t> bytes, Encoding encoding, const Settings& settings)
@@ -364,7 +390,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             }
             const std::size_t slot = open(_amf0Objects);
             const std::size_t before = _budget;
-            Members members;
+            Members members(_members);
             if (!amf0Members(members, depth, nullptr)) return false;
             out = Value::object(members.take(), std::string(className));
             close(_amf0Objects, slot, out, before);
@@ -377,7 +403,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             const std::size_t before = _budget;
             // Keys that name a dense index fill the dense part, as the runtimes read them.
             std::vector<Value> dense;
-            Members assoc;
+            Members assoc(_members);
             if (!amf0Members(assoc, depth, &dense)) return false;
             out = Value::array(std::move(dense), assoc.take());
             close(_amf0Objects, slot, out, before);
@@ -560,7 +586,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
     const std::size_t slot = open(_objects);
     const std::size_t before = _budget;
     std::size_t maxChild = 0;
-    Members assoc;
+    Members assoc(_members);
     if (!amf3Members(assoc, depth, maxChild)) return false;
     if (count > remaining())
         return fail(ErrorCode::Truncated, _pos,
@@ -640,8 +666,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                     "truncated object: " + std::to_string(sealed) + " sealed members, " +
                         std::to_string(remaining()) + " bytes remain");
     std::size_t maxChild = 0;
-    Members members;
-    members.reserve(sealed);
+    Members members(_members);
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
         if (!charge(kMemberCost + name.size())) return false;

@@ -109,6 +109,7 @@ private:
     std::vector<std::string_view> _strings;
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
+    std::vector<Value::Property> _members;  // the members of the objects being read
 };
 
 }  // namespace platform::amf

@@ -66,7 +66,6 @@ void Encoder::reset() {
     _error.reset();
     _strings.clear();
     _traits.clear();
-    _traitCount = 0;
     _anonymousTraits = -1;
 }
 
@@ -223,13 +222,13 @@ bool Encoder::amf3String(std::string_view s) {
         byte(0x01);
         return true;
     }
-    if (auto it = _strings.find(s); it != _strings.end()) {
-        u29(it->second << 1);
+    if (const std::uint32_t index = _strings.find(s); index != StringTable::kNone) {
+        u29(index << 1);
         return true;
     }
     if (!amf3Length(s.size(), "a string")) return false;
     append(s.data(), s.size());
-    if (_strings.size() < kAmf3MaxLength) _strings.emplace(std::string(s), static_cast<std::uint32_t>(_strings.size()));
+    if (_strings.size() < kAmf3MaxLength) _strings.add(s);
     return true;
 }
 
@@ -239,7 +238,7 @@ bool Encoder::amf3Traits(const Value::ObjectData& o, std::size_t sealed) {
             u29(static_cast<std::uint32_t>(_anonymousTraits) << 2 | 0x01);
             return true;
         }
-        _anonymousTraits = _traitCount++;
+        _anonymousTraits = _traits.add(std::string_view("\0", 1));  // no real key is one byte
         u29(0x0B);  // inline traits, dynamic, no sealed members
         byte(0x01);  // anonymous: the empty class name
         return true;
@@ -254,13 +253,13 @@ bool Encoder::amf3Traits(const Value::ObjectData& o, std::size_t sealed) {
     _traitKey.push_back(o.dynamic ? 'd' : 's');
     part(o.className);
     for (std::size_t i = 0; i < sealed; ++i) part(o.properties[i].first);
-    if (auto it = _traits.find(std::string_view(_traitKey)); it != _traits.end()) {
-        u29(it->second << 2 | 0x01);
+    if (const std::uint32_t index = _traits.find(_traitKey); index != StringTable::kNone) {
+        u29(index << 2 | 0x01);
         return true;
     }
     if (sealed > (kAmf3MaxLength >> 3))
         return fail(ErrorCode::NotEncodable, "an object of " + std::to_string(sealed) + " sealed members");
-    _traits.emplace(_traitKey, _traitCount++);
+    _traits.add(_traitKey);
     u29(static_cast<std::uint32_t>(sealed) << 4 | (o.dynamic ? 0x08u : 0u) | 0x03);
     if (!amf3String(o.className)) return false;
     for (std::size_t i = 0; i < sealed; ++i)

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/amf/Encoding.h"
 #include "platform/amf/Result.h"
 #include "platform/amf/Settings.h"
+#include "platform/amf/StringTable.h"
 #include "platform/value/Value.h"
 
 namespace platform::amf {
@@ -55,12 +55,6 @@ public:
     void reset();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Table = std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>>;
-
     bool fail(ErrorCode code, std::string message);
     bool checkDepth(std::size_t depth);
     bool amf0(const Value& v, std::size_t depth);
@@ -79,9 +73,8 @@ private:
     Settings _settings;
     std::vector<std::uint8_t> _out;
     std::optional<Error> _error;
-    Table _strings;
-    Table _traits;
-    std::uint32_t _traitCount = 0;
+    StringTable _strings;
+    StringTable _traits;  // keyed by the flag, class name and sealed names of each traits
     std::int64_t _anonymousTraits = -1;  // index of the traits of a plain dynamic object
     std::string _traitKey;
 };

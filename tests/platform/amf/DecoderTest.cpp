@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/amf/Amf.h"
+#include "platform/amf/fuzz/FuzzDecode.h"
 #include "platform/amf/ExternalizableRegistry.h"
 #include "platform/amf/AmfTestSupport.h"
 
@@ -178,4 +183,22 @@ TEST(Decoder, externalizableClassesNeedARegisteredReader) {
     auto x = platform::amf::decodeOne(hex("0a 07 09 63 6f 6c 6c 09"), Encoding::Amf3, settings);
     ASSERT_FALSE(x);
     EXPECT_EQ(x.error().code, ErrorCode::Truncated);
+}
+
+TEST(Decoder, fuzzSeedsAndPastCrashesReReadToEqualValues) {
+    const char* src = std::getenv("KEL_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::filesystem::path root = std::filesystem::path(src) / "tests/platform/amf/fuzz";
+    for (const char* folder : {"seeds", "fixtures"}) {
+        for (auto [kind, encoding] : {std::pair{"amf0", Encoding::Amf0}, std::pair{"amf3", Encoding::Amf3}}) {
+            const auto dir = root / folder / kind;
+            if (!std::filesystem::exists(dir)) continue;
+            for (const auto& file : std::filesystem::directory_iterator(dir)) {
+                std::ifstream in(file.path(), std::ios::binary);
+                const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+                SCOPED_TRACE(file.path().string());
+                kel::test::fuzzDecode(bytes, encoding);
+            }
+        }
+    }
 }

@@ -1,0 +1,267 @@
+// Decode and encode of three live-session messages in AMF0 and AMF3, next to the npm codecs
+// amf0-ts and amf3-ts under Node.js and to a memcpy of the same bytes. One figure a line.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/amf/Amf.h"
+
+using platform::Value;
+using platform::amf::Encoding;
+
+namespace {
+
+struct Message {
+    std::string name;
+    std::vector<Value> values;
+};
+
+// A user's state change: a command of four values.
+Message stateChange() {
+    return {"small",
+            {"userStateChanged", 0, nullptr,
+             Value::object({{"uID", 1234}, {"status", 2}, {"usingPhone", false}, {"time", 1700000000123.0}})}};
+}
+
+Value user(int i) {
+    const std::string n = std::to_string(i);
+    return Value::object({
+        {"uID", 100000 + i},
+        {"firstName", "Prénom" + n},
+        {"lastName", "Nom-de-famille" + n},
+        {"photo", "https://kel.example.org/photos/" + n + ".jpg"},
+        {"ip", "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256)},
+        {"gender", i % 3},
+        {"type", 2},
+        {"email", "utilisateur" + n + "@example.org"},
+        {"status", 1},
+        {"usingKel", true},
+        {"userMode", 0},
+        {"rights", Value::object({{"annotations", i % 2 == 0}, {"micro", true}, {"camera", false}})},
+        {"hasMicrophone", true},
+        {"hasCamera", i % 4 == 0},
+        {"usingPhone", false},
+        {"phoneName", ""},
+        {"phonePin", ""},
+        {"stats", Value::object({{"bw_in", 512.25 + i}, {"bw_out", 128.5}, {"ping_rtt", 42.0 + i % 7}})},
+        {"kssStats", Value::object({{"bw_in", 0.5}, {"bw_out", 0.25}, {"ping_rtt", 12.75}})},
+        {"infoTitle", "Enseignant"},
+        {"infoCompany", "Collège " + n},
+        {"clientType", 1 + i % 7},
+    });
+}
+
+Message userList() {
+    std::vector<Value> users;
+    for (int i = 0; i < 1000; ++i) users.push_back(user(i));
+    return {"users", {"initAllUsers", 0, nullptr, Value::array(std::move(users))}};
+}
+
+Message strokes() {
+    Value slots = Value::object();
+    std::vector<Value::Property> props;
+    for (int s = 0; s < 500; ++s) {
+        std::vector<Value> xs, ys;
+        for (int p = 0; p < 200; ++p) {
+            xs.emplace_back(100.5 + s + p * 0.75);
+            ys.emplace_back(200.25 + p * 1.5 - s * 0.125);
+        }
+        props.emplace_back("a_" + std::to_string(s),
+                           Value::object({{"kind", "crayon"},
+                                          {"xPos", 12.5},
+                                          {"yPos", -3.25},
+                                          {"coordsX", Value::array(std::move(xs))},
+                                          {"coordsY", Value::array(std::move(ys))},
+                                          {"strokeColor", 16711680},
+                                          {"strokeWeight", 3}}));
+    }
+    return {"strokes", {"onSync", Value::object(std::move(props))}};
+}
+
+std::vector<std::uint8_t> encodeAll(const Message& m, Encoding e) {
+    auto r = platform::amf::encode(m.values, e);
+    if (!r) {
+        std::fprintf(stderr, "encode failed: %s\n", r.error().text().c_str());
+        std::exit(1);
+    }
+    return std::move(r).value();
+}
+
+const char* encodingName(Encoding e) { return e == Encoding::Amf0 ? "amf0" : "amf3"; }
+
+// Keeps the real time of each run by name; prints nothing itself.
+class Collector : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e-9;
+    }
+    std::map<std::string, double> seconds;
+};
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        s.push_back(digits[b >> 4]);
+        s.push_back(digits[b & 15]);
+    }
+    return s;
+}
+
+// The npm package reads no AMF0 strict array: there every array goes as an ECMA array, which
+// stands for the same value.
+Value withEcmaArrays(const Value& v) {
+    if (v.isObject()) {
+        Value out = v;
+        for (auto& [key, item] : out.mutableObject().properties) item = withEcmaArrays(item);
+        return out;
+    }
+    if (!v.isArray()) return v;
+    std::vector<Value::Property> all;
+    const auto& a = v.asArray();
+    for (std::size_t i = 0; i < a.dense.size(); ++i) all.emplace_back(std::to_string(i), withEcmaArrays(a.dense[i]));
+    for (const auto& [key, item] : a.associative) all.emplace_back(key, withEcmaArrays(item));
+    return Value::array({}, std::move(all));
+}
+
+constexpr int kPeerTimeout = 20;  // seconds a figure of the peer may take
+
+struct PeerFigure {
+    double rate = 0;   // messages per second; 0 when it took longer than kPeerTimeout
+    double bytes = 0;
+};
+
+// "<case> <encoding> <op>" -> figure, from Node.js runs of bench/amf/peer-bench.js.
+std::map<std::string, PeerFigure> runPeer(const std::vector<Message>& messages) {
+    std::map<std::string, PeerFigure> out;
+    const std::filesystem::path root(KEL_SOURCE_DIR);
+    if (!std::filesystem::exists(root / "tests/peers/node_modules/amf3-ts") ||
+        std::system("node --version >/dev/null 2>&1") != 0) {
+        std::printf("amf peer: unavailable (Node.js and scripts/setup --test are needed)\n");
+        return out;
+    }
+    char path[] = "/tmp/kel-amf-bench.XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) return out;
+    ::close(fd);
+    {
+        std::ofstream f(path);
+        for (const Message& m : messages) {
+            std::vector<Value> ecma;
+            for (const Value& v : m.values) ecma.push_back(withEcmaArrays(v));
+            f << m.name << " amf0 " << hexOf(encodeAll({m.name, ecma}, Encoding::Amf0)) << '\n';
+            f << m.name << " amf3 " << hexOf(encodeAll(m, Encoding::Amf3)) << '\n';
+        }
+    }
+    const std::string script = (root / "bench/amf/peer-bench.js").string();
+    for (const Message& m : messages) {
+        for (const char* enc : {"amf0", "amf3"}) {
+            for (const char* op : {"decode", "encode"}) {
+                const std::string cmd = "timeout " + std::to_string(kPeerTimeout) + " node '" + script + "' '" + path +
+                                        "' " + m.name + " " + enc + " " + op + " 0.5 2>/dev/null";
+                std::string text;
+                if (FILE* p = ::popen(cmd.c_str(), "r")) {
+                    char buf[256];
+                    std::size_t n;
+                    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+                    ::pclose(p);
+                }
+                PeerFigure fig;
+                std::istringstream(text) >> fig.rate >> fig.bytes;
+                out[m.name + " " + enc + " " + op] = fig;
+            }
+        }
+    }
+    std::filesystem::remove(path);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<Message> messages = {stateChange(), userList(), strokes()};
+    std::map<std::string, std::vector<std::uint8_t>> wire;
+
+    for (const Message& m : messages) {
+        for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+            const std::string key = std::string(encodingName(e)) + " " + m.name;
+            wire[key] = encodeAll(m, e);
+            const std::vector<std::uint8_t>* bytes = &wire[key];
+            const Message* msg = &m;
+            benchmark::RegisterBenchmark((key + " decode").c_str(), [bytes, e](benchmark::State& st) {
+                for (auto _ : st) {
+                    platform::amf::Decoder d(*bytes, e);
+                    auto r = d.readAll();
+                    if (!r) st.SkipWithError(r.error().text().c_str());
+                    benchmark::DoNotOptimize(r);
+                }
+            });
+            benchmark::RegisterBenchmark((key + " encode").c_str(), [msg, e](benchmark::State& st) {
+                for (auto _ : st) {
+                    platform::amf::Encoder enc(e);
+                    for (const Value& v : msg->values)
+                        if (!enc.write(v)) st.SkipWithError("encode failed");
+                    auto out = enc.take();
+                    benchmark::DoNotOptimize(out.data());
+                }
+            });
+            benchmark::RegisterBenchmark((key + " memcpy").c_str(), [bytes](benchmark::State& st) {
+                std::vector<std::uint8_t> copy(bytes->size());
+                for (auto _ : st) {
+                    std::memcpy(copy.data(), bytes->data(), bytes->size());
+                    benchmark::DoNotOptimize(copy.data());
+                    benchmark::ClobberMemory();
+                }
+            });
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    // KEL_AMF_BENCH_PEER=0 leaves the peer out (for profiling our side alone).
+    const char* withPeer = std::getenv("KEL_AMF_BENCH_PEER");
+    const auto peer = withPeer && std::string(withPeer) == "0" ? std::map<std::string, PeerFigure>{} : runPeer(messages);
+    for (const Message& m : messages) {
+        for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+            const std::string key = std::string(encodingName(e)) + " " + m.name;
+            const double bytes = static_cast<double>(wire[key].size());
+            const double copy = collector.seconds[key + " memcpy"];
+            std::printf("%s size: %.0f bytes\n", key.c_str(), bytes);
+            std::printf("%s memcpy: %.1f MB/s\n", key.c_str(), copy > 0 ? bytes / copy / 1e6 : 0.0);
+            for (const char* op : {"decode", "encode"}) {
+                const std::string name = std::string(encodingName(e)) + " " + op + " " + m.name;
+                const double s = collector.seconds[key + " " + op];
+                if (s <= 0) continue;
+                std::printf("%s: %.0f msg/s\n", name.c_str(), 1 / s);
+                std::printf("%s: %.1f MB/s\n", name.c_str(), bytes / s / 1e6);
+                std::printf("%s vs memcpy: %.3fx\n", name.c_str(), copy / s);
+                const auto it = peer.find(m.name + " " + encodingName(e) + " " + op);
+                if (it == peer.end()) continue;
+                const PeerFigure& p = it->second;
+                if (p.rate <= 0) {
+                    std::printf("%s peer: over %d s a message\n", name.c_str(), kPeerTimeout);
+                    std::printf("%s vs peer: over %.0fx\n", name.c_str(), kPeerTimeout / s);
+                    continue;
+                }
+                std::printf("%s peer: %.0f msg/s\n", name.c_str(), p.rate);
+                std::printf("%s peer: %.1f MB/s\n", name.c_str(), p.rate * p.bytes / 1e6);
+                std::printf("%s vs peer: %.1fx\n", name.c_str(), (1 / s) / p.rate);
+            }
+        }
+    }
+    return 0;
+}
