@@ -66,7 +66,7 @@ public:
     explicit Members(std::vector<Value::Property>& stack) : _stack(stack), _start(stack.size()) {}
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
-    ~Members() { _stack.resize(_start); }
+    ~Members() { _stack.erase(_stack.begin() + static_cast<std::ptrdiff_t>(_start), _stack.end()); }
 
     void add(std::string_view key, Value v) {
         std::size_t i = find(key);
@@ -86,7 +86,7 @@ public:
     std::vector<Value::Property> take() {
         std::vector<Value::Property> out(std::make_move_iterator(_stack.begin() + static_cast<std::ptrdiff_t>(_start)),
                                          std::make_move_iterator(_stack.end()));
-        _stack.resize(_start);
+        _stack.erase(_stack.begin() + static_cast<std::ptrdiff_t>(_start), _stack.end());
         _index.clear();
         return out;
     }
