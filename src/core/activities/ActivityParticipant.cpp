@@ -1,0 +1,37 @@
+#include "core/activities/ActivityParticipant.h"
+
+#include "base/events/Events.h"
+#include "core/activities/FieldUpdate.h"
+#include "core/activities/events/ActivityParticipantEvent.h"
+
+namespace core::activities {
+
+ActivityParticipant::ActivityParticipant(const api::APIActivityUser& apiData) : _id(FieldUpdate::plain(apiData.ID)) {
+    updateData(apiData);
+}
+
+bool ActivityParticipant::updateData(const api::APIActivityUser& apiData) {
+    bool changed = FieldUpdate::set(_type, apiData.Type);
+    changed = FieldUpdate::set(_firstName, FieldUpdate::unescaped(apiData.FirstName)) || changed;
+    changed = FieldUpdate::set(_lastName, FieldUpdate::unescaped(apiData.LastName)) || changed;
+    changed = FieldUpdate::set(_email, FieldUpdate::unescaped(apiData.Email)) || changed;
+    changed = FieldUpdate::set(_pictureURL, FieldUpdate::plain(apiData.PhotoID)) || changed;
+    changed = FieldUpdate::set(_jobTitle, FieldUpdate::unescaped(apiData.Title)) || changed;
+    if (changed) {
+        events::ActivityParticipantEvent e(events::ActivityParticipantEvent::UPDATE);
+        dispatchEvent(e);
+    }
+    return changed;
+}
+
+void ActivityParticipant::unload() {
+    base::events::Events::removeAllListeners(this);
+    removeAllEventListeners();
+}
+
+std::string ActivityParticipant::displayName() const {
+    if (_firstName.empty() && _lastName.empty()) return _email;
+    return _firstName + " " + _lastName;
+}
+
+}  // namespace core::activities
