@@ -7,23 +7,46 @@
 
 namespace kel::test {
 
-// Collects every console line while it lives ("channel|text").
+// Installs itself as the console for its lifetime and keeps every line it receives.
 class LogCapture : public base::console::Console {
 public:
-    LogCapture() { install(this); }
-    ~LogCapture() override { install(nullptr); }
+    struct Line {
+        std::vector<std::string> strings;
+        int priority;
+        std::string channel;
+        [[nodiscard]] std::string text() const {
+            std::string out;
+            for (std::size_t i = 0; i < strings.size(); ++i) out += (i ? " " : "") + strings[i];
+            return out;
+        }
+    };
+
+    LogCapture() : _previous(&Console::get()) { install(this); }
+    ~LogCapture() override { install(_previous == this ? nullptr : _previous); }
+
     void addLine(const std::vector<std::string>& strings, int priority, const std::string& channel) override {
-        std::string text;
-        for (const auto& s : strings) text += s;
-        lines.push_back(channel + "|" + text);
-        (void)priority;
+        lines.push_back(Line{strings, priority, channel});
     }
+
+    // Whether some line, written "channel|text", holds `part`.
     [[nodiscard]] bool has(const std::string& part) const {
         for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
+            if ((l.channel + "|" + l.text()).find(part) != std::string::npos) return true;
         return false;
     }
-    std::vector<std::string> lines;
+
+    // Lines of one channel.
+    [[nodiscard]] std::vector<Line> of(const std::string& channel) const {
+        std::vector<Line> out;
+        for (const auto& l : lines)
+            if (l.channel == channel) out.push_back(l);
+        return out;
+    }
+
+    std::vector<Line> lines;
+
+private:
+    Console* _previous;
 };
 
 }  // namespace kel::test

@@ -1,6 +1,6 @@
 #include "base/text/ITextMeasurer.h"
 
-#include "base/text/FallbackTextMeasurer.h"
+#include "base/text/DisplayTextMeasurer.h"
 
 namespace base::text {
 
@@ -12,9 +12,9 @@ const ITextMeasurer*& installed() {
 }  // namespace
 
 const ITextMeasurer& ITextMeasurer::current() {
-    static const FallbackTextMeasurer fallback;
+    static const DisplayTextMeasurer display;
     const ITextMeasurer* m = installed();
-    return m ? *m : fallback;
+    return m ? *m : display;
 }
 
 void ITextMeasurer::setCurrent(const ITextMeasurer* measurer) { installed() = measurer; }

@@ -7,16 +7,16 @@
 namespace base::text {
 
 // Measures the laid-out width of a one-line text, in pixels, without any field margins. The
-// display installs its own; until then an estimate from the character count serves.
+// display's text layout serves unless a test installs another.
 class ITextMeasurer {
 public:
     virtual ~ITextMeasurer() = default;
 
     [[nodiscard]] virtual double textWidth(std::string_view text, const platform::display::TextFormat& format) const = 0;
 
-    // The installed measurer, or the fallback one.
+    // The installed measurer, or the display's.
     [[nodiscard]] static const ITextMeasurer& current();
-    // Not owned; nullptr restores the fallback.
+    // Not owned; nullptr restores the display's.
     static void setCurrent(const ITextMeasurer* measurer);
 };
 

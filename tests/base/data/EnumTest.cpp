@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/data/EnumOf.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 class EOS : public base::data::EnumOf<EOS> {

@@ -44,6 +44,6 @@ TEST(Doc, anErrorThatEscapesAHandlerIsLoggedAndGoesNoFurther) {
     platform::events::Event e("x");
     EXPECT_NO_THROW(source.dispatchEvent(e));
     EXPECT_TRUE(after);
-    EXPECT_TRUE(log.has("Doc|uncaughtErrorHandler: ")) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_TRUE(log.has("Doc|uncaughtErrorHandler: ")) << (log.lines.empty() ? "" : log.lines.back().text());
     EXPECT_TRUE(log.has("boom"));
 }

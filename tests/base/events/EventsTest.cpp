@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/events/Events.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 
 using base::events::Events;
 using platform::events::Capture;

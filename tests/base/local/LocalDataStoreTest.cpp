@@ -128,7 +128,7 @@ TEST(LocalDataStore, withoutASecretStoreEntriesGoToTheFileAndThePasswordNowhere)
         store->eraseAll();
         EXPECT_TRUE(store->so()->names().empty());
     }
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front().text();
 }
 
 TEST(LocalDataStore, aCorruptFileIsReportedAndTheStoreCarriesOn) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/log/ConsoleChannelORU.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "base/log/LogRedactor.h"
 
 using base::log::ConsoleChannelORU;

@@ -39,6 +39,17 @@ TEST(TextFieldHelper, cropsToTheWidthOneCharacterShort) {
     EXPECT_GT(ITextMeasurer::current().textWidth("abc", f), 0);
 }
 
+TEST(TextFieldHelper, measuresWithTheDisplaysTextLayoutByDefault) {
+    TextFormat f;
+    f.size = 20;
+    const auto& m = ITextMeasurer::current();
+    // Proportional faces: the laid-out width depends on the letters, not only on their count.
+    EXPECT_GT(m.textWidth("WWWW", f), m.textWidth("iiii", f) * 2);
+    const std::string cropped = TextFieldHelper::cropText("WWWWWWWWWWWWWWWWWWWW iiiii", f, 120);
+    EXPECT_LT(cropped.size(), 26u);
+    EXPECT_LE(m.textWidth(cropped, f), 120);
+}
+
 TEST(TextDefinition, tableOfTexts) {
     TextDefinition t;
     EXPECT_EQ(t.length(), 1u);

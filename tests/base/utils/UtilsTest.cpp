@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "base/utils/StringHelper.h"
 #include "base/utils/URLHelper.h"
 #include "base/utils/VectorHelper.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/events/Events.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/api/API.h"
 #include "core/api/APIBaseEvent.h"
 #include "core/api/APIErrorEvent.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/events/Events.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/sync/activity/Activity.h"
 #include "core/sync/activity/ERecordBehavior.h"
 #include "core/sync/activity/events/ActivityEvent.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/sync/activity/EActivityMode.h"
 #include "core/sync/activity/EActivityType.h"
 #include "core/sync/activity/EAudioType.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/api/APIAccessInfoObject.h"
 #include "core/api/APIServerInfoObject.h"
 #include "core/sync/activity/EActivityMode.h"

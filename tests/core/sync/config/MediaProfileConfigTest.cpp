@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/events/Events.h"
-#include "base/log/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/api/APIAccessInfoObject.h"
 #include "core/sync/activity/EAudioType.h"
 #include "core/sync/activity/ERoomType.h"
