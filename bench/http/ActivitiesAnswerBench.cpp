@@ -1,4 +1,5 @@
 // Reading a large GetActivities answer into its records, beside a plain parse of the same bytes.
+#include "support/MillisecondReporter.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,35 +76,11 @@ void readAndMap(benchmark::State& state) {
 BENCHMARK(plainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(readAndMap)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration, in milliseconds.
-class Collect : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
-        }
-    }
-    std::map<std::string, double> ms;
-
-private:
-    static double multiplier(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond: return 1e-6;
-            case benchmark::kMicrosecond: return 1e-3;
-            case benchmark::kMillisecond: return 1;
-            case benchmark::kSecond: return 1e3;
-        }
-        return 1;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collect collect;
+    kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     const double parse = collect.ms["plainParse"];
     const double map = collect.ms["readAndMap"];
