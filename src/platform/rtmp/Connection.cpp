@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/rtmp/ErrorEvent.h"
+#include "platform/rtmp/HttpTunnelTransport.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/RemoteSharedObject.h"
 #include "platform/rtmp/SharedObjectMessage.h"
@@ -59,13 +60,17 @@ void Connection::connect(const std::string& uri, std::vector<Value> params) {
     _address = Address::parse(uri);
     _state = State::Connecting;
     if (!_address) return finish(StatusEvent::makeInfo(kFailed, "error", "invalid address " + uri));
-    if (_address->scheme == Address::Scheme::Rtmpt)
-        return finish(StatusEvent::makeInfo(kFailed, "error", "HTTP tunnelling is not available"));
-    std::shared_ptr<asio::ssl::context> tls;
-    if (_address->scheme == Address::Scheme::Rtmps) tls = SocketTransport::clientContext(_settings.caFile);
+    std::unique_ptr<Transport> transport;
+    if (_address->scheme == Address::Scheme::Rtmpt) {
+        transport = std::make_unique<HttpTunnelTransport>(_address->host, _address->port, _settings.requestTimeoutMs,
+                                                          _settings.maxMessageSize);
+    } else {
+        std::shared_ptr<asio::ssl::context> tls;
+        if (_address->scheme == Address::Scheme::Rtmps) tls = SocketTransport::clientContext(_settings.caFile);
+        transport = std::make_unique<SocketTransport>(_address->host, _address->port, tls);
+    }
     const auto form = _address->scheme == Address::Scheme::Rtmpe ? Handshake::Form::Encrypted : Handshake::Form::Digest;
-    _session = std::make_unique<Session>(Session::Role::Client,
-                                         std::make_unique<SocketTransport>(_address->host, _address->port, tls),
+    _session = std::make_unique<Session>(Session::Role::Client, std::move(transport),
                                          static_cast<Session::Handler&>(*this), _settings, form);
     _busy = runtime::Runtime::get().busy();
     std::weak_ptr<void> life = lifetime();

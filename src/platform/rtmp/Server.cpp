@@ -4,6 +4,9 @@
 
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/SocketTransport.h"
+#include "platform/rtmp/TunnelConnection.h"
+#include "platform/rtmp/TunnelSessionTransport.h"
+#include "platform/rtmp/Crypto.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::rtmp {
@@ -20,33 +23,54 @@ Server::~Server() {
     // Clients are told nothing: the server is going away with them.
     _live.clear();
     _clients.clear();
+    _tunnelConnections.clear();
 }
 
 std::optional<std::uint16_t> Server::listen(std::uint16_t port, std::shared_ptr<asio::ssl::context> tls,
                                             const std::string& address) {
+    auto acceptor = bind(port, address);
+    if (!acceptor) return std::nullopt;
+    const std::uint16_t bound = acceptor->local_endpoint().port();
+    _acceptors.push_back(std::move(acceptor));
+    accept(*_acceptors.back(), std::move(tls), false);
+    return bound;
+}
+
+std::optional<std::uint16_t> Server::listenTunnel(std::uint16_t port, const std::string& address) {
+    auto acceptor = bind(port, address);
+    if (!acceptor) return std::nullopt;
+    const std::uint16_t bound = acceptor->local_endpoint().port();
+    _acceptors.push_back(std::move(acceptor));
+    accept(*_acceptors.back(), nullptr, true);
+    return bound;
+}
+
+std::unique_ptr<asio::ip::tcp::acceptor> Server::bind(std::uint16_t port, const std::string& address) {
     asio::error_code ec;
     auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(runtime::Runtime::get().io());
     const asio::ip::tcp::endpoint ep(asio::ip::make_address(address, ec), port);
-    if (ec) return std::nullopt;
+    if (ec) return nullptr;
     acceptor->open(ep.protocol(), ec);
     if (!ec) acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor->bind(ep, ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         log(LogLevel::Error, "server: cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message());
-        return std::nullopt;
+        return nullptr;
     }
-    const std::uint16_t bound = acceptor->local_endpoint().port();
-    _acceptors.push_back(std::move(acceptor));
-    accept(*_acceptors.back(), std::move(tls));
-    return bound;
+    return acceptor;
 }
 
-void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl::context> tls) {
+void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl::context> tls, bool tunnel) {
     std::weak_ptr<void> life = lifetime();
-    acceptor.async_accept([this, life, &acceptor, tls](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+    acceptor.async_accept([this, life, &acceptor, tls, tunnel](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (life.expired() || ec == asio::error::operation_aborted) return;
-        if (!ec) {
+        if (!ec && tunnel) {
+            asio::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            _tunnelConnections.push_back(std::make_unique<TunnelConnection>(*this, std::move(socket)));
+            _tunnelConnections.back()->open();
+        } else if (!ec) {
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             auto client = std::make_unique<ServerClient>(*this, std::make_unique<SocketTransport>(std::move(socket), tls),
@@ -55,8 +79,46 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl
             _clients.push_back(std::move(client));
             c->open();
         }
-        accept(acceptor, tls);
+        accept(acceptor, tls, tunnel);
     });
+}
+
+TunnelSessionTransport& Server::openTunnelSession() {
+    // Session ids are random, so that one client cannot guess another's.
+    std::string id;
+    do {
+        std::uint8_t raw[8];
+        crypto::randomBytes(raw, sizeof raw);
+        std::uint64_t n = 0;
+        for (auto b : raw) n = (n << 8) | b;
+        id = std::to_string(n % 10000000000ULL);
+    } while (_tunnelSessions.count(id));
+    std::weak_ptr<void> life = lifetime();
+    auto transport = std::make_unique<TunnelSessionTransport>(id, [this, life](const std::string& gone) {
+        if (!life.expired()) _tunnelSessions.erase(gone);
+    });
+    TunnelSessionTransport* t = transport.get();
+    _tunnelSessions[id] = t;
+    auto client = std::make_unique<ServerClient>(*this, std::move(transport), _nextClient++, Handshake::Form::Digest);
+    ServerClient* c = client.get();
+    _clients.push_back(std::move(client));
+    c->open();
+    t->touch(_settings.requestTimeoutMs);
+    return *t;
+}
+
+TunnelSessionTransport* Server::tunnelSession(const std::string& id) {
+    auto it = _tunnelSessions.find(id);
+    return it == _tunnelSessions.end() ? nullptr : it->second;
+}
+
+void Server::onTunnelConnectionClosed(TunnelConnection& c) {
+    auto it = std::find_if(_tunnelConnections.begin(), _tunnelConnections.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it == _tunnelConnections.end()) return;
+    TunnelConnection* dead = it->release();
+    _tunnelConnections.erase(it);
+    runtime::Runtime::get().postFromThread([dead] { delete dead; });
 }
 
 void Server::stop() {

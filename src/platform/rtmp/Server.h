@@ -23,6 +23,9 @@ namespace platform::rtmp {
 // a TLS context) on loopback, answers connect as the application decides, runs the methods
 // registered by name, keeps shared objects and relays each published stream to its players.
 // The simulated media server and the tests build on it.
+class TunnelConnection;
+class TunnelSessionTransport;
+
 class Server final : public events::Trackable {
 public:
     // How a connect is answered.
@@ -53,6 +56,8 @@ public:
     // or nothing when it cannot listen. Several listeners may run (plain and TLS).
     std::optional<std::uint16_t> listen(std::uint16_t port = 0, std::shared_ptr<asio::ssl::context> tls = nullptr,
                                         const std::string& address = "127.0.0.1");
+    // Listens for rtmpt, RTMP through HTTP.
+    std::optional<std::uint16_t> listenTunnel(std::uint16_t port = 0, const std::string& address = "127.0.0.1");
     void stop();
 
     void setOnConnect(OnConnect f) { _onConnect = std::move(f); }
@@ -85,6 +90,10 @@ public:
     void stopPlaying(ServerClient& c, std::uint32_t streamId);
     void relay(ServerClient& c, const Message& m);
     void onClientClosed(ServerClient& c);
+    // The tunnel's sessions, each a client.
+    TunnelSessionTransport& openTunnelSession();
+    [[nodiscard]] TunnelSessionTransport* tunnelSession(const std::string& id);
+    void onTunnelConnectionClosed(TunnelConnection& c);
 
 private:
     struct Live {
@@ -94,7 +103,8 @@ private:
         // What a late player needs first: metadata and the codec configurations.
         std::optional<Message> metadata, videoConfig, audioConfig;
     };
-    void accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl::context> tls);
+    std::unique_ptr<asio::ip::tcp::acceptor> bind(std::uint16_t port, const std::string& address);
+    void accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl::context> tls, bool tunnel);
     void startPlayer(ServerClient& c, std::uint32_t streamId, Live& live);
 
     Settings _settings;
@@ -109,6 +119,8 @@ private:
     bool _acceptAmf3 = true;
     std::map<std::string, std::unique_ptr<ServerSharedObject>> _sharedObjects;
     std::map<std::string, Live> _live;
+    std::vector<std::unique_ptr<TunnelConnection>> _tunnelConnections;
+    std::map<std::string, TunnelSessionTransport*> _tunnelSessions;
 };
 
 }  // namespace platform::rtmp

@@ -282,3 +282,33 @@ TEST(Connection, rtmpsAndRtmpe) {
         EXPECT_EQ(got, Value("through the cipher"));
     }
 }
+
+// rtmpt: the whole conversation through HTTP requests, with the server's calls and answers
+// arriving on the polls.
+TEST(Connection, rtmptCarriesCallsBothWays) {
+    Fixture f;
+    const auto tunnelPort = f.server.listenTunnel().value();
+    f.server.addMethod("echo", [](ServerClient&, const std::vector<Value>& a) { return a.at(0); });
+    Connection c;
+    Statuses s(c);
+    CallTarget target;
+    int pushed = 0;
+    target.addMethod("push", [&](const std::vector<Value>&) {
+        ++pushed;
+        return Value::undefined();
+    });
+    c.setClient(&target);
+    ASSERT_TRUE(connect(c, s, "rtmpt://127.0.0.1:" + std::to_string(tunnelPort) + "/app"));
+    EXPECT_FALSE(c.secure());
+    Value got;
+    auto r = std::make_shared<Responder>();
+    r->result = [&](const Value& v) { got = v; };
+    c.call("echo", r, {Value(std::string(20000, 'x'))});
+    ASSERT_TRUE(runUntil([&] { return !got.isUndefined(); }));
+    EXPECT_EQ(got.asString().size(), 20000u);
+    ASSERT_EQ(f.server.clients().size(), 1u);
+    f.server.clients()[0]->call("push", nullptr);
+    ASSERT_TRUE(runUntil([&] { return pushed == 1; }));
+    c.close();
+    ASSERT_TRUE(runUntil([&] { return f.server.clients().empty(); }));
+}

@@ -246,3 +246,26 @@ TEST_F(PeerTest, theServerRoleRelaysFfmpegToFfmpeg) {
     const auto frames = countFrames(readFlv(out), 9);
     EXPECT_GE(frames, 10u) << seen;
 }
+
+// ffmpeg publishes through the HTTP tunnel of the server role; the client plays it over rtmp.
+TEST_F(PeerTest, ffmpegPublishesThroughTheTunnel) {
+    Server server;
+    const std::uint16_t port = server.listen().value();
+    const std::uint16_t tunnel = server.listenTunnel().value();
+    const auto sample = sampleFlv(dir.path);
+    Client c;
+    ASSERT_TRUE(c.connect("rtmp://127.0.0.1:" + std::to_string(port) + "/live"));
+    c.openStream();
+    c.stream->play("tunnelled");
+    ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Play.Start"); }, 10000));
+    Process publisher({"ffmpeg", "-v", "error", "-re", "-i", sample.string(), "-c", "copy", "-f", "flv",
+                       "rtmpt://127.0.0.1:" + std::to_string(tunnel) + "/live/tunnelled"},
+                      (dir.path / "publisher.log").string());
+    ASSERT_TRUE(publisher.waitExit(30000)) << slurp(dir.path / "publisher.log");
+    EXPECT_EQ(publisher.code(), 0) << slurp(dir.path / "publisher.log");
+    kel::test::advance(300);
+    const auto video = std::count_if(c.media.begin(), c.media.end(), [](const Message& m) {
+        return m.type == 9 && m.payload.size() > 1 && m.payload[1] == 1;
+    });
+    EXPECT_EQ(video, 15);
+}
