@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "kel-sim/Png.h"
+#include "kel-sim/SeedChange.h"
 #include "kel-sim/SimCrypto.h"
 #include "kel-sim/SimText.h"
 #include "kel-sim/XmlWriter.h"
@@ -182,6 +183,11 @@ void Backend::revokeTokens() {
 std::size_t Backend::sessionCount() const {
     std::lock_guard lock(_mutex);
     return _sessions.size();
+}
+
+bool Backend::change(const SeedChange& change, std::string* error) {
+    std::lock_guard lock(_mutex);
+    return change.apply(_seed, error);
 }
 
 std::string Backend::newSession(Session s) {

@@ -17,6 +17,7 @@ class xml_node;
 namespace kelsim {
 
 class XmlWriter;
+struct SeedChange;
 
 // The simulated Kel back end without its transport: the web API calls, the server-type probe
 // and plug-in sign-in of the plug-in sites, pictures and the network test, answered from the
@@ -82,6 +83,8 @@ public:
     void revokeTokens();
     // Tokens currently accepted.
     [[nodiscard]] std::size_t sessionCount() const;
+    // Changes the seed between two answers; false with `error` set when the change does not fit.
+    [[nodiscard]] bool change(const SeedChange& change, std::string* error = nullptr);
 
 private:
     struct Session {

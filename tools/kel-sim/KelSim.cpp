@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "kel-sim/SeedChange.h"
+
 namespace kelsim {
 
 namespace {
@@ -236,6 +238,14 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         clearFaults();
     } else if (what == "revoke") {
         revokeTokens();
+    } else if (what == "change") {
+        std::string why;
+        std::optional<SeedChange> c = SeedChange::fromParams({req.params.begin(), req.params.end()}, &why);
+        if (!c || !_backend->change(*c, &why)) {
+            res.status = 400;
+            res.set_content(why + "\n", "text/plain");
+            return;
+        }
     } else {
         res.status = 404;
         return;

@@ -26,7 +26,7 @@ namespace kelsim {
 // keeps a journal of the requests. Tests run it in-process on a free port; the kel-sim program
 // runs it until it is told to stop.
 //
-// The control paths under "/_sim/" (POST fault, clear, revoke) answer only loopback peers.
+// The control paths under "/_sim/" (POST fault, clear, revoke, change) answer only loopback peers.
 class KelSim {
 public:
     struct Options {
