@@ -269,7 +269,9 @@ bool Decoder::u29(std::uint32_t& v, const char* what) {
 
 // ---- tables ----
 
+// A new slot, charged to the budget like the value it will hold; kNpos past the budget.
 std::size_t Decoder::open(std::vector<Entry>& table) {
+    if (!charge(sizeof(Entry))) return kNpos;
     table.emplace_back();
     return table.size() - 1;
 }
@@ -389,6 +391,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
                 _pos += n;
             }
             const std::size_t slot = open(_amf0Objects);
+            if (slot == kNpos) return false;
             const std::size_t before = _budget;
             Members members(_members);
             if (!amf0Members(members, depth, nullptr)) return false;
@@ -400,6 +403,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             std::uint32_t count = 0;  // a hint only: the members run to the object end
             if (!u32(count, "ECMA array count")) return false;
             const std::size_t slot = open(_amf0Objects);
+            if (slot == kNpos) return false;
             const std::size_t before = _budget;
             // Keys that name a dense index fill the dense part, as the runtimes read them.
             std::vector<Value> dense;
@@ -417,6 +421,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
                             "truncated strict array: " + std::to_string(count) + " items, " +
                                 std::to_string(remaining()) + " bytes remain");
             const std::size_t slot = open(_amf0Objects);
+            if (slot == kNpos) return false;
             const std::size_t before = _budget;
             std::vector<Value> dense;
             dense.reserve(std::min<std::size_t>(count, _budget / kValueCost));
@@ -531,6 +536,7 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
         case Amf3Marker::ByteArray: {
             if (!need(bits, m == Amf3Marker::ByteArray ? "byte array" : "XML") || !charge(bits)) return false;
             const std::size_t slot = open(_objects);
+            if (slot == kNpos) return false;
             const std::uint8_t* p = _in.data() + _pos;
             _pos += bits;
             if (m == Amf3Marker::ByteArray)
@@ -543,6 +549,7 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
         }
         case Amf3Marker::Date: {
             const std::size_t slot = open(_objects);
+            if (slot == kNpos) return false;
             double ms = 0;
             if (!f64(ms, "date")) return false;
             out = Value::date(ms);
@@ -584,6 +591,7 @@ bool Decoder::amf3Items(std::vector<Value>& items, std::uint32_t count, std::siz
 
 bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
     const std::size_t slot = open(_objects);
+    if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::size_t maxChild = 0;
     Members assoc(_members);
@@ -603,6 +611,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
 bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     const std::size_t at = _pos;
     const std::size_t slot = open(_objects);
+    if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::size_t ti = 0;
     if (!(bits & 1)) {
@@ -688,6 +697,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
 
 bool Decoder::amf3Vector(Value& out, std::uint8_t marker, std::uint32_t count, std::size_t depth) {
     const std::size_t slot = open(_objects);
+    if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::uint8_t fixed = 0;
     if (!u8(fixed, "vector flag")) return false;
@@ -736,6 +746,7 @@ bool Decoder::amf3Vector(Value& out, std::uint8_t marker, std::uint32_t count, s
 
 bool Decoder::amf3Dictionary(Value& out, std::uint32_t count, std::size_t depth) {
     const std::size_t slot = open(_objects);
+    if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::uint8_t weak = 0;
     if (!u8(weak, "dictionary flag")) return false;

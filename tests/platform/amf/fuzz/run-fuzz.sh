@@ -54,10 +54,12 @@ for target in Amf0Fuzz Amf3Fuzz; do
   pids+=($!)
 done
 for p in "${pids[@]}"; do
-  if ! wait "$p"; then
-    rc=$?
-    [ "$rc" -eq 77 ] && [ "$status" -eq 0 ] && status=77
-    [ "$rc" -ne 77 ] && status=1
+  rc=0
+  wait "$p" || rc=$?
+  if [ "$rc" -eq 77 ]; then
+    [ "$status" -eq 0 ] && status=77
+  elif [ "$rc" -ne 0 ]; then
+    status=1
   fi
 done
 exit $status
