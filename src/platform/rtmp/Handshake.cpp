@@ -78,7 +78,7 @@ void Handshake::fail(std::string why) {
     _error = std::move(why);
 }
 
-std::size_t Handshake::signBlock(std::uint8_t* block, const std::uint8_t version[4], int scheme, bool withKey,
+void Handshake::signBlock(std::uint8_t* block, const std::uint8_t version[4], int scheme, bool withKey,
                                  Role as) {
     crypto::randomBytes(block, kBlockSize);
     bytes::writeBe32(block, 0);
@@ -93,9 +93,6 @@ std::size_t Handshake::signBlock(std::uint8_t* block, const std::uint8_t version
                                         : std::span<const std::uint8_t>(kServerKey, kServerDigestKey);
     const crypto::Digest d = crypto::hmacSha256Skipping(key, whole(block), at);
     std::memcpy(block + at, d.data(), d.size());
-    std::memcpy(_ownDigest.data(), d.data(), d.size());
-    _ownSigned = true;
-    return at;
 }
 
 std::vector<std::uint8_t> Handshake::start() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/rtmp/Crypto.h"
+#include "platform/rtmp/DiffieHellman.h"
+#include "platform/rtmp/Rc4.h"
 
 namespace platform::rtmp {
 
@@ -52,8 +54,8 @@ private:
     void clientOnServerBlocks(const std::uint8_t* s0s1s2, std::vector<std::uint8_t>& out);
     void serverOnClientBlock(const std::uint8_t* c0c1, std::vector<std::uint8_t>& out);
     // Fills a block with random bytes, a version, the DH key (encrypted form) and the digest
-    // for `scheme`; returns the digest's offset.
-    std::size_t signBlock(std::uint8_t* block, const std::uint8_t version[4], int scheme, bool withKey,
+    // for `scheme`.
+    void signBlock(std::uint8_t* block, const std::uint8_t version[4], int scheme, bool withKey,
                           Role as);
     void startCiphers(const std::uint8_t* peerBlock, int scheme);
 
@@ -63,8 +65,6 @@ private:
     std::string _error;
     std::vector<std::uint8_t> _buffer;
     std::array<std::uint8_t, kBlockSize> _own{};
-    crypto::Digest _ownDigest{};
-    bool _ownSigned = false;
     bool _sentAnswer = false;
     std::unique_ptr<crypto::DiffieHellman> _dh;
     std::unique_ptr<crypto::Rc4> _in, _out;

@@ -47,4 +47,13 @@ struct Message {
     [[nodiscard]] MessageType kind() const { return static_cast<MessageType>(type); }
 };
 
+// The chunk stream a stream's message travels on: audio, video and the rest of each stream
+// apart, so that each keeps its header compression.
+inline std::uint32_t chunkStreamFor(std::uint32_t streamId, MessageType type) {
+    const std::uint32_t base = 4 + 3 * (streamId % 16);
+    if (type == MessageType::Audio) return base;
+    if (type == MessageType::Video) return base + 1;
+    return base + 2;
+}
+
 }  // namespace platform::rtmp

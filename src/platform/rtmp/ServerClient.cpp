@@ -12,12 +12,6 @@ constexpr std::uint8_t kDynamicLimit = 2;
 // A refused client gets this long to read its answer before the server hangs up.
 constexpr std::int64_t kHangUpDelayMs = 1000;
 
-std::uint32_t chunkStreamFor(const Message& m) {
-    const std::uint32_t base = 4 + 3 * (m.streamId % 16);
-    if (m.kind() == MessageType::Audio) return base;
-    if (m.kind() == MessageType::Video) return base + 1;
-    return base + 2;
-}
 }  // namespace
 
 ServerClient::ServerClient(Server& server, std::unique_ptr<Transport> transport, std::uint64_t id,
@@ -43,8 +37,8 @@ void ServerClient::onSessionClosed(const std::string& reason) {
 }
 
 void ServerClient::sendCommand(const Command& c, std::uint32_t streamId) {
-    _session->send(c.toMessage(_encoding, streamId, streamId ? chunkStreamFor(Message{20, streamId, 0, {}, 0})
-                                                             : Session::kCommandChunkStream));
+    _session->send(c.toMessage(_encoding, streamId,
+                               streamId ? chunkStreamFor(streamId, MessageType::CommandAmf0) : Session::kCommandChunkStream));
 }
 
 void ServerClient::result(double id, Value value, Value object) {
@@ -70,7 +64,7 @@ void ServerClient::sendSharedObject(const SharedObjectMessage& m) {
 
 void ServerClient::sendMedia(const Message& m) {
     Message out = m;
-    out.chunkStream = chunkStreamFor(m);
+    out.chunkStream = chunkStreamFor(m.streamId, m.kind());
     _session->send(out);
 }
 

@@ -7,16 +7,6 @@
 
 namespace platform::rtmp {
 
-namespace {
-// Chunk streams of a stream's messages, spread by stream id.
-std::uint32_t chunkStreamFor(std::uint32_t streamId, MessageType t) {
-    const std::uint32_t base = 4 + 3 * (streamId % 16);
-    if (t == MessageType::Audio) return base;
-    if (t == MessageType::Video) return base + 1;
-    return base + 2;
-}
-}  // namespace
-
 Stream::Stream(Connection* connection) : _connection(connection) {
     if (!_connection || _connection->toNoServer()) return;
     _creating = true;

@@ -86,6 +86,22 @@ TEST(Stream, theServerRelaysAPublishedStreamToItsPlayers) {
     ASSERT_TRUE(runUntil([&] { return late.media.size() == 3 && early.media.size() == 24; }));
     EXPECT_EQ(late.media[2].type, 8);
 
+    // An aggregate message arrives as the frames it carries, timed from its own timestamp.
+    std::vector<std::uint8_t> aggregate;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const auto body = tag(0x27, 1, 50);
+        const std::uint32_t ts = 5000 + i * 40;
+        aggregate.insert(aggregate.end(), {9, 0, 0, 50, std::uint8_t(ts >> 16), std::uint8_t(ts >> 8), std::uint8_t(ts),
+                                           0, 0, 0, 0});
+        aggregate.insert(aggregate.end(), body.begin(), body.end());
+        aggregate.insert(aggregate.end(), {0, 0, 0, 61});
+    }
+    publisher.connection.send(Message{22, publisher.stream->streamId(), 800, aggregate, 7});
+    ASSERT_TRUE(runUntil([&] { return early.media.size() == 26; }));
+    EXPECT_EQ(early.media[24].timestamp, 800u);
+    EXPECT_EQ(early.media[25].timestamp, 840u);
+    EXPECT_EQ(early.media[25].payload.size(), 50u);
+
     publisher.stream->close();
     ASSERT_TRUE(runUntil([&] { return early.has("NetStream.Play.UnpublishNotify"); }));
 
