@@ -52,6 +52,7 @@ void Stream::command(const std::string& name, std::vector<Value> args) {
 
 void Stream::play(const std::string& name, double start, double len, bool reset) {
     run([this, name, start, len, reset] {
+        resetBuffer();
         _connection->session()->sendUserControl(UserControlEvent::SetBufferLength, _id,
                                                 static_cast<std::uint32_t>(_bufferTime * 1000));
         command("play", {Value(name), Value(start), Value(len), Value(reset)});
@@ -71,7 +72,10 @@ void Stream::resume() {
 }
 
 void Stream::seek(double offset) {
-    run([this, offset] { command("seek", {Value(offset * 1000)}); });
+    run([this, offset] {
+        resetBuffer();
+        command("seek", {Value(offset * 1000)});
+    });
 }
 
 void Stream::receiveAudio(bool on) {
@@ -129,7 +133,13 @@ void Stream::onCommand(Command& c) {
     if (c.name == "onStatus") {
         Value info = c.args.empty() ? c.object : c.args[0];
         if (!info.isObject()) info = StatusEvent::makeInfo("NetStream.Unknown", "status");
-        return status(std::move(info));
+        const std::string code = info.getString("code");
+        std::weak_ptr<void> life = lifetime();
+        status(std::move(info));
+        if (life.expired()) return;
+        if (code == "NetStream.Play.Stop" || code == "NetStream.Play.UnpublishNotify") bufferEnded("NetStream.Buffer.Flush");
+        if (code == "NetStream.Seek.Notify" || code == "NetStream.Play.Reset") resetBuffer();
+        return;
     }
     if (_client && _client->hasMethod(c.name)) {
         (void)_client->invoke(c.name, c.args);
@@ -140,7 +150,25 @@ void Stream::onCommand(Command& c) {
 
 void Stream::media(const Message& m) {
     _time = m.timestamp;
+    std::weak_ptr<void> life = lifetime();
     if (_onMedia) _onMedia(m);
+    if (life.expired() || _bufferFull) return;
+    if (!_bufferStart) _bufferStart = m.timestamp;
+    if (m.timestamp - *_bufferStart >= static_cast<std::uint32_t>(_bufferTime * 1000)) {
+        _bufferFull = true;
+        status(StatusEvent::makeInfo("NetStream.Buffer.Full", "status", "Buffer full."));
+    }
+}
+
+void Stream::resetBuffer() {
+    _bufferFull = false;
+    _bufferStart.reset();
+}
+
+void Stream::bufferEnded(const char* code) {
+    const bool wasFull = _bufferFull;
+    resetBuffer();
+    if (wasFull) status(StatusEvent::makeInfo(code, "status", "Buffer emptied."));
 }
 
 void Stream::onMessage(const Message& m) {
@@ -190,8 +218,8 @@ void Stream::onMessage(const Message& m) {
 }
 
 void Stream::onUserControl(UserControlEvent e, std::uint32_t) {
-    if (e == UserControlEvent::StreamEof)
-        log(LogLevel::Debug, "stream " + std::to_string(_id) + " ended");
+    if (e == UserControlEvent::StreamDry) bufferEnded("NetStream.Buffer.Empty");
+    if (e == UserControlEvent::StreamEof) bufferEnded("NetStream.Buffer.Flush");
 }
 
 void Stream::onConnectionClosed() {

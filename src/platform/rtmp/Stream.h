@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ class Connection;
 
 // A media stream over a connection, played or published. It asks the server for a stream id
 // at once and holds its first operations until the id is known. Statuses of the server
-// ("NetStream.Play.Start", "NetStream.Publish.Start" and the like) arrive as "netStatus";
+// ("NetStream.Play.Start", "NetStream.Publish.Start" and the like) arrive as "netStatus",
+// with the buffer's own: "NetStream.Buffer.Full" once the media received since a play or seek
+// spans the buffer time, "NetStream.Buffer.Flush" when the stream stops or is unpublished and
+// "NetStream.Buffer.Empty" when it runs dry, both only after a full buffer;
 // data messages call the methods of the stream's client by name ("onMetaData",
 // "onPlayStatus"); audio and video arrive as FLV tag bodies with their timestamps.
 class Stream final : public events::EventDispatcher {
@@ -68,6 +72,8 @@ private:
     void command(const std::string& name, std::vector<Value> args);
     void media(const Message& m);
     void status(Value info);
+    void resetBuffer();
+    void bufferEnded(const char* code);
 
     Connection* _connection;
     std::uint32_t _id = 0;
@@ -76,6 +82,8 @@ private:
     std::deque<std::function<void()>> _queue;
     double _bufferTime = 0.1;
     std::uint32_t _time = 0;
+    bool _bufferFull = false;
+    std::optional<std::uint32_t> _bufferStart;
     CallTarget* _client = nullptr;
     std::function<void(const Message&)> _onMedia;
 };

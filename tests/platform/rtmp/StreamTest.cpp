@@ -71,6 +71,8 @@ TEST(Stream, theServerRelaysAPublishedStreamToItsPlayers) {
     }
     EXPECT_EQ(early.media[2].payload.size(), 2000u);
     EXPECT_EQ(early.media.back().timestamp, 9u * 66 + 10);
+    // The buffer (0.1 s by default) filled once the media spanned it, and only once.
+    EXPECT_EQ(std::count(early.codes.begin(), early.codes.end(), "NetStream.Buffer.Full"), 1);
 
     // A late player gets the metadata and configurations before the next frames; with video
     // off it gets audio only.
@@ -104,6 +106,9 @@ TEST(Stream, theServerRelaysAPublishedStreamToItsPlayers) {
 
     publisher.stream->close();
     ASSERT_TRUE(runUntil([&] { return early.has("NetStream.Play.UnpublishNotify"); }));
+    // The end of the stream flushes the full buffer.
+    ASSERT_TRUE(runUntil([&] { return early.has("NetStream.Buffer.Flush"); }));
+
 
     Watched refused(uri);
     refused.stream->publish("forbidden");
