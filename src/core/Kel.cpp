@@ -4,6 +4,7 @@
 
 #include "base/events/Events.h"
 #include "base/utils/URLHelper.h"
+#include "core/activities/Activities.h"
 #include "core/api/APIAccessRequest.h"
 #include "core/api/APIBaseEvent.h"
 #include "core/api/APIErrorEvent.h"
@@ -38,6 +39,7 @@ Kel::~Kel() {
 }
 
 void Kel::unload() {
+    dropActivities();
     if (_api) {
         Events::removeListener(_api.get(), api::API::ONCOMPLETE_AUTHENTICATION,
                                Listener::bind(this, &Kel::_onCompleteAuthentication));
@@ -135,7 +137,20 @@ void Kel::disconnect() {
     if (!_api) return;
     _connected = false;
     _connecting = false;
+    dropActivities();
     _api->reset();
+}
+
+void Kel::activateActivities(bool keepSelection, bool keepDates) {
+    _log.info("activateActivities");
+    if (!_activities) _activities = std::make_unique<activities::Activities>();
+    _activities->activate(keepSelection, keepDates);
+}
+
+void Kel::dropActivities() {
+    if (!_activities) return;
+    _activities->unload();
+    _activities.reset();
 }
 
 void Kel::fire(const char* type, std::string message, const api::UApi* data) {

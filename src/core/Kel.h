@@ -23,6 +23,10 @@ class APIBaseEvent;
 class APIErrorEvent;
 }  // namespace core::api
 
+namespace core::activities {
+class Activities;
+}
+
 namespace core {
 
 // The one object through which the client deals with the back end: sign-in by account, guest
@@ -74,6 +78,9 @@ public:
     void disconnect();
     // GetAccessInfo, then GetServerInfo; the records are kept only when both succeed.
     void accessActivity(std::string activityID);
+    // The activities model while the user browses: made at the first call, then activated.
+    [[nodiscard]] static activities::Activities* activities() { return _inst ? _inst->_activities.get() : nullptr; }
+    void activateActivities(bool keepSelection = false, bool keepDates = false);
 
     // A call of the web API client; without a client the callback gets a failed record, from the
     // loop.
@@ -106,6 +113,7 @@ private:
     [[nodiscard]] api::ClientDescription client() const;
     void fire(const char* type, std::string message = {}, const api::UApi* data = nullptr);
     void failConnection(const std::string& text, bool withError);
+    void dropActivities();
 
     void _onCompleteAuthentication(api::APIBaseEvent& e);
     void _onErrorAuthentication(api::APIErrorEvent& e);
@@ -126,6 +134,7 @@ private:
     sync::module::users::UserAPI _userInfo;
     std::optional<api::APIAccessInfoObject> _accessConfig;
     std::optional<api::APIServerInfoObject> _serverInfo;
+    std::unique_ptr<activities::Activities> _activities;
     base::log::ConsoleChannelORU _log{"Kel"};
 };
 

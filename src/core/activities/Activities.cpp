@@ -8,6 +8,7 @@
 #include "base/utils/VectorHelper.h"
 #include "core/activities/EAPIActivityStatus.h"
 #include "core/activities/FieldUpdate.h"
+#include "core/activities/KelActivitiesAPI.h"
 #include "core/activities/events/ActivitiesEvent.h"
 #include "core/sync/activity/EActivityType.h"
 #include "platform/runtime/TimerEvent.h"
@@ -36,6 +37,8 @@ double dayEnd(double date) {
 }
 
 }  // namespace
+
+Activities::Activities() : Activities(std::make_unique<KelActivitiesAPI>()) {}
 
 Activities::Activities(std::unique_ptr<IActivitiesAPI> api)
     : _api(std::move(api)),

@@ -37,7 +37,9 @@ public:
     static constexpr std::uint32_t kUpdateListDelay = 300;    // seconds
     static constexpr std::uint32_t kUpdateCurrentDelay = 30;  // seconds
 
-    // Suspended, without range, current activity or activities; nothing is sent yet.
+    // Suspended, without range, current activity or activities; nothing is sent yet. The
+    // requests go through the back-end facade unless another way is given.
+    Activities();
     explicit Activities(std::unique_ptr<IActivitiesAPI> api);
     ~Activities() override;
     Activities(const Activities&) = delete;

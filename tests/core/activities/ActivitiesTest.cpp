@@ -4,7 +4,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "core/activities/Activities.h"
 #include "core/activities/events/ActivitiesEvent.h"
 #include "core/activities/events/ActivityEvent.h"
+#include "core/activities/ActivitiesRecorder.h"
 #include "core/activities/FakeActivitiesAPI.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
@@ -22,6 +22,7 @@ using core::activities::Activity;
 using core::activities::events::ActivitiesEvent;
 using core::activities::events::ActivityEvent;
 using kel::test::ActivitiesBackend;
+using kel::test::ActivitiesRecorder;
 using kel::test::FakeActivitiesAPI;
 using platform::events::Event;
 using platform::events::Listener;
@@ -54,34 +55,6 @@ std::vector<std::string> ids(const std::vector<Activity*>& list) {
     return out;
 }
 
-// The model's events as "Type id" (without the "Activities." prefix), and the availability and
-// update events of each listed activity as "[id] Type".
-struct Recorder {
-    Lines seen;
-    std::unordered_set<Activity*> watched;
-
-    void listen(Activities& model) {
-        for (const char* t : {ActivitiesEvent::UPDATING, ActivitiesEvent::UPDATED, ActivitiesEvent::CURRENT_SET,
-                              ActivitiesEvent::CURRENT_UPDATING, ActivitiesEvent::CURRENT_UPDATED,
-                              ActivitiesEvent::ACTIVITY_ADDED, ActivitiesEvent::ACTIVITY_UPDATED,
-                              ActivitiesEvent::ACTIVITY_REMOVED}) {
-            model.addEventListener(t, Listener::of(this, t, [this](Event& e) {
-                                       Activity* a = static_cast<ActivitiesEvent&>(e).activity();
-                                       if (a && watched.insert(a).second) watch(*a);
-                                       seen.push_back(e.type().substr(11) + (a ? " " + a->id() : ""));
-                                   }));
-        }
-    }
-    void watch(Activity& a) {
-        for (const char* t : {ActivityEvent::AVAILABLE, ActivityEvent::NOT_AVAILABLE, ActivityEvent::UPDATE}) {
-            a.addEventListener(t, Listener::of(this, t, [this, id = a.id()](Event& e) {
-                                   seen.push_back("[" + id + "] " + e.type().substr(9));
-                               }));
-        }
-    }
-    Lines take() { return std::exchange(seen, {}); }
-};
-
 class ActivitiesTest : public ::testing::Test {
 protected:
     ActivitiesTest() : model(std::make_unique<Activities>(std::make_unique<FakeActivitiesAPI>(backend))) {
@@ -107,7 +80,7 @@ protected:
 
     std::shared_ptr<ActivitiesBackend> backend = std::make_shared<ActivitiesBackend>();
     std::unique_ptr<Activities> model;
-    Recorder recorder;
+    ActivitiesRecorder recorder;
 };
 
 TEST_F(ActivitiesTest, theRangeCoversWholeDaysAndTheFirstRequestNamesNothing) {
@@ -229,7 +202,8 @@ TEST_F(ActivitiesTest, choosingTheCurrentActivityAsksForItsDetails) {
     backend->answerLast(answer({entry("a", 2, 1, kInside,
                                       "<Detailed>1</Detailed><Duration>60</Duration><Users><User><ID>u1</ID>"
                                       "<Type>2</Type></User></Users>")}));
-    EXPECT_EQ(recorder.take(), (Lines{"[a] Updated", "ActivityUpdated a", "CurrentUpdated a"}));
+    EXPECT_EQ(recorder.take(), (Lines{"[a] ParticipantsAdded", "[a] PresenterChanged", "[a] Updated",
+                                      "ActivityUpdated a", "CurrentUpdated a"}));
     EXPECT_FALSE(model->updatingCurrent());
     Activity* a = model->current();
     ASSERT_NE(a, nullptr);
