@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/amf/Amf.h"
+#include "support/MillisecondReporter.h"
 
 using platform::Value;
 using platform::amf::Encoding;
@@ -98,16 +99,6 @@ std::vector<std::uint8_t> encodeAll(const Message& m, Encoding e) {
 }
 
 const char* encodingName(Encoding e) { return e == Encoding::Amf0 ? "amf0" : "amf3"; }
-
-// Keeps the real time of each run by name; prints nothing itself.
-class Collector : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e-9;
-    }
-    std::map<std::string, double> seconds;
-};
 
 std::string hexOf(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -228,8 +219,9 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    kel::bench::MillisecondReporter collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto seconds = [&collector](const std::string& name) { return collector.ms[name] * 1e-3; };
     benchmark::Shutdown();
 
     // KEL_AMF_BENCH_PEER=0 leaves the peer out (for profiling our side alone).
@@ -239,12 +231,12 @@ int main(int argc, char** argv) {
         for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
             const std::string key = std::string(encodingName(e)) + " " + m.name;
             const double bytes = static_cast<double>(wire[key].size());
-            const double copy = collector.seconds[key + " memcpy"];
+            const double copy = seconds(key + " memcpy");
             std::printf("%s size: %.0f bytes\n", key.c_str(), bytes);
             std::printf("%s memcpy: %.1f MB/s\n", key.c_str(), copy > 0 ? bytes / copy / 1e6 : 0.0);
             for (const char* op : {"decode", "encode"}) {
                 const std::string name = std::string(encodingName(e)) + " " + op + " " + m.name;
-                const double s = collector.seconds[key + " " + op];
+                const double s = seconds(key + " " + op);
                 if (s <= 0) continue;
                 std::printf("%s: %.0f msg/s\n", name.c_str(), 1 / s);
                 std::printf("%s: %.1f MB/s\n", name.c_str(), bytes / s / 1e6);
