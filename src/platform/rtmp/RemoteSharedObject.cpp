@@ -37,6 +37,14 @@ bool RemoteSharedObject::connect(Connection* connection) {
 void RemoteSharedObject::use() {
     _state = State::Using;
     sendEvents({SharedObjectMessage::Event{EventType::Use, {}, {}, {}}});
+    updateBusy();
+}
+
+void RemoteSharedObject::updateBusy() {
+    const bool waiting = _state == State::Using || (_state == State::Connected && !_pending.empty());
+    if (waiting && !_busyHeld) _busy = runtime::Runtime::get().busy();
+    if (!waiting) _busy.reset();
+    _busyHeld = waiting;
 }
 
 void RemoteSharedObject::release() {
@@ -44,6 +52,7 @@ void RemoteSharedObject::release() {
         sendEvents({SharedObjectMessage::Event{EventType::Release, {}, {}, {}}});
     _state = State::Idle;
     _pending.clear();
+    updateBusy();
 }
 
 void RemoteSharedObject::close() {
@@ -71,6 +80,7 @@ void RemoteSharedObject::setProperty(const std::string& slot, Value value) {
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestChange, slot, std::move(value), {}}});
+    updateBusy();
 }
 
 void RemoteSharedObject::deleteProperty(const std::string& slot) {
@@ -78,6 +88,7 @@ void RemoteSharedObject::deleteProperty(const std::string& slot) {
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestRemove, slot, {}, {}}});
+    updateBusy();
 }
 
 void RemoteSharedObject::send(const std::string& method, std::vector<Value> args) {
@@ -129,6 +140,7 @@ void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
         }
     }
     _version = m.version;
+    updateBusy();
     std::weak_ptr<void> life = lifetime();
     if (!changes.empty()) {
         SyncEvent ev(std::move(changes));
@@ -149,11 +161,13 @@ void RemoteSharedObject::onConnectionClosed() {
     // A subscription does not outlive its connection: the owner connects again.
     if (_state != State::Waiting) _state = State::Idle;
     _pending.clear();
+    updateBusy();
 }
 
 void RemoteSharedObject::onConnectionGone() {
     _connection = nullptr;
     _state = State::Idle;
+    updateBusy();
 }
 
 }  // namespace platform::rtmp

@@ -6,6 +6,7 @@
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -57,6 +58,8 @@ private:
     void use();
     void release();
     void sendEvents(std::vector<SharedObjectMessage::Event> events);
+    // Network work in flight while the subscription or a change waits for the server.
+    void updateBusy();
 
     std::string _name, _remotePath;
     bool _persistent, _secure;
@@ -65,6 +68,8 @@ private:
     Value _data = Value::object();
     std::uint32_t _version = 0;
     std::set<std::string> _pending;
+    runtime::Runtime::Busy _busy;
+    bool _busyHeld = false;
 };
 
 }  // namespace platform::rtmp

@@ -53,6 +53,7 @@ void Stream::command(const std::string& name, std::vector<Value> args) {
 void Stream::play(const std::string& name, double start, double len, bool reset) {
     run([this, name, start, len, reset] {
         resetBuffer();
+        _busy = runtime::Runtime::get().busy();
         _connection->session()->sendUserControl(UserControlEvent::SetBufferLength, _id,
                                                 static_cast<std::uint32_t>(_bufferTime * 1000));
         command("play", {Value(name), Value(start), Value(len), Value(reset)});
@@ -60,7 +61,10 @@ void Stream::play(const std::string& name, double start, double len, bool reset)
 }
 
 void Stream::publish(const std::string& name, const std::string& type) {
-    run([this, name, type] { command("publish", {Value(name), Value(type)}); });
+    run([this, name, type] {
+        _busy = runtime::Runtime::get().busy();
+        command("publish", {Value(name), Value(type)});
+    });
 }
 
 void Stream::pause() {
@@ -104,6 +108,7 @@ void Stream::close() {
     if (_connection && _id) _connection->detach(_id, this);
     _closed = true;
     _queue.clear();
+    _busy.reset();
 }
 
 void Stream::sendAudio(std::uint32_t timestamp, std::vector<std::uint8_t> body) {
@@ -134,6 +139,7 @@ void Stream::onCommand(Command& c) {
         Value info = c.args.empty() ? c.object : c.args[0];
         if (!info.isObject()) info = StatusEvent::makeInfo("NetStream.Unknown", "status");
         const std::string code = info.getString("code");
+        _busy.reset();
         std::weak_ptr<void> life = lifetime();
         status(std::move(info));
         if (life.expired()) return;
@@ -223,6 +229,7 @@ void Stream::onUserControl(UserControlEvent e, std::uint32_t) {
 }
 
 void Stream::onConnectionClosed() {
+    _busy.reset();
     _id = 0;
     _closed = true;
     _queue.clear();

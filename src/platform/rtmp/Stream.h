@@ -11,6 +11,7 @@
 #include "platform/rtmp/CallTarget.h"
 #include "platform/rtmp/Command.h"
 #include "platform/rtmp/Message.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -82,6 +83,8 @@ private:
     std::deque<std::function<void()>> _queue;
     double _bufferTime = 0.1;
     std::uint32_t _time = 0;
+    // Held from a play or publish to the server's first status about it.
+    runtime::Runtime::Busy _busy;
     bool _bufferFull = false;
     std::optional<std::uint32_t> _bufferStart;
     CallTarget* _client = nullptr;

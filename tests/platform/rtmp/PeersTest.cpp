@@ -8,6 +8,7 @@
 #include "platform/rtmp/Stream.h"
 #include "platform/rtmp/Peers.h"
 #include "support/Loop.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 using namespace platform::rtmp;
@@ -21,6 +22,8 @@ namespace {
 class Nginx {
 public:
     explicit Nginx(const std::filesystem::path& dir) : _dir(dir), port(freePort()), _hookPort(freePort()) {
+        // nginx's worker runs as another user: it must reach the recordings.
+        ::chmod(dir.c_str(), 0755);
         std::filesystem::create_directories(dir / "conf");
         std::filesystem::create_directories(dir / "logs");
         std::filesystem::create_directories(dir / "rec");
@@ -104,7 +107,8 @@ struct Client {
 
 struct PeerTest : ::testing::Test {
     kel::test::RealClock real;
-    TempDir dir{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    kel::test::TempDir temp;
+    std::filesystem::path dir{temp.path()};
     void SetUp() override {
         if (!onPath("nginx") || !onPath("ffmpeg") || !onPath("ffprobe"))
             GTEST_SKIP() << "nginx, ffmpeg or ffprobe is missing (scripts/deps/rtmp.txt)";
@@ -123,9 +127,9 @@ std::size_t countFrames(const std::vector<FlvTag>& tags, std::uint8_t type) {
 // Published in AMF0 and in AMF3, the stream that nginx records reads back with its codecs and
 // every frame.
 TEST_F(PeerTest, nginxRecordsWhatTheClientPublishes) {
-    Nginx nginx(dir.path);
-    ASSERT_TRUE(nginx.ready) << slurp(dir.path / "logs/error.log");
-    const auto tags = readFlv(sampleFlv(dir.path));
+    Nginx nginx(dir);
+    ASSERT_TRUE(nginx.ready) << slurp(dir / "logs/error.log");
+    const auto tags = readFlv(sampleFlv(dir));
     ASSERT_EQ(countFrames(tags, 9), 15u);
     const std::string expected = "h264:15 aac:" + std::to_string(countFrames(tags, 8));
     // The third round starts its timestamps just below 0xFFFFFF, so that they cross into the
@@ -147,12 +151,12 @@ TEST_F(PeerTest, nginxRecordsWhatTheClientPublishes) {
         c.connection.close();
         ASSERT_TRUE(runUntil([&] { return c.statuses.size() == 2; }));
         kel::test::advance(500);
-        EXPECT_EQ(probe(nginx.uri("vod/" + name + ".flv"), dir.path), expected);
+        EXPECT_EQ(probe(nginx.uri("vod/" + name + ".flv"), dir), expected);
     }
 }
 
 TEST_F(PeerTest, theClientPlaysWhatFfmpegPublishesToNginx) {
-    Nginx nginx(dir.path);
+    Nginx nginx(dir);
     ASSERT_TRUE(nginx.ready);
     Client c(3);
     ASSERT_TRUE(c.connect(nginx.uri("live")));
@@ -162,9 +166,9 @@ TEST_F(PeerTest, theClientPlaysWhatFfmpegPublishesToNginx) {
     Process ffmpeg({"ffmpeg", "-v", "error", "-re", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=15", "-f", "lavfi",
                     "-i", "sine", "-t", "2", "-c:v", "libx264", "-preset", "veryfast", "-g", "15", "-pix_fmt",
                     "yuv420p", "-c:a", "aac", "-f", "flv", nginx.uri("live/pattern")},
-                   (dir.path / "ffmpeg.log").string());
-    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir.path / "ffmpeg.log");
-    EXPECT_EQ(ffmpeg.code(), 0) << slurp(dir.path / "ffmpeg.log");
+                   (dir / "ffmpeg.log").string());
+    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir / "ffmpeg.log");
+    EXPECT_EQ(ffmpeg.code(), 0) << slurp(dir / "ffmpeg.log");
     kel::test::advance(500);
     std::size_t video = 0, audio = 0;
     std::uint32_t lastVideo = 0, lastAudio = 0;
@@ -188,7 +192,7 @@ TEST_F(PeerTest, theClientPlaysWhatFfmpegPublishesToNginx) {
 }
 
 TEST_F(PeerTest, aRefusedPlayIsReported) {
-    Nginx nginx(dir.path);
+    Nginx nginx(dir);
     ASSERT_TRUE(nginx.ready);
     Client c;
     ASSERT_TRUE(c.connect(nginx.uri("hook")));
@@ -203,12 +207,12 @@ TEST_F(PeerTest, aRefusedPlayIsReported) {
 }
 
 TEST_F(PeerTest, ffmpegListeningReceivesThePublishedStream) {
-    const auto tags = readFlv(sampleFlv(dir.path));
+    const auto tags = readFlv(sampleFlv(dir));
     const std::uint16_t port = freePort();
-    const auto out = dir.path / "received.flv";
+    const auto out = dir / "received.flv";
     Process ffmpeg({"ffmpeg", "-v", "error", "-listen", "1", "-timeout", "20", "-i",
                     "rtmp://127.0.0.1:" + std::to_string(port) + "/live/x", "-c", "copy", "-y", out.string()},
-                   (dir.path / "ffmpeg.log").string());
+                   (dir / "ffmpeg.log").string());
     ASSERT_TRUE(waitListeningQuietly(port));
     Client c(3);
     ASSERT_TRUE(c.connect("rtmp://127.0.0.1:" + std::to_string(port) + "/live"));
@@ -220,8 +224,8 @@ TEST_F(PeerTest, ffmpegListeningReceivesThePublishedStream) {
     c.publishTags(tags);
     c.stream->close();
     c.connection.close();
-    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir.path / "ffmpeg.log");
-    EXPECT_EQ(probe(out.string(), dir.path), "h264:15 aac:" + std::to_string(countFrames(tags, 8)));
+    ASSERT_TRUE(ffmpeg.waitExit(20000)) << slurp(dir / "ffmpeg.log");
+    EXPECT_EQ(probe(out.string(), dir), "h264:15 aac:" + std::to_string(countFrames(tags, 8)));
 }
 
 // ffmpeg publishes to the server role, and ffmpeg plays the stream back from it.
@@ -229,19 +233,19 @@ TEST_F(PeerTest, theServerRoleRelaysFfmpegToFfmpeg) {
     Server server;
     const std::uint16_t port = server.listen().value();
     const std::string uri = "rtmp://127.0.0.1:" + std::to_string(port) + "/live/relay";
-    const auto sample = sampleFlv(dir.path);
-    const auto out = dir.path / "played.flv";
+    const auto sample = sampleFlv(dir);
+    const auto out = dir / "played.flv";
     Process player({"ffmpeg", "-v", "error", "-analyzeduration", "500000", "-i", uri, "-c", "copy", "-t", "0.8", "-y",
                     out.string()},
-                   (dir.path / "player.log").string());
+                   (dir / "player.log").string());
     ASSERT_TRUE(runUntil([&] { return !server.clients().empty() && !server.clients()[0]->streams().empty(); }, 10000));
     kel::test::advance(300);
     Process publisher({"ffmpeg", "-v", "error", "-re", "-i", sample.string(), "-c", "copy", "-f", "flv", uri},
-                      (dir.path / "publisher.log").string());
-    ASSERT_TRUE(publisher.waitExit(20000)) << slurp(dir.path / "publisher.log");
-    EXPECT_EQ(publisher.code(), 0) << slurp(dir.path / "publisher.log");
-    ASSERT_TRUE(player.waitExit(20000)) << slurp(dir.path / "player.log");
-    const std::string seen = probe(out.string(), dir.path);
+                      (dir / "publisher.log").string());
+    ASSERT_TRUE(publisher.waitExit(20000)) << slurp(dir / "publisher.log");
+    EXPECT_EQ(publisher.code(), 0) << slurp(dir / "publisher.log");
+    ASSERT_TRUE(player.waitExit(20000)) << slurp(dir / "player.log");
+    const std::string seen = probe(out.string(), dir);
     EXPECT_EQ(seen.rfind("h264:", 0), 0u) << seen;
     const auto frames = countFrames(readFlv(out), 9);
     EXPECT_GE(frames, 10u) << seen;
@@ -252,7 +256,7 @@ TEST_F(PeerTest, ffmpegPublishesThroughTheTunnel) {
     Server server;
     const std::uint16_t port = server.listen().value();
     const std::uint16_t tunnel = server.listenTunnel().value();
-    const auto sample = sampleFlv(dir.path);
+    const auto sample = sampleFlv(dir);
     Client c;
     ASSERT_TRUE(c.connect("rtmp://127.0.0.1:" + std::to_string(port) + "/live"));
     c.openStream();
@@ -260,9 +264,9 @@ TEST_F(PeerTest, ffmpegPublishesThroughTheTunnel) {
     ASSERT_TRUE(runUntil([&] { return c.streamSaw("NetStream.Play.Start"); }, 10000));
     Process publisher({"ffmpeg", "-v", "error", "-re", "-i", sample.string(), "-c", "copy", "-f", "flv",
                        "rtmpt://127.0.0.1:" + std::to_string(tunnel) + "/live/tunnelled"},
-                      (dir.path / "publisher.log").string());
-    ASSERT_TRUE(publisher.waitExit(30000)) << slurp(dir.path / "publisher.log");
-    EXPECT_EQ(publisher.code(), 0) << slurp(dir.path / "publisher.log");
+                      (dir / "publisher.log").string());
+    ASSERT_TRUE(publisher.waitExit(30000)) << slurp(dir / "publisher.log");
+    EXPECT_EQ(publisher.code(), 0) << slurp(dir / "publisher.log");
     kel::test::advance(300);
     const auto video = std::count_if(c.media.begin(), c.media.end(), [](const Message& m) {
         return m.type == 9 && m.payload.size() > 1 && m.payload[1] == 1;

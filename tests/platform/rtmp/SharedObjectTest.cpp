@@ -113,3 +113,17 @@ TEST(SharedObject, connectChecksTheConnection) {
     EXPECT_FALSE(so.connect(&other));
     EXPECT_TRUE(so.get("anything").isUndefined());
 }
+
+// The subscription holds the runtime's busy token: on the virtual clock the loop waits for the
+// server instead of jumping to the deadline.
+TEST(SharedObject, theFirstSyncArrivesOnTheVirtualClock) {
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/app";
+    server.sharedObject("chatSO").set("topic", Value("hello"));
+    Subscriber a(uri, 3);
+    ASSERT_TRUE(runUntil([&] { return !a.syncs.empty(); }));
+    EXPECT_EQ(a.syncs[0], (Sync{"clear", "change:topic"}));
+    a.so->setProperty("topic", Value("news"));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 2; }));
+    EXPECT_EQ(a.syncs[1], Sync{"success:topic"});
+}
