@@ -17,10 +17,6 @@
 
 namespace core::activities {
 
-namespace events {
-class ActivitiesEvent;
-}
-
 // The model of the signed-in user's activity list. For the date range that the activity browser
 // chooses it asks for the activities ("GetActivities"), refreshes that list on a timer, merges
 // every answer into its listed activities (never replacing them), decides which are available,

@@ -46,8 +46,8 @@ protected:
     void SetUp() override {
         startSim();  // a fresh seed for every test
         kel = std::make_unique<Kel>(2);
-        bool signedIn = false;
-        kel->addEventListener(KelCoreEvent::CONNECTION_SUCCESS, Listener::of(this, nullptr, [&](Event&) { signedIn = true; }));
+        kel->addEventListener(KelCoreEvent::CONNECTION_SUCCESS,
+                              Listener::of(this, nullptr, [this](Event&) { signedIn = true; }));
         kel->connectSSO(sim->url(), "sso-alice-link");
         ASSERT_TRUE(kel::test::runUntil([&] { return signedIn; }, 60000));
         kel->activateActivities(true, false);
@@ -80,6 +80,7 @@ protected:
     }
 
     std::unique_ptr<Kel> kel;
+    bool signedIn = false;
     Activities* model = nullptr;
     ActivitiesRecorder recorder;
 };
