@@ -160,7 +160,8 @@ void Session::onMessage(Message&& m) {
         if (event == UserControlEvent::PingRequest) return sendUserControl(UserControlEvent::PingResponse, value);
         if (event == UserControlEvent::PingResponse) {
             const auto now = static_cast<std::uint32_t>(runtime::Runtime::get().now());
-            log(LogLevel::Debug, "ping round trip " + std::to_string(now - value) + " ms");
+            _pingRoundTrip = static_cast<std::uint32_t>(now - value);
+            log(LogLevel::Debug, "ping round trip " + std::to_string(_pingRoundTrip) + " ms");
             return;
         }
         return _handler.onUserControl(event, value, extra);

@@ -76,6 +76,8 @@ public:
     [[nodiscard]] std::uint32_t ownChunkSize() const { return _writer.chunkSize(); }
     [[nodiscard]] std::uint32_t lastAcknowledged() const { return _peerAcked; }
     [[nodiscard]] Handshake::Form handshakeForm() const { return _handshake.form(); }
+    // Milliseconds of the last ping answered by the peer, or -1.
+    [[nodiscard]] std::int64_t lastPingRoundTrip() const { return _pingRoundTrip; }
 
     // Transport::Listener
     void onTransportOpen() override;
@@ -101,6 +103,7 @@ private:
     std::uint64_t _bytesIn = 0, _bytesOut = 0, _ackedAt = 0;
     std::uint32_t _ackWindow = 0;
     std::uint32_t _peerAcked = 0;
+    std::int64_t _pingRoundTrip = -1;
     std::vector<std::uint8_t> _scratch;
     runtime::Handle _deadline;
     runtime::Runtime::Busy _busy;

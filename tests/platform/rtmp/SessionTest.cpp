@@ -89,7 +89,10 @@ TEST(Session, acknowledgesAtTheWindowAndAnswersPings) {
     p.server->sendUserControl(UserControlEvent::StreamBegin, 1);
     for (int i = 0; i < 5; ++i) p.server->send(data(9, 4000, i * 40));
     p.server->ping();
-    ASSERT_TRUE(runUntil([&] { return p.clientSide.messages.size() == 5 && p.server->lastAcknowledged() > 0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return p.clientSide.messages.size() == 5 && p.server->lastAcknowledged() > 0 && p.server->lastPingRoundTrip() >= 0;
+    }));
+    EXPECT_LT(p.server->lastPingRoundTrip(), 5000);
     // The acknowledgement counts every byte received, handshake included.
     EXPECT_GE(p.server->lastAcknowledged(), 10000u);
     EXPECT_LE(p.server->lastAcknowledged(), p.server->bytesOut());
