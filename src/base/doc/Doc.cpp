@@ -1,8 +1,13 @@
 #include "base/doc/Doc.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "platform/host/Host.h"
+#include "base/log/ConsoleChannelORU.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
 namespace base::doc {
@@ -23,6 +28,22 @@ Urls& urls() {
     return u;
 }
 
+// The runtime's own lines go to a channel named after their source, so they are redacted and
+// follow the console switch like every other line.
+void routeRuntimeLog(platform::runtime::LogLevel level, std::string_view source, const std::string& line) {
+    static std::map<std::string, std::unique_ptr<log::ConsoleChannelORU>, std::less<>> channels;
+    auto it = channels.find(source);
+    if (it == channels.end())
+        it = channels.emplace(std::string(source), std::make_unique<log::ConsoleChannelORU>(std::string(source))).first;
+    const auto& channel = *it->second;
+    switch (level) {
+        case platform::runtime::LogLevel::Debug: channel.debug(line); break;
+        case platform::runtime::LogLevel::Info: channel.info(line); break;
+        case platform::runtime::LogLevel::Warn: channel.warn(line); break;
+        case platform::runtime::LogLevel::Error: channel.error(line); break;
+    }
+}
+
 }  // namespace
 
 Doc::Doc() {
@@ -30,6 +51,7 @@ Doc::Doc() {
     const auto screen = platform::host::Host::get().screen();
     _stageWidth = screen.width;
     _stageHeight = screen.height;
+    platform::runtime::setLogHook(routeRuntimeLog);
     platform::events::EventDispatcher::setErrorHook([this](const std::string& type, const std::string& what) {
         uncaughtErrorHandler(type + ": " + what);
     });
@@ -38,7 +60,10 @@ Doc::Doc() {
 
 Doc::~Doc() {
     platform::events::EventDispatcher::setErrorHook(nullptr);
-    if (latest() == this) latest() = nullptr;
+    if (latest() == this) {
+        latest() = nullptr;
+        platform::runtime::setLogHook(nullptr);
+    }
 }
 
 Doc* Doc::top() { return latest(); }

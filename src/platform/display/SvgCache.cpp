@@ -1,7 +1,8 @@
 #include "platform/display/SvgCache.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/runtime/Log.h"
 
 namespace platform::display {
 
@@ -15,7 +16,7 @@ const SvgImage* SvgCache::image(const std::string& path) {
     if (it == _assets.end()) {
         auto loaded = SvgImage::fromFile(path);
         if (!loaded.image) {
-            std::fprintf(stderr, "[SvgCache] %s\n", loaded.error.c_str());
+            runtime::log(runtime::LogLevel::Warn, "SvgCache", loaded.error);
             return nullptr;
         }
         it = _assets.emplace(path, Asset{std::move(loaded.image), {}}).first;

@@ -2,9 +2,10 @@
 
 #include <librsvg/rsvg.h>
 
-#include <cstdio>
 #include <fstream>
 #include <vector>
+
+#include "platform/runtime/Log.h"
 
 namespace platform::display {
 
@@ -66,7 +67,7 @@ std::shared_ptr<BitmapData> SvgImage::render(int width, int height) const {
     const RsvgRectangle viewport{0, 0, double(width), double(height)};
     GError* err = nullptr;
     if (!rsvg_handle_render_document(_handle, cr, &viewport, &err)) {
-        std::fprintf(stderr, "[SvgImage] rendering failed: %s\n", err ? err->message : "unknown");
+        runtime::log(runtime::LogLevel::Warn, "SvgImage", std::string("rendering failed: ") + (err ? err->message : "unknown"));
         if (err) g_error_free(err);
     }
     cairo_destroy(cr);

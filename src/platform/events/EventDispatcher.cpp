@@ -1,14 +1,15 @@
 #include "platform/events/EventDispatcher.h"
 
+#include "platform/runtime/Log.h"
+
 #include <algorithm>
 #include <exception>
-#include <iostream>
 
 namespace platform::events {
 
 namespace {
 void defaultHook(const std::string& type, const std::string& what) {
-    std::cerr << "[EventDispatcher] listener of \"" << type << "\" failed: " << what << '\n';
+    runtime::log(runtime::LogLevel::Error, "EventDispatcher", "listener of \"" + type + "\" failed: " + what);
 }
 
 EventDispatcher::ErrorHook& errorHook() {

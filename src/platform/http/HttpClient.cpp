@@ -7,8 +7,8 @@
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/steady_timer.hpp>
 #include <cstring>
-#include <iostream>
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::http {
@@ -341,7 +341,8 @@ void HttpClient::watch(int fd, int what) {
         std::error_code ec;
         slot->descriptor.assign(fd, ec);
         if (ec) {
-            std::cerr << "[HttpClient] cannot watch socket " << fd << ": " << ec.message() << '\n';
+            runtime::log(runtime::LogLevel::Error, "HttpClient",
+                         "cannot watch socket " + std::to_string(fd) + ": " + ec.message());
             _watches.erase(fd);
             return;
         }

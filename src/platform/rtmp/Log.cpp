@@ -1,6 +1,6 @@
 #include "platform/rtmp/Log.h"
 
-#include <iostream>
+#include "platform/runtime/Log.h"
 
 namespace platform::rtmp {
 
@@ -15,9 +15,7 @@ void setLogHook(LogHook h) { hook() = std::move(h); }
 
 void log(LogLevel level, const std::string& line) {
     if (hook()) return hook()(level, line);
-    if (level == LogLevel::Debug) return;
-    static const char* names[] = {"debug", "info", "warn", "error"};
-    std::cerr << "[rtmp " << names[static_cast<int>(level)] << "] " << line << '\n';
+    runtime::log(static_cast<runtime::LogLevel>(level), "RTMP", line);
 }
 
 }  // namespace platform::rtmp

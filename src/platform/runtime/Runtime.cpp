@@ -1,8 +1,9 @@
 #include "platform/runtime/Runtime.h"
 
+#include "platform/runtime/Log.h"
+
 #include <algorithm>
 #include <exception>
-#include <iostream>
 
 namespace platform::runtime {
 
@@ -14,9 +15,9 @@ void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        std::cerr << "[Runtime] " << what << " failed: " << e.what() << '\n';
+        log(LogLevel::Error, "Runtime", std::string(what) + " failed: " + e.what());
     } catch (...) {
-        std::cerr << "[Runtime] " << what << " failed: unknown exception\n";
+        log(LogLevel::Error, "Runtime", std::string(what) + " failed: unknown exception");
     }
 }
 

@@ -47,3 +47,13 @@ TEST(Doc, anErrorThatEscapesAHandlerIsLoggedAndGoesNoFurther) {
     EXPECT_TRUE(log.has("Doc|uncaughtErrorHandler: ")) << (log.lines.empty() ? "" : log.lines.back().text());
     EXPECT_TRUE(log.has("boom"));
 }
+
+TEST(Doc, runtimeLinesReachTheLogChannelsRedacted) {
+    kel::test::LogCapture log;
+    Doc doc;
+    platform::runtime::Handle h = platform::runtime::Runtime::get().setTimeout(
+        1, [] { throw std::runtime_error("refused <Token>abc123secret</Token>"); });
+    platform::runtime::Runtime::get().advance(5);
+    EXPECT_TRUE(log.has("Runtime|timer failed: "));
+    EXPECT_FALSE(log.has("abc123secret"));
+}
