@@ -1,16 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "platform/runtime/Log.h"
 
 namespace platform::rtmp {
 
-// The stack's log lines (dropped calls, ignored messages, protocol faults). They go to standard
-// error unless the application routes them elsewhere.
-enum class LogLevel { Debug, Info, Warn, Error };
-using LogHook = std::function<void(LogLevel, const std::string&)>;
+// The stack's log lines (dropped calls, ignored messages, protocol faults), on the runtime's log
+// under the source "RTMP".
+using runtime::LogLevel;
 
-void setLogHook(LogHook hook);
-void log(LogLevel level, const std::string& line);
+inline void log(LogLevel level, const std::string& line) { runtime::log(level, "RTMP", line); }
 
 }  // namespace platform::rtmp

@@ -134,10 +134,10 @@ TEST(Connection, serverCallsReachOnlyRegisteredMethods) {
 
     // Not registered: nothing runs and nothing answers; the server's call runs into its deadline.
     std::vector<std::string> lines;
-    setLogHook([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    platform::runtime::setLogHook([&](LogLevel, std::string_view, const std::string& l) { lines.push_back(l); });
     client.call("toString", responder);
     ASSERT_TRUE(runUntil([&] { return !lines.empty(); }));
-    setLogHook({});
+    platform::runtime::setLogHook({});
     EXPECT_NE(lines[0].find("toString"), std::string::npos);
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_TRUE(c.connected());

@@ -85,10 +85,10 @@ TEST(SharedObject, subscribersFollowEveryChangeFromTheirFirstFullSync) {
 
     // Messages the server sends on the object are logged and ignored.
     std::vector<std::string> lines;
-    setLogHook([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    platform::runtime::setLogHook([&](LogLevel, std::string_view, const std::string& l) { lines.push_back(l); });
     server.sharedObject("chatSO").send("onMessage", {Value("hi")});
     const bool logged = runUntil([&] { return lines.size() >= 3; });
-    setLogHook({});
+    platform::runtime::setLogHook({});
     EXPECT_TRUE(logged);
     EXPECT_EQ(a.syncs.size(), 4u);
 
