@@ -4,7 +4,9 @@
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/FrameEvents.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/Picker.h"
 #include "platform/display/RenderCache.h"
 #include "platform/display/Stage.h"
 
@@ -16,6 +18,66 @@ DisplayObject::~DisplayObject() {
     // Only the links are undone here: the tree around may be half destroyed.
     if (_mask) _mask->_maskOwner = nullptr;
     if (_maskOwner) _maskOwner->_mask = nullptr;
+    if (_hitArea) _hitArea->_hitAreaOwner = nullptr;
+    if (_hitAreaOwner) _hitAreaOwner->_hitArea = nullptr;
+}
+
+bool DisplayObject::dispatchEvent(events::Event& event) {
+    using events::Capture;
+    using events::EventPhase;
+    event.resetPropagation();
+    event.setTarget(this);
+    // Ancestors, nearest first, each with a guard: a listener may destroy any of them.
+    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> path;
+    for (DisplayObject* p = _parent; p; p = p->_parent) path.emplace_back(p, p->lifetime());
+    event.setEventPhase(EventPhase::Capturing);
+    for (auto it = path.rbegin(); it != path.rend() && !event.propagationStopped(); ++it)
+        if (!it->second.expired()) it->first->notifyListeners(event, Capture::Yes);
+    if (!event.propagationStopped()) {
+        event.setEventPhase(EventPhase::AtTarget);
+        notifyListeners(event, Capture::No);  // `this` may be gone afterwards
+    }
+    if (event.bubbles()) {
+        event.setEventPhase(EventPhase::Bubbling);
+        for (auto& [node, life] : path) {
+            if (event.propagationStopped()) break;
+            if (!life.expired()) node->notifyListeners(event, Capture::No);
+        }
+    }
+    event.setEventPhase(EventPhase::None);
+    return !event.isDefaultPrevented();
+}
+
+void DisplayObject::sendHere(events::Event& event) {
+    event.resetPropagation();
+    event.setTarget(this);
+    event.setEventPhase(events::EventPhase::AtTarget);
+    notifyListeners(event, events::Capture::No);
+}
+
+void DisplayObject::listenerAdded(std::string_view type) {
+    if (type == ENTER_FRAME) FrameEvents::enrol(*this);
+}
+
+double DisplayObject::mouseX() const {
+    const Stage* s = stage();
+    return s ? globalToLocal(s->pointer()).x : 0;
+}
+
+double DisplayObject::mouseY() const {
+    const Stage* s = stage();
+    return s ? globalToLocal(s->pointer()).y : 0;
+}
+
+bool DisplayObject::hitTestPoint(double x, double y, HitTestMode mode) const {
+    if (mode == HitTestMode::Shape) return Picker::covers(*this, {x, y});
+    return getBounds(top()).contains(x, y);
+}
+
+bool DisplayObject::hitTestSelf(Point local) const {
+    if (const Graphics* g = selfGraphics()) return g->hitTest(local);
+    auto b = selfBounds(false);
+    return b && b->contains(local.x, local.y);
 }
 
 Stage* DisplayObject::stage() const {

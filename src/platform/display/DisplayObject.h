@@ -17,6 +17,8 @@
 
 namespace platform::display {
 
+enum class HitTestMode { Bounds, Shape };
+
 // A node of the retained display list. Its parent owns it (std::unique_ptr) and it keeps a plain
 // pointer back, cleared when the parent gives it up, so a propagation path can be walked up from
 // any node. Setters only record the change and ask the stage for a redraw at the next frame;
@@ -24,6 +26,10 @@ namespace platform::display {
 //
 // Width and height read the node's bounds in its parent's space (strokes included), and writing
 // them changes the scale.
+//
+// Events sent to a node travel its path: capture listeners from the top of the tree down to
+// the parent, the node's own listeners, then, for bubbling events, the parents' listeners back
+// up. The path is fixed when the dispatch begins.
 class DisplayObject : public events::EventDispatcher {
 public:
     // Sent to a node when it joins or leaves a parent, and to every node of its subtree when the
@@ -32,6 +38,10 @@ public:
     static constexpr std::string_view REMOVED = "removed";
     static constexpr std::string_view ADDED_TO_STAGE = "addedToStage";
     static constexpr std::string_view REMOVED_FROM_STAGE = "removedFromStage";
+    // At every frame of the runtime, to every node that listens, on the display or not.
+    static constexpr std::string_view ENTER_FRAME = "enterFrame";
+    // Once after Stage::invalidate(), to the nodes on that stage, just before it is drawn.
+    static constexpr std::string_view RENDER = "render";
 
     DisplayObject();
     ~DisplayObject() override;
@@ -105,6 +115,27 @@ public:
     [[nodiscard]] virtual bool paintsOnce() const { return false; }
     [[nodiscard]] virtual const std::vector<std::unique_ptr<DisplayObject>>* childList() const { return nullptr; }
     [[nodiscard]] virtual bool isStage() const { return false; }
+
+    // Pointer input. Only interactive nodes (containers and text fields) are targets: the drawing
+    // of a shape, a bitmap or a video belongs to its parent and hides what lies below. An
+    // interactive node with mouseEnabled off is no target itself and lets the pointer through to
+    // what lies below it.
+    [[nodiscard]] virtual bool interactive() const { return false; }
+    [[nodiscard]] bool mouseEnabled() const { return _mouseEnabled; }
+    void setMouseEnabled(bool on) { _mouseEnabled = on; }
+    // The pointer's last position on the stage, in this node's space.
+    [[nodiscard]] double mouseX() const;
+    [[nodiscard]] double mouseY() const;
+    // Whether a point in the space of the top of the tree lies in the node's bounds, or on its
+    // drawing (children, masks and hit areas included, visibility aside).
+    [[nodiscard]] bool hitTestPoint(double x, double y, HitTestMode mode = HitTestMode::Bounds) const;
+    // The node's own drawing (not its children's) under a point of its space.
+    [[nodiscard]] virtual bool hitTestSelf(Point local) const;
+    // The node that this one serves as the pointer area of (Sprite::setHitArea), if any.
+    [[nodiscard]] DisplayObject* hitAreaOwner() const { return _hitAreaOwner; }
+    [[nodiscard]] DisplayObject* maskOwner() const { return _maskOwner; }
+
+    bool dispatchEvent(events::Event& event) override;
     // Bounds of the subtree under `m` (content space → target space).
     [[nodiscard]] std::optional<Rectangle> boundsUnder(const Matrix& m, bool withStrokes) const;
 
@@ -113,13 +144,19 @@ protected:
     void contentChanged();
     // The node's place or look in its parent changed, not its content.
     void placementChanged();
+    void listenerAdded(std::string_view type) override;
 
 private:
     friend class DisplayObjectContainer;
     friend class Graphics;
     friend class Renderer;
+    friend class Sprite;
+    friend class Stage;
+    friend class FrameEvents;
 
     void setSize(bool horizontal, double value);
+    // Sends an event to this node's own listeners alone (frame and render events).
+    void sendHere(events::Event& event);
 
     DisplayObjectContainer* _parent = nullptr;
     std::string _name;
@@ -132,6 +169,9 @@ private:
     std::vector<Filter> _filters;
     std::optional<Rectangle> _scale9Grid;
     bool _cacheAsBitmap = false;
+    bool _mouseEnabled = true;
+    DisplayObject* _hitArea = nullptr;       // this sprite's pointer area
+    DisplayObject* _hitAreaOwner = nullptr;  // the sprite this node is the pointer area of
     bool _removing = false;  // its removal events are being sent
     mutable bool _cacheStale = true;
     mutable std::unique_ptr<RenderCache> _cache;

@@ -52,12 +52,18 @@ public:
 
     [[nodiscard]] const std::vector<std::unique_ptr<DisplayObject>>* childList() const override { return &_children; }
 
+    [[nodiscard]] bool interactive() const override { return true; }
+    // Off: the children are never targets; a point on any of them takes this container.
+    [[nodiscard]] bool mouseChildren() const { return _mouseChildren; }
+    void setMouseChildren(bool on) { _mouseChildren = on; }
+
 private:
     void insert(std::unique_ptr<DisplayObject> child, std::size_t index);
     // Sends `type` to every node of the subtree that is still alive when its turn comes.
     static void broadcast(DisplayObject& root, std::string_view type);
 
     std::vector<std::unique_ptr<DisplayObject>> _children;
+    bool _mouseChildren = true;
 };
 
 }  // namespace platform::display

@@ -14,6 +14,18 @@ public:
     [[nodiscard]] const Graphics& graphics() const { return _graphics; }
     [[nodiscard]] const Graphics* selfGraphics() const override { return &_graphics; }
 
+    // Another node whose drawing is this sprite's pointer area in place of its own content. It
+    // counts while hidden and takes no pointer input itself. The link is dropped when either dies.
+    [[nodiscard]] DisplayObject* hitArea() const { return _hitArea; }
+    void setHitArea(DisplayObject* area) {
+        if (area == this) area = nullptr;
+        if (area == _hitArea) return;
+        if (_hitArea) _hitArea->_hitAreaOwner = nullptr;
+        if (area && area->_hitAreaOwner) area->_hitAreaOwner->_hitArea = nullptr;
+        _hitArea = area;
+        if (area) area->_hitAreaOwner = this;
+    }
+
 private:
     Graphics _graphics{this};
 };

@@ -1,8 +1,12 @@
 #include "platform/display/Stage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/display/Renderer.h"
+#include "platform/input/FocusEvent.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::display {
@@ -14,12 +18,26 @@ int clampSide(int v) { return std::clamp(v, 1, BitmapData::kMaxSide); }
 Stage::Stage(int width, int height, std::uint32_t color)
     : _width(clampSide(width)), _height(clampSide(height)), _color(color & 0xFFFFFF) {
     if (!BitmapData::validSize(_width, _height)) _height = std::max(1, int(BitmapData::kMaxPixels / _width));
-    _frame = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000u | _color);
-    requestRender();
+    newFrame();
+    // Every frame the drawing is posted behind the frame's other handlers (tweens, frame events,
+    // input), so that what they change shows in the same frame.
+    _tick = runtime::Runtime::get().onFrame([this] { runtime::Runtime::get().post(*this, [this] { render(); }); });
 }
 
 Stage::~Stage() {
-    _nextFrame.cancel();
+    _tick.cancel();
+}
+
+// The frame in pixels: the stage's size times the density, shrunk to BitmapData's limits.
+void Stage::newFrame() {
+    int w = clampSide(int(std::ceil(_width * _scale)));
+    int h = clampSide(int(std::ceil(_height * _scale)));
+    if (!BitmapData::validSize(w, h)) {
+        _scale = 1;
+        w = _width;
+        h = _height;
+    }
+    _frame = std::make_unique<BitmapData>(w, h, false, 0xFF000000u | _color);
 }
 
 void Stage::setSize(int width, int height) {
@@ -29,7 +47,18 @@ void Stage::setSize(int width, int height) {
     if (width == _width && height == _height) return;
     _width = width;
     _height = height;
-    _frame = std::make_unique<BitmapData>(_width, _height, false, 0xFF000000u | _color);
+    newFrame();
+    requestRender();
+    events::Event e{std::string(RESIZE)};
+    dispatchEvent(e);
+}
+
+void Stage::setContentsScaleFactor(double scale) {
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
+    scale = std::clamp(scale, 0.25, 8.0);
+    if (scale == _scale) return;
+    _scale = scale;
+    newFrame();
     requestRender();
 }
 
@@ -40,29 +69,89 @@ void Stage::setColor(std::uint32_t rgb) {
     requestRender();
 }
 
-void Stage::requestRender() {
-    _dirty = true;
-    if (_nextFrame.active()) return;
-    _nextFrame = runtime::Runtime::get().callLater([this] { render(); });
+void Stage::requestRender() { _dirty = true; }
+
+bool Stage::invalidate() {
+    if (_sendingRender) return false;
+    _renderAsked = true;
+    return true;
+}
+
+void Stage::sendRenderEvent() {
+    _renderAsked = false;
+    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> nodes;
+    auto collect = [&nodes](auto& self, DisplayObject& n) -> void {
+        if (n.hasEventListener(RENDER)) nodes.emplace_back(&n, n.lifetime());
+        if (const auto* kids = n.childList())
+            for (const auto& k : *kids) self(self, *k);
+    };
+    collect(collect, *this);
+    _sendingRender = true;
+    auto self = lifetime();
+    for (auto& [node, life] : nodes) {
+        if (life.expired() || node->stage() != this) continue;
+        events::Event e{std::string(RENDER)};
+        node->sendHere(e);
+        if (self.expired()) return;
+    }
+    _sendingRender = false;
 }
 
 bool Stage::render() {
-    _nextFrame.cancel();
+    if (_renderAsked) {
+        auto self = lifetime();
+        sendRenderEvent();
+        if (self.expired()) return false;
+    }
     if (!_dirty) return false;
     _dirty = false;
     cairo_t* cr = cairo_create(_frame->surface());
     cairo_set_source_rgb(cr, ((_color >> 16) & 0xFF) / 255.0, ((_color >> 8) & 0xFF) / 255.0, (_color & 0xFF) / 255.0);
     cairo_paint(cr);
+    if (_scale != 1) cairo_scale(cr, _scale, _scale);
     Renderer::renderContent(*this, cr, false);
     cairo_destroy(cr);
     _frame->markChanged();
     ++_renders;
+    if (_presenter) _presenter(*_frame);
     return true;
 }
 
 bool Stage::snapshot(const std::string& path) {
     render();
     return _frame->writePng(path);
+}
+
+DisplayObject* Stage::focus() const {
+    if (!_focus || _focusLife.expired() || _focus->stage() != this) return nullptr;
+    return _focus;
+}
+
+void Stage::setFocus(DisplayObject* node) {
+    if (node == this || (node && node->stage() != this)) node = nullptr;
+    DisplayObject* old = focus();
+    _focus = node;
+    _focusLife = node ? node->lifetime() : std::weak_ptr<void>{};
+    if (old == node) return;
+    auto self = lifetime();
+    auto nodeLife = _focusLife;
+    auto oldLife = old ? old->lifetime() : std::weak_ptr<void>{};
+    if (old) {
+        input::FocusEvent out(input::FocusEvent::FOCUS_OUT, node);
+        old->dispatchEvent(out);
+        if (self.expired()) return;
+        if (!oldLife.expired()) old->contentChanged();
+    }
+    if (oldLife.expired()) old = nullptr;
+    // A listener of "focusOut" may have moved the focus already.
+    if (node && !nodeLife.expired() && focus() == node) {
+        input::FocusEvent in(input::FocusEvent::FOCUS_IN, old);
+        node->dispatchEvent(in);
+        if (self.expired()) return;
+        if (!nodeLife.expired()) node->contentChanged();
+        if (oldLife.expired()) old = nullptr;
+    }
+    if (_focusObserver && focus() == node) _focusObserver(old, node);
 }
 
 }  // namespace platform::display

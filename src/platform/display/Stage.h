@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -10,24 +12,41 @@
 
 namespace platform::display {
 
-// The root of the display list and its frame: one image, drawn again at the next frame after
-// something in the tree changed, and only then. A window presents `frame()`; headless, the
-// frame stays in memory and `snapshot()` writes it as a PNG.
+// The root of the display list and its frame: one image, drawn again after the handlers of each
+// frame of the runtime in which something in the tree changed, and only then. A window presents `frame()`;
+// headless, the frame stays in memory and `snapshot()` writes it as a PNG.
+//
+// The stage also holds what input needs of the whole tree: the node with the key focus and the
+// pointer's last position.
 class Stage : public DisplayObjectContainer {
 public:
+    static constexpr std::string_view RESIZE = "resize";
+    // The application came to the front, or left it.
+    static constexpr std::string_view ACTIVATE = "activate";
+    static constexpr std::string_view DEACTIVATE = "deactivate";
+
     Stage(int width, int height, std::uint32_t color = 0xFFFFFF);
     ~Stage() override;
 
     [[nodiscard]] int stageWidth() const { return _width; }
     [[nodiscard]] int stageHeight() const { return _height; }
-    // A new size gives a new frame; sizes are kept within BitmapData's limits.
+    // A new size gives a new frame and sends "resize"; sizes are kept within BitmapData's limits.
     void setSize(int width, int height);
     [[nodiscard]] std::uint32_t color() const { return _color; }
     void setColor(std::uint32_t rgb);
+    // Frame pixels per stage unit (2 on a high-density screen); the frame grows with it.
+    [[nodiscard]] double contentsScaleFactor() const { return _scale; }
+    void setContentsScaleFactor(double scale);
 
     [[nodiscard]] bool isStage() const override { return true; }
 
-    // Draws the frame now when something changed since the last one; true when it drew.
+    // Asks for one "render" event, sent to the nodes on the stage just before the next drawing:
+    // in the same frame when asked from a frame's handlers. False while that event is being
+    // sent, when it is too late for this frame.
+    bool invalidate();
+
+    // Draws the frame now when something changed since the last one; true when it drew. The
+    // "render" event asked for goes first.
     bool render();
     [[nodiscard]] bool renderPending() const { return _dirty; }
     [[nodiscard]] const BitmapData& frame() const { return *_frame; }
@@ -35,19 +54,44 @@ public:
     [[nodiscard]] std::uint64_t renderCount() const { return _renders; }
     // Writes the current frame (drawn first when stale) as a PNG file.
     [[nodiscard]] bool snapshot(const std::string& path);
+    // Called after every drawing of the frame (a window presents it).
+    void setPresenter(std::function<void(const BitmapData&)> presenter) { _presenter = std::move(presenter); }
+
+    // The node that takes key input, or none (keys then go to the stage). A node that left the
+    // stage loses the focus. Changing it sends "focusOut" to the old node, then "focusIn".
+    [[nodiscard]] DisplayObject* focus() const;
+    void setFocus(DisplayObject* node);
+    // Told after every change of focus (input starts and stops text entry with it).
+    void setFocusObserver(std::function<void(DisplayObject* from, DisplayObject* to)> observer) {
+        _focusObserver = std::move(observer);
+    }
+
+    // The pointer's last position in stage coordinates, kept by the input layer.
+    [[nodiscard]] Point pointer() const { return _pointer; }
+    void setPointer(Point p) { _pointer = p; }
 
 private:
     friend class DisplayObject;
-    // Something changed: draw at the next frame.
+    // Something changed: draw after the handlers of this frame, or the next.
     void requestRender();
+    void sendRenderEvent();
+    void newFrame();
 
     int _width;
     int _height;
     std::uint32_t _color;
+    double _scale = 1;
     std::unique_ptr<BitmapData> _frame;
     bool _dirty = true;
+    bool _renderAsked = false;
+    bool _sendingRender = false;
     std::uint64_t _renders = 0;
-    runtime::Handle _nextFrame;
+    runtime::Handle _tick;
+    std::function<void(const BitmapData&)> _presenter;
+    DisplayObject* _focus = nullptr;
+    std::weak_ptr<void> _focusLife;
+    std::function<void(DisplayObject*, DisplayObject*)> _focusObserver;
+    Point _pointer;
 };
 
 }  // namespace platform::display

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,8 @@
 namespace platform::display {
 
 enum class TextFieldAutoSize { None, Left, Center, Right };
+// Dynamic fields show text; input fields take the focus on a press and are edited by the user.
+enum class TextFieldType { Dynamic, Input };
 
 struct LineMetrics {
     double x = 0;  // left of the line's text in the field
@@ -29,9 +34,17 @@ struct LineMetrics {
 // too when lines do not wrap, keeping its left edge, centre or right edge.
 //
 // The layout is computed when the text or the box changes, so that sizes read at once.
+//
+// An input field keeps a caret and a selection (character indices, code points), shows them
+// while it has the focus, scrolls to keep the caret in view, masks its text in password mode,
+// shows an input method's composition at the caret before it is committed, and a prompt while
+// it is empty. The keys and texts of the user reach it through the input layer, which applies
+// the restriction and the maximum length; writing `text` from code applies neither.
 class TextField : public DisplayObject {
 public:
     static constexpr double kGutter = 2;
+    // Sent (bubbling) after every change of the text made by the user, never by code.
+    static constexpr std::string_view CHANGE = "change";
 
     TextField();
 
@@ -69,6 +82,55 @@ public:
     void setWidth(double w) override;
     void setHeight(double h) override;
 
+    [[nodiscard]] TextFieldType type() const { return _type; }
+    void setType(TextFieldType type);
+    [[nodiscard]] bool displayAsPassword() const { return _password; }
+    void setDisplayAsPassword(bool on);
+    // The most characters the user may enter; 0 for no limit.
+    [[nodiscard]] int maxChars() const { return _maxChars; }
+    void setMaxChars(int n) { _maxChars = n < 0 ? 0 : n; }
+    // The characters the user may enter (see input::Restriction); none allows every character.
+    [[nodiscard]] const std::optional<std::string>& restrict() const { return _restrict; }
+    void setRestrict(std::optional<std::string> pattern) { _restrict = std::move(pattern); }
+    // Shown in `promptColor` while the field holds no text.
+    [[nodiscard]] const std::string& prompt() const { return _prompt; }
+    void setPrompt(std::string text);
+    [[nodiscard]] std::uint32_t promptColor() const { return _promptColor; }
+    void setPromptColor(std::uint32_t rgb);
+    // The field asks for the on-screen keyboard when it takes the focus, where there is one.
+    [[nodiscard]] bool needsSoftKeyboard() const { return _needsSoftKeyboard; }
+    void setNeedsSoftKeyboard(bool on) { _needsSoftKeyboard = on; }
+
+    // Characters in the text (line breaks count one).
+    [[nodiscard]] int length() const { return _length; }
+    // Where typing goes: the moving end of the selection.
+    [[nodiscard]] int caretIndex() const { return _caret; }
+    [[nodiscard]] int selectionBeginIndex() const { return std::min(_anchor, _caret); }
+    [[nodiscard]] int selectionEndIndex() const { return std::max(_anchor, _caret); }
+    // Selects from `anchor` to `caret` (either way round), kept within the text.
+    void setSelection(int anchor, int caret);
+    // Puts text in place of the selection; the caret follows it.
+    void replaceSelectedText(std::string_view text);
+    // Puts text in place of the characters begin..end; the caret follows it.
+    void replaceText(int begin, int end, std::string_view text);
+    // The input method's text being composed, shown at the caret; not part of the text until it
+    // is committed. `cursor` is a character index within it.
+    [[nodiscard]] const std::string& composition() const { return _composition; }
+    void setComposition(std::string text, int cursor = -1);
+    // The caret position nearest a point of the field's space.
+    [[nodiscard]] int caretIndexAtPoint(double x, double y) const;
+    // The caret's box in the field's space (composition and scrolling included).
+    [[nodiscard]] Rectangle caretBounds() const;
+    // The index of the first character of a line, and the line of a character.
+    [[nodiscard]] int getLineOffset(int line) const;
+    [[nodiscard]] int getLineIndexOfChar(int index) const;
+    // How far the text is scrolled to keep the caret in view, in pixels.
+    [[nodiscard]] double scrollX() const { return _scrollX; }
+    [[nodiscard]] double scrollY() const { return _scrollY; }
+
+    [[nodiscard]] bool interactive() const override { return true; }
+    [[nodiscard]] bool hitTestSelf(Point local) const override;
+
     // The laid-out text, without the gutter.
     [[nodiscard]] double textWidth() const { return _textWidth; }
     [[nodiscard]] double textHeight() const { return _textHeight; }
@@ -90,8 +152,20 @@ private:
     void setParagraphs(std::vector<TextParagraph> paragraphs);
     // Lays the text out again and, with automatic sizing, fits the box to it.
     void relayout();
+    // What is laid out: the text, masked in password mode, with the composition at the caret.
+    [[nodiscard]] std::vector<TextParagraph> shownParagraphs() const;
+    // A character index of the shown text as (paragraph, byte index in its layout).
+    [[nodiscard]] std::pair<std::size_t, int> shownPosition(int index) const;
+    // The shown index of a text index, and back.
+    [[nodiscard]] int toShown(int index) const;
+    [[nodiscard]] int fromShown(int index) const;
+    [[nodiscard]] int firstLineOf(std::size_t paragraph) const;
+    [[nodiscard]] bool focused() const;
+    void scrollToCaret();
+    void renderSelection(const RenderContext& context) const;
 
     std::vector<TextParagraph> _paragraphs;
+    std::vector<TextParagraph> _shown;
     std::vector<TextEngine::LayoutPtr> _layouts;
     std::vector<Line> _lines;
     double _textWidth = 0, _textHeight = 0;
@@ -101,6 +175,20 @@ private:
     TextFieldAutoSize _autoSize = TextFieldAutoSize::None;
     bool _background = false, _border = false, _selectable = true;
     std::uint32_t _backgroundColor = 0xFFFFFF, _borderColor = 0x000000;
+
+    TextFieldType _type = TextFieldType::Dynamic;
+    bool _password = false;
+    int _maxChars = 0;
+    std::optional<std::string> _restrict;
+    std::string _prompt;
+    std::uint32_t _promptColor = 0x999999;
+    TextEngine::LayoutPtr _promptLayout;
+    bool _needsSoftKeyboard = false;
+    int _length = 0;
+    int _anchor = 0, _caret = 0;
+    std::string _composition;
+    int _compositionCursor = 0;
+    double _scrollX = 0, _scrollY = 0;
 };
 
 }  // namespace platform::display

@@ -44,6 +44,7 @@ void EventDispatcher::addEventListener(std::string_view type, Listener listener,
     auto pos = std::upper_bound(list.begin(), list.end(), priority,
                                 [](int p, const std::shared_ptr<Entry>& e) { return p > e->priority; });
     list.insert(pos, std::move(entry));
+    listenerAdded(type);
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, const Listener& listener, Capture capture) {

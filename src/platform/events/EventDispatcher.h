@@ -50,6 +50,8 @@ protected:
     // Calls the listeners of one phase at this node (the display list walks its path with it).
     // Returns false when this dispatcher was destroyed by a listener.
     bool notifyListeners(Event& event, Capture phase);
+    // Told after a listener was registered (the display list enrols nodes for frame events).
+    virtual void listenerAdded(std::string_view /*type*/) {}
 
 private:
     struct Entry {

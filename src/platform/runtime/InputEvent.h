@@ -46,7 +46,7 @@ struct InputEvent {
         TouchDown,
         TouchUp,
         TouchMove,
-        Pinch,        // `scale` is the factor since the previous pinch step
+        Pinch,        // a touchpad pinch: `scale` is the factor since the previous step
         Resize,
         Activate,
         Deactivate,
@@ -63,6 +63,7 @@ struct InputEvent {
     int editStart = 0, editLength = 0;
     std::int64_t touchId = 0;
     double scale = 1;
+    enum class Phase { Begin, Update, End } phase = Phase::Update;  // Pinch
     int width = 0, height = 0;  // Resize
 };
 

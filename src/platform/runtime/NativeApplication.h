@@ -15,8 +15,14 @@ public:
 
     void exit(int code = 0);
 
+    // Keeps the screen awake (no screen saver, no sleep) while on; the window follows it.
+    [[nodiscard]] bool keepAwake() const { return _keepAwake; }
+    void setKeepAwake(bool on) { _keepAwake = on; }
+
 private:
     NativeApplication() = default;
+
+    bool _keepAwake = false;
 };
 
 }  // namespace platform::runtime

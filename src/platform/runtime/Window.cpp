@@ -43,7 +43,7 @@ unsigned mapMods(Uint16 m) {
     return out;
 }
 
-// Finger positions by id, in logical pixels, for the pinch steps.
+// A touchpad's finger positions by id (on the pad, 0..1), for the pinch steps.
 std::map<SDL_FingerID, std::pair<double, double>>& fingers() {
     static std::map<SDL_FingerID, std::pair<double, double>> f;
     return f;
@@ -159,6 +159,41 @@ void Window::emit(InputEvent e) {
     if (_handler) _handler(e);
 }
 
+// Pinch steps follow the distance between the touchpad's first two fingers: a step begins when
+// the distance first changes with two fingers down and ends when one of them lifts.
+void Window::touchpad(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    auto& f = fingers();
+    if (e.type == SDL_FINGERUP)
+        f.erase(e.tfinger.fingerId);
+    else
+        f[e.tfinger.fingerId] = {e.tfinger.x, e.tfinger.y};
+    InputEvent p;
+    p.kind = InputEvent::Kind::Pinch;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    p.x = mx;
+    p.y = my;
+    if (f.size() < 2) {
+        if (_pinching) {
+            p.phase = InputEvent::Phase::End;
+            emit(p);
+        }
+        _pinching = false;
+        _pinchDistance = 0;
+        return;
+    }
+    auto a = f.begin(), b = std::next(a);
+    const double d = std::hypot(a->second.first - b->second.first, a->second.second - b->second.second);
+    if (_pinchDistance > 0 && d > 0 && d != _pinchDistance) {
+        p.scale = d / _pinchDistance;
+        p.phase = _pinching ? InputEvent::Phase::Update : InputEvent::Phase::Begin;
+        _pinching = true;
+        emit(p);
+    }
+    if (d > 0) _pinchDistance = d;
+}
+
 void Window::handle(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     InputEvent out;
@@ -226,35 +261,19 @@ void Window::handle(const void* raw) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            const double x = e.tfinger.x * width(), y = e.tfinger.y * height();
+            // A touch screen's fingers are reported one by one (the display list tells pinches
+            // from them); a touchpad's fingers only make pinch steps at the pointer.
+            if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) {
+                touchpad(raw);
+                return;
+            }
             out.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchDown
                        : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchUp
                                                 : InputEvent::Kind::TouchMove;
-            out.x = x;
-            out.y = y;
+            out.x = e.tfinger.x * width();
+            out.y = e.tfinger.y * height();
             out.touchId = static_cast<std::int64_t>(e.tfinger.fingerId);
-            auto& f = fingers();
-            if (e.type == SDL_FINGERUP)
-                f.erase(e.tfinger.fingerId);
-            else
-                f[e.tfinger.fingerId] = {x, y};
-            emit(out);
-            if (e.type == SDL_FINGERMOTION && f.size() >= 2) {
-                auto a = f.begin(), b = std::next(a);
-                double d = std::hypot(a->second.first - b->second.first, a->second.second - b->second.second);
-                if (_pinchDistance > 0 && d > 0) {
-                    InputEvent p;
-                    p.kind = InputEvent::Kind::Pinch;
-                    p.scale = d / _pinchDistance;
-                    p.x = (a->second.first + b->second.first) / 2;
-                    p.y = (a->second.second + b->second.second) / 2;
-                    emit(p);
-                }
-                _pinchDistance = d;
-            } else if (f.size() < 2) {
-                _pinchDistance = 0;
-            }
-            return;
+            break;
         }
         default: return;
     }

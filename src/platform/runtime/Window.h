@@ -60,6 +60,7 @@ public:
 private:
     Window() = default;
     void handle(const void* sdlEvent);
+    void touchpad(const void* sdlEvent);
     void emit(InputEvent e);
 
     SDL_Window* _window = nullptr;
@@ -69,8 +70,9 @@ private:
     bool _keepAwake = false;
     std::function<void(const InputEvent&)> _handler;
     Handle _frame;
-    // Pinch steps follow the distance between the first two fingers.
+    // Pinch steps follow the distance between a touchpad's first two fingers.
     double _pinchDistance = 0;
+    bool _pinching = false;
 };
 
 }  // namespace platform::runtime

@@ -1,0 +1,379 @@
+#include "platform/input/InputManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/Picker.h"
+#include "platform/display/TextField.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/KeyboardEvent.h"
+#include "platform/input/MouseEvent.h"
+#include "platform/input/SoftKeyboardEvent.h"
+#include "platform/input/TextEditor.h"
+#include "platform/input/TouchEvent.h"
+#include "platform/input/TransformGestureEvent.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/runtime/Runtime.h"
+
+namespace platform::input {
+
+using display::DisplayObject;
+using display::Point;
+using display::TextField;
+using runtime::InputEvent;
+
+namespace {
+TouchMode& mode() {
+    static TouchMode m = TouchMode::TouchPoint;
+    return m;
+}
+
+std::uint32_t keyCodeOf(int key) {
+    namespace k = runtime::keys;
+    switch (key) {
+        case k::Backspace: return Keyboard::BACKSPACE;
+        case k::Tab: return Keyboard::TAB;
+        case k::Enter: return Keyboard::ENTER;
+        case k::Escape: return Keyboard::ESCAPE;
+        case k::Delete: return Keyboard::DELETE;
+        case k::Left: return Keyboard::LEFT;
+        case k::Right: return Keyboard::RIGHT;
+        case k::Up: return Keyboard::UP;
+        case k::Down: return Keyboard::DOWN;
+        case k::Home: return Keyboard::HOME;
+        case k::End: return Keyboard::END;
+        case k::PageUp: return Keyboard::PAGE_UP;
+        case k::PageDown: return Keyboard::PAGE_DOWN;
+        case k::Back: return Keyboard::BACK;
+        case k::Unknown: return 0;
+        default: break;
+    }
+    if (key >= 'a' && key <= 'z') return std::uint32_t(key - 'a' + 'A');
+    return key > 0 ? std::uint32_t(key) : 0;
+}
+
+std::uint32_t charCodeOf(int key, unsigned mods) {
+    namespace k = runtime::keys;
+    switch (key) {
+        case k::Backspace:
+        case k::Tab:
+        case k::Enter:
+        case k::Escape:
+        case k::Delete: return std::uint32_t(key);
+        default: break;
+    }
+    if (key <= 0 || key >= 0x110000) return 0;
+    if ((mods & runtime::modifiers::Shift) && key >= 'a' && key <= 'z') return std::uint32_t(key - 'a' + 'A');
+    return std::uint32_t(key);
+}
+
+TextField* inputField(DisplayObject* node) {
+    auto* f = dynamic_cast<TextField*>(node);
+    return f && f->type() == display::TextFieldType::Input ? f : nullptr;
+}
+
+DisplayObject* alive(const std::pair<DisplayObject*, std::weak_ptr<void>>& g) {
+    return g.first && !g.second.expired() ? g.first : nullptr;
+}
+
+std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> chainOf(DisplayObject* n) {
+    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> out;
+    for (; n; n = n->parent()) out.emplace_back(n, n->lifetime());
+    return out;
+}
+}  // namespace
+
+InputManager::InputManager(display::Stage& stage) : _stage(stage), _stageLife(stage.lifetime()) {
+    _stage.setFocusObserver([this](DisplayObject* from, DisplayObject* to) { focusChanged(from, to); });
+}
+
+InputManager::~InputManager() {
+    if (!_stageLife.expired()) _stage.setFocusObserver(nullptr);
+}
+
+TouchMode InputManager::touchMode() { return mode(); }
+void InputManager::setTouchMode(TouchMode m) { mode() = m; }
+
+DisplayObject* InputManager::pressTarget() const { return alive(_press); }
+DisplayObject* InputManager::overTarget() const { return alive(_over); }
+
+void InputManager::handle(const InputEvent& e) {
+    if (_stageLife.expired()) return;
+    const Point p{e.x, e.y};
+    switch (e.kind) {
+        case InputEvent::Kind::PointerMove: pointerMove(p, e.mods); break;
+        case InputEvent::Kind::PointerDown:
+            if (e.button == 1) pointerDown(p, e.mods);
+            break;
+        case InputEvent::Kind::PointerUp:
+            if (e.button == 1) pointerUp(p, e.mods);
+            break;
+        case InputEvent::Kind::Wheel: wheel(e); break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: key(e); break;
+        case InputEvent::Kind::TextInput:
+        case InputEvent::Kind::TextEditing: text(e); break;
+        case InputEvent::Kind::TouchDown: touchDown(e.touchId, p, e.mods); break;
+        case InputEvent::Kind::TouchMove: touchMove(e.touchId, p, e.mods); break;
+        case InputEvent::Kind::TouchUp: touchUp(e.touchId, p, e.mods); break;
+        case InputEvent::Kind::Pinch:
+            if (mode() == TouchMode::Gesture) {
+                const GesturePhase phase = e.phase == InputEvent::Phase::Begin ? GesturePhase::Begin
+                                           : e.phase == InputEvent::Phase::End ? GesturePhase::End
+                                                                               : GesturePhase::Update;
+                zoom(phase, e.scale, p, e.mods);
+            }
+            break;
+        case InputEvent::Kind::Resize: _stage.setSize(e.width, e.height); break;
+        case InputEvent::Kind::Activate:
+        case InputEvent::Kind::Deactivate: {
+            events::Event ev{std::string(e.kind == InputEvent::Kind::Activate ? display::Stage::ACTIVATE
+                                                                              : display::Stage::DEACTIVATE)};
+            _stage.dispatchEvent(ev);
+            break;
+        }
+        case InputEvent::Kind::Quit: runtime::NativeApplication::get().exit(0); break;
+    }
+}
+
+// --- pointer ---
+
+void InputManager::mouse(std::string_view type, DisplayObject& target, Point p, unsigned mods, DisplayObject* related) {
+    MouseEvent e(type, p, _down, related);
+    e.setModifiers(mods);
+    target.dispatchEvent(e);
+}
+
+void InputManager::updateOver(DisplayObject& target, Point p, unsigned mods) {
+    DisplayObject* old = overTarget();
+    if (old == &target) return;
+    _over = {&target, target.lifetime()};
+    // Both chains are fixed before anyone hears a thing; every node is checked before its turn.
+    const auto oldChain = chainOf(old), newChain = chainOf(&target);
+    const auto targetLife = target.lifetime();
+    const auto oldLife = old ? old->lifetime() : std::weak_ptr<void>{};
+    auto inNew = [&](DisplayObject* n) {
+        return std::any_of(newChain.begin(), newChain.end(), [n](const auto& g) { return g.first == n; });
+    };
+    DisplayObject* common = nullptr;
+    for (const auto& g : oldChain)
+        if (inNew(g.first)) {
+            common = g.first;
+            break;
+        }
+    auto related = [](const std::weak_ptr<void>& life, DisplayObject* n) { return life.expired() ? nullptr : n; };
+    if (old && !oldLife.expired()) mouse(MouseEvent::MOUSE_OUT, *old, p, mods, related(targetLife, &target));
+    for (const auto& g : oldChain) {
+        if (g.first == common) break;
+        if (!g.second.expired()) mouse(MouseEvent::ROLL_OUT, *g.first, p, mods, related(targetLife, &target));
+    }
+    auto below = std::find_if(newChain.begin(), newChain.end(), [common](const auto& g) { return g.first == common; });
+    for (auto it = std::make_reverse_iterator(below); it != newChain.rend(); ++it)
+        if (!it->second.expired()) mouse(MouseEvent::ROLL_OVER, *it->first, p, mods, related(oldLife, old));
+    if (!targetLife.expired()) mouse(MouseEvent::MOUSE_OVER, target, p, mods, related(oldLife, old));
+}
+
+void InputManager::pointerMove(Point p, unsigned mods) {
+    _stage.setPointer(p);
+    DisplayObject& target = display::Picker::target(_stage, p);
+    const auto life = target.lifetime();
+    updateOver(target, p, mods);
+    if (_stageLife.expired()) return;
+    if (!life.expired()) mouse(MouseEvent::MOUSE_MOVE, target, p, mods);
+    if (_stageLife.expired()) return;
+    // Dragging across a focused input field selects.
+    if (TextField* f = inputField(pressTarget()); f && _down && _stage.focus() == f)
+        TextEditor::drag(*f, f->globalToLocal(p));
+}
+
+void InputManager::pointerDown(Point p, unsigned mods) {
+    if (p != _stage.pointer() || !overTarget()) pointerMove(p, mods);
+    if (_stageLife.expired()) return;
+    DisplayObject& target = display::Picker::target(_stage, p);
+    const auto life = target.lifetime();
+    _down = true;
+    _press = {&target, life};
+    DisplayObject* focusBefore = _stage.focus();
+    mouse(MouseEvent::MOUSE_DOWN, target, p, mods);
+    if (_stageLife.expired() || life.expired()) return;
+    // A listener that moved the focus itself has the last word.
+    if (_stage.focus() == focusBefore) moveFocusFor(target, p, mods);
+}
+
+void InputManager::moveFocusFor(DisplayObject& target, Point p, unsigned mods) {
+    if (TextField* f = inputField(&target)) {
+        const bool had = _stage.focus() == f;
+        if (!had) _stage.setFocus(f);
+        if (_stage.focus() == f) TextEditor::press(*f, f->globalToLocal(p), had && (mods & runtime::modifiers::Shift));
+        return;
+    }
+    DisplayObject* focus = _stage.focus();
+    if (!focus) return;
+    for (DisplayObject* n = &target; n; n = n->parent())
+        if (n == focus) return;  // a press inside the focused node keeps it
+    _stage.setFocus(nullptr);
+}
+
+void InputManager::pointerUp(Point p, unsigned mods) {
+    _stage.setPointer(p);
+    DisplayObject& target = display::Picker::target(_stage, p);
+    const auto life = target.lifetime();
+    updateOver(target, p, mods);
+    if (_stageLife.expired()) return;
+    DisplayObject* pressed = pressTarget();
+    const bool wasDown = _down;
+    _down = false;
+    _press = {nullptr, {}};
+    if (life.expired()) return;
+    mouse(MouseEvent::MOUSE_UP, target, p, mods);
+    if (_stageLife.expired() || life.expired()) return;
+    if (wasDown && pressed == &target) mouse(MouseEvent::CLICK, target, p, mods);
+}
+
+// --- touch and gestures ---
+
+void InputManager::touchEvent(std::string_view type, const Finger& f, unsigned mods) {
+    DisplayObject& target = display::Picker::target(_stage, f.point);
+    TouchEvent e(type, f.point, f.id, f.primary);
+    e.setModifiers(mods);
+    target.dispatchEvent(e);
+}
+
+void InputManager::touchDown(std::int64_t id, Point p, unsigned mods) {
+    if (_fingers.count(id)) return;
+    int tid = 0;
+    while (std::any_of(_fingers.begin(), _fingers.end(), [tid](const auto& f) { return f.second.id == tid; })) ++tid;
+    const Finger f{tid, p, _fingers.empty()};
+    _fingers[id] = f;
+    _fingerOrder.push_back(id);
+    if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_BEGIN, f, mods);
+    if (_stageLife.expired()) return;
+    if (f.primary) pointerDown(p, mods);
+    if (_stageLife.expired()) return;
+    if (_fingerOrder.size() == 2) {
+        _pinchDistance = (_fingers[_fingerOrder[0]].point - _fingers[_fingerOrder[1]].point).length();
+        _pinching = false;
+    }
+}
+
+void InputManager::touchMove(std::int64_t id, Point p, unsigned mods) {
+    auto it = _fingers.find(id);
+    if (it == _fingers.end()) return;
+    it->second.point = p;
+    const Finger f = it->second;
+    if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_MOVE, f, mods);
+    if (_stageLife.expired()) return;
+    if (f.primary) pointerMove(p, mods);
+    if (_stageLife.expired()) return;
+    const bool pair = _fingerOrder.size() >= 2 && (_fingerOrder[0] == id || _fingerOrder[1] == id);
+    if (pair && mode() == TouchMode::Gesture) {
+        const Point a = _fingers[_fingerOrder[0]].point, b = _fingers[_fingerOrder[1]].point;
+        const double d = (a - b).length();
+        if (_pinchDistance > 0 && d > 0 && d != _pinchDistance) {
+            const GesturePhase phase = _pinching ? GesturePhase::Update : GesturePhase::Begin;
+            _pinching = true;
+            zoom(phase, d / _pinchDistance, {(a.x + b.x) / 2, (a.y + b.y) / 2}, mods);
+        }
+        if (d > 0) _pinchDistance = d;
+    }
+}
+
+void InputManager::touchUp(std::int64_t id, Point p, unsigned mods) {
+    auto it = _fingers.find(id);
+    if (it == _fingers.end()) return;
+    it->second.point = p;
+    const Finger f = it->second;
+    const bool pair = _fingerOrder.size() >= 2 && (_fingerOrder[0] == id || _fingerOrder[1] == id);
+    const Point a = pair ? _fingers[_fingerOrder[0]].point : p, b = pair ? _fingers[_fingerOrder[1]].point : p;
+    _fingers.erase(it);
+    std::erase(_fingerOrder, id);
+    if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_END, f, mods);
+    if (_stageLife.expired()) return;
+    if (f.primary) pointerUp(p, mods);
+    if (_stageLife.expired()) return;
+    if (pair) {
+        if (_pinching) {
+            _pinching = false;
+            zoom(GesturePhase::End, 1, {(a.x + b.x) / 2, (a.y + b.y) / 2}, mods);
+        }
+        _pinchDistance = _fingerOrder.size() >= 2
+                             ? (_fingers[_fingerOrder[0]].point - _fingers[_fingerOrder[1]].point).length()
+                             : 0;
+    }
+}
+
+void InputManager::zoom(GesturePhase phase, double scale, Point centre, unsigned mods) {
+    if (!std::isfinite(scale) || scale <= 0) return;
+    DisplayObject& target = display::Picker::target(_stage, centre);
+    TransformGestureEvent e(TransformGestureEvent::GESTURE_ZOOM, centre, phase, scale, scale);
+    e.setModifiers(mods);
+    target.dispatchEvent(e);
+}
+
+void InputManager::wheel(const InputEvent& e) {
+    if (!(e.mods & runtime::modifiers::Ctrl) || mode() != TouchMode::Gesture || e.wheelY == 0) return;
+    const Point p{e.x, e.y};
+    const GesturePhase phase = _wheelZooming ? GesturePhase::Update : GesturePhase::Begin;
+    _wheelZooming = true;
+    // The gesture ends after a pause of the wheel.
+    std::weak_ptr<void> self = lifetime();
+    const unsigned mods = e.mods;
+    _wheelEnd = runtime::Runtime::get().setTimeout(kWheelZoomPauseMs, [this, self, mods] {
+        if (self.expired() || _stageLife.expired()) return;
+        _wheelZooming = false;
+        zoom(GesturePhase::End, 1, _stage.pointer(), mods);
+    });
+    zoom(phase, std::pow(kWheelZoomStep, e.wheelY), p, e.mods);
+}
+
+// --- keys and text ---
+
+void InputManager::key(const InputEvent& e) {
+    const bool down = e.kind == InputEvent::Kind::KeyDown;
+    const std::uint32_t code = keyCodeOf(e.key);
+    DisplayObject* focus = _stage.focus();
+    DisplayObject& target = focus ? *focus : _stage;
+    const auto life = target.lifetime();
+    KeyboardEvent ev(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, code, charCodeOf(e.key, e.mods), e.mods);
+    const bool allowed = target.dispatchEvent(ev);
+    if (!down || !allowed || life.expired() || _stageLife.expired()) return;
+    if (TextField* f = inputField(&target); f && _stage.focus() == f) TextEditor::key(*f, code, e.mods);
+}
+
+void InputManager::text(const InputEvent& e) {
+    TextField* f = inputField(_stage.focus());
+    if (!f) return;
+    if (e.kind == InputEvent::Kind::TextInput)
+        TextEditor::type(*f, e.text);
+    else
+        TextEditor::compose(*f, e.text, e.editStart);
+}
+
+void InputManager::focusChanged(DisplayObject* from, DisplayObject* to) {
+    TextField* fromField = inputField(from);
+    TextField* toField = inputField(to);
+    if (fromField) {
+        fromField->setComposition("");  // an unfinished composition is dropped with the focus
+        if (_keyboardUp) {
+            _keyboardUp = false;
+            SoftKeyboardEvent ev(SoftKeyboardEvent::SOFT_KEYBOARD_DEACTIVATE);
+            fromField->dispatchEvent(ev);
+        }
+        if (_stageLife.expired()) return;
+        if (!toField && _textEntry) _textEntry(false, {});
+    }
+    if (toField && _stage.focus() == toField) {
+        if (_textEntry) _textEntry(true, toField->getBounds(_stage));
+        if (_softKeyboard && toField->needsSoftKeyboard() && !_keyboardUp) {
+            const auto life = toField->lifetime();
+            SoftKeyboardEvent activating(SoftKeyboardEvent::SOFT_KEYBOARD_ACTIVATING);
+            toField->dispatchEvent(activating);
+            if (life.expired() || _stageLife.expired()) return;
+            _keyboardUp = true;
+            SoftKeyboardEvent activate(SoftKeyboardEvent::SOFT_KEYBOARD_ACTIVATE);
+            toField->dispatchEvent(activate);
+        }
+    }
+}
+
+}  // namespace platform::input
