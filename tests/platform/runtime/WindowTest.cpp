@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Window.h"
 #include "support/Loop.h"
+#include "support/VirtualDisplay.h"
 
 using platform::runtime::InputEvent;
 using platform::runtime::Window;
@@ -14,11 +15,7 @@ using platform::runtime::Window;
 // A real window on the virtual display: a frame goes in, the same pixels come back, and a click
 // pushed through the window system arrives as pointer events.
 TEST(Window, presentsFramesAndReportsAClick) {
-    const char* display = std::getenv("KEL_XVFB_DISPLAY");
-    if (!display) GTEST_SKIP() << "no virtual display (KEL_XVFB_DISPLAY) in this run";
-    setenv("DISPLAY", display, 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    if (!kel::test::useVirtualDisplay()) GTEST_SKIP() << "no virtual display (KEL_XVFB_DISPLAY) in this run";
 
     std::string error;
     auto window = Window::open({"test", 64, 48, false}, error);
