@@ -86,6 +86,7 @@ public:
     // The painted area in the drawing's own coordinates, strokes included (or not); none when
     // nothing is painted.
     [[nodiscard]] std::optional<Rectangle> bounds(bool withStrokes = true) const;
+
     // True when the point, in the drawing's own coordinates, falls on a fill or a stroke
     // (transparent ones included: they still take the pointer).
     [[nodiscard]] bool hitTest(Point p) const;
