@@ -26,8 +26,17 @@ public:
         if (area) area->_hitAreaOwner = this;
     }
 
+    // A sprite in button mode shows the hand cursor (where there is one) while the pointer is
+    // over it or its children, unless useHandCursor is off.
+    [[nodiscard]] bool buttonMode() const { return _buttonMode; }
+    void setButtonMode(bool on) { _buttonMode = on; }
+    [[nodiscard]] bool useHandCursor() const { return _useHandCursor; }
+    void setUseHandCursor(bool on) { _useHandCursor = on; }
+
 private:
     Graphics _graphics{this};
+    bool _buttonMode = false;
+    bool _useHandCursor = true;
 };
 
 }  // namespace platform::display

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/display/Picker.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/input/Keyboard.h"
 #include "platform/input/KeyboardEvent.h"
@@ -74,6 +75,13 @@ TextField* inputField(DisplayObject* node) {
 
 DisplayObject* alive(const std::pair<DisplayObject*, std::weak_ptr<void>>& g) {
     return g.first && !g.second.expired() ? g.first : nullptr;
+}
+
+// The nearest sprite in button mode at or above the node decides.
+bool wantsHand(DisplayObject* n) {
+    for (; n; n = n->parent())
+        if (auto* s = dynamic_cast<display::Sprite*>(n); s && s->buttonMode()) return s->useHandCursor();
+    return false;
 }
 
 std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> chainOf(DisplayObject* n) {
@@ -148,6 +156,10 @@ void InputManager::updateOver(DisplayObject& target, Point p, unsigned mods) {
     DisplayObject* old = overTarget();
     if (old == &target) return;
     _over = {&target, target.lifetime()};
+    if (const bool hand = wantsHand(&target); hand != _hand) {
+        _hand = hand;
+        if (_cursor) _cursor(hand);
+    }
     // Both chains are fixed before anyone hears a thing; every node is checked before its turn.
     const auto oldChain = chainOf(old), newChain = chainOf(&target);
     const auto targetLife = target.lifetime();

@@ -60,6 +60,8 @@ public:
     void setTextEntryObserver(std::function<void(bool on, display::Rectangle box)> observer) {
         _textEntry = std::move(observer);
     }
+    // Told when the pointer enters or leaves a sprite in button mode (the window shows the hand).
+    void setCursorObserver(std::function<void(bool hand)> observer) { _cursor = std::move(observer); }
     // Whether an on-screen keyboard rises for fields that need one.
     void setSoftKeyboard(bool present) { _softKeyboard = present; }
 
@@ -103,6 +105,8 @@ private:
     bool _wheelZooming = false;
     runtime::Handle _wheelEnd;
     std::function<void(bool, display::Rectangle)> _textEntry;
+    std::function<void(bool)> _cursor;
+    bool _hand = false;
     bool _softKeyboard = false;
     bool _keyboardUp = false;
 };

@@ -33,6 +33,7 @@ std::unique_ptr<StageHost> StageHost::open(const Options& options, std::string& 
         else
             self->_window->stopTextInput();
     });
+    self->_input->setCursorObserver([self](bool hand) { self->_window->setHandCursor(hand); });
     Clipboard::install(&runtime::Window::clipboardText, &runtime::Window::setClipboardText);
     self->_tick = runtime::Runtime::get().onFrame([self] {
         const bool awake = runtime::NativeApplication::get().keepAwake();

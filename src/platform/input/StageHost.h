@@ -13,9 +13,10 @@ namespace platform::input {
 
 // A stage with its input, shown in a window or kept in memory. With a window: its input goes
 // to the stage, every frame drawn is presented, the stage follows the window's size and
-// density, text entry starts the window's input method, the clipboard is the desktop's, the
-// screen stays awake while the application asks it to, and closing the window ends the run.
-// Headless, the stage draws into memory at its frames and nothing else happens.
+// density, text entry starts the window's input method, buttons show the hand cursor, the
+// clipboard is the desktop's, the screen stays awake while the application asks it to, and
+// closing the window ends the run. Headless, the stage draws into memory at its frames and
+// nothing else happens.
 class StageHost {
 public:
     struct Options {

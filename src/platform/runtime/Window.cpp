@@ -78,6 +78,10 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
 Window::~Window() {
     _frame.cancel();
     if (_keepAwake) SDL_EnableScreenSaver();
+    if (_hand) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(_hand);
+    }
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -131,6 +135,11 @@ void Window::setKeepAwake(bool on) {
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
+}
+
+void Window::setHandCursor(bool on) {
+    if (on && !_hand) _hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_SetCursor(on && _hand ? _hand : SDL_GetDefaultCursor());
 }
 
 void Window::startTextInput(int x, int y, int w, int h) {

@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace platform::runtime {
 
@@ -42,6 +43,9 @@ public:
     [[nodiscard]] int height() const;
     [[nodiscard]] double pixelRatio() const;
 
+    // The hand cursor over buttons, or the usual arrow.
+    void setHandCursor(bool on);
+
     // Keeps the screen awake (no screen saver) while asked.
     void setKeepAwake(bool on);
     [[nodiscard]] bool keepAwake() const { return _keepAwake; }
@@ -68,6 +72,7 @@ private:
     SDL_Texture* _texture = nullptr;
     int _texW = 0, _texH = 0;
     bool _keepAwake = false;
+    SDL_Cursor* _hand = nullptr;
     std::function<void(const InputEvent&)> _handler;
     Handle _frame;
     // Pinch steps follow the distance between a touchpad's first two fingers.

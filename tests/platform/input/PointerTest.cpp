@@ -130,3 +130,18 @@ TEST_F(Pointer, theFirstFingerIsThePointerAndEveryFingerATouchPoint) {
     EXPECT_EQ(takeLog(), expected);
     EXPECT_EQ(points, (std::vector<std::string>{"0 primary", "1"}));
 }
+
+TEST_F(Pointer, buttonsAskForTheHandCursor) {
+    auto& button = box(stage, "button", 0, 0, 50, 50);
+    box(stage, "plain", 100, 0, 50, 50);
+    box(button, "icon", 0, 0, 10, 10);
+    button.setButtonMode(true);
+    std::vector<bool> hands;
+    input.setCursorObserver([&](bool hand) { hands.push_back(hand); });
+    inject.move(5, 5);      // over the button's child: hand
+    inject.move(20, 20);    // still the button: nothing new
+    inject.move(120, 20);   // plain: arrow
+    button.setUseHandCursor(false);
+    inject.move(5, 5);
+    EXPECT_EQ(hands, (std::vector<bool>{true, false}));
+}
