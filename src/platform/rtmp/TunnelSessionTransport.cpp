@@ -32,8 +32,9 @@ std::vector<std::uint8_t> TunnelSessionTransport::answer() {
         _empty = 0;
         _interval = _interval == 1 ? 3 : _interval == 3 ? 5 : static_cast<std::uint8_t>((_interval - 1) * 2 + 1);
     }
-    std::vector<std::uint8_t> body{_interval};
-    body.insert(body.end(), _pending.begin(), _pending.end());
+    std::vector<std::uint8_t> body(1 + _pending.size());
+    body[0] = _interval;
+    std::copy(_pending.begin(), _pending.end(), body.begin() + 1);
     _pending.clear();
     return body;
 }
