@@ -1,5 +1,7 @@
 #include "platform/rtmp/TunnelSessionTransport.h"
 
+#include <algorithm>
+
 #include "platform/runtime/Runtime.h"
 
 namespace platform::rtmp {
