@@ -105,6 +105,22 @@ TEST(ImageDecoder, refusesOtherFormatsBrokenDataAndHugeImages) {
     EXPECT_NE(ImageDecoder::decode(huge).error.find("too large"), std::string::npos);
 }
 
+// Headers that claim a picture far beyond the cap are refused before a decoder allocates it.
+TEST(ImageDecoder, hugeDeclaredSizesAreRefusedFromTheHeaderAlone) {
+    const std::vector<std::uint8_t> gifScreen = {'G', 'I', 'F', '8', '9', 'a', 0x60, 0xEA, 0x60, 0xEA, 0, 0, 0,
+                                                 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    const std::vector<std::uint8_t> gifFrame = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                                0x21, 0xF9, 4, 0, 0, 0, 0, 0,
+                                                0x2C, 0, 0, 0, 0, 0x60, 0xEA, 0x60, 0xEA, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 0x11, 8,
+                                            0xEA, 0x60, 0xEA, 0x60, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1, 0xFF, 0xD9};
+    for (const auto* bytes : {&gifScreen, &gifFrame, &jpeg}) {
+        auto img = ImageDecoder::decode(*bytes);
+        EXPECT_FALSE(img);
+        EXPECT_NE(img.error.find("60000x60000 is too large"), std::string::npos) << img.error;
+    }
+}
+
 TEST(SvgCache, rendersAnAssetAtAnySizeOncePerSize) {
     const std::string path = kel::test::scratchPath("two.svg");
     {
