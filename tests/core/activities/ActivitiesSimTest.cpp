@@ -177,21 +177,21 @@ TEST_F(ActivitiesSimTest, timersRefreshAfterFullPeriodsAndSurviveTransportFailur
 }
 
 TEST_F(ActivitiesSimTest, anAnswerOverTakenByARangeChangeIsDropped) {
+    // The delay is real time on the server: on the virtual clock an idle loop would jump past the
+    // requests' own deadlines while the answer is still on its way.
+    kel::test::RealClock real;
     sim->addFault(Fault::delay("GetActivities", 800));
     model->setDateRange(days(-1), days(3));
     model->setDateRange(days(15), days(17));
     waitFor("Updated");
     // Let the slow first answer arrive too.
-    {
-        kel::test::RealClock real;
-        ASSERT_TRUE(kel::test::runUntil(
-            [&] {
-                const auto j = sim->journalOf("GetActivities");
-                return j.size() == 2 && j[0].status == 200;
-            },
-            5000));
-        kel::test::runUntil([] { return false; }, 300);
-    }
+    ASSERT_TRUE(kel::test::runUntil(
+        [&] {
+            const auto j = sim->journalOf("GetActivities");
+            return j.size() == 2 && j[0].status == 200;
+        },
+        5000));
+    kel::test::runUntil([] { return false; }, 300);
     EXPECT_EQ(model->get("1001"), nullptr);
     EXPECT_EQ(ids(model->getAll()), (std::vector<std::string>{"1003", "1004", "1009"}));
     EXPECT_FALSE(model->updatingList());
