@@ -92,17 +92,13 @@ void InputInjector::wheel(double x, double y, double deltaY, unsigned mods) {
     send(e);
 }
 
-void InputInjector::keyDown(int key, unsigned mods) {
-    InputEvent e;
-    e.kind = Kind::KeyDown;
-    e.key = key;
-    e.mods = mods;
-    send(e);
-}
+void InputInjector::keyDown(int key, unsigned mods) { sendKey(Kind::KeyDown, key, mods); }
 
-void InputInjector::keyUp(int key, unsigned mods) {
+void InputInjector::keyUp(int key, unsigned mods) { sendKey(Kind::KeyUp, key, mods); }
+
+void InputInjector::sendKey(Kind kind, int key, unsigned mods) {
     InputEvent e;
-    e.kind = Kind::KeyUp;
+    e.kind = kind;
     e.key = key;
     e.mods = mods;
     send(e);

@@ -49,6 +49,7 @@ public:
 
 private:
     void send(runtime::InputEvent e) { _input.handle(e); }
+    void sendKey(runtime::InputEvent::Kind kind, int key, unsigned mods);
     InputManager& _input;
 };
 
