@@ -313,10 +313,10 @@ Backend::Reply Backend::signIn(const std::string& call, const pugi::xml_node& ro
     doc.root()
         .put("Token", token)
         .result("SUCCESS", "")
-        .put("Time", SimText::localDateTime(std::time(nullptr)));
-    // A seed without a server version gives an answer without the element.
-    if (!server.version.empty()) doc.root().put("Version", server.version);
-    doc.root().put("Info", "").put("InfoUrl", "");
+        .put("Time", SimText::localDateTime(std::time(nullptr)))
+        .put("Version", server.version)
+        .put("Info", "")
+        .put("InfoUrl", "");
     return xml(doc, "SUCCESS");
 }
 

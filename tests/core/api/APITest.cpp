@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -286,32 +285,31 @@ TEST_F(APITest, anUnsupportedServerTypeIsRememberedAndNotProbedAgain) {
 }
 
 TEST_F(APITest, anAuthenticationAnswerWithoutVersionKeepsTheVersion) {
-    std::string error;
-    auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-    ASSERT_TRUE(seed) << error;
-    seed->server.version.clear();
-    kelsim::KelSim::Options options;
-    options.seed = std::move(seed);
-    kelsim::KelSim bare(std::move(options));
-    ASSERT_TRUE(bare.start(&error)) << error;
-
+    const std::string answer = "<APIAuthenticationObject><Token>t1</Token><Result><Status>SUCCESS</Status>"
+                               "<Message/></Result>";
+    const std::string withoutVersion = answer + "</APIAuthenticationObject>";
+    const std::string emptyVersion = answer + "<Version/></APIAuthenticationObject>";
     struct Case {
-        const char* name;
+        const std::string& body;
         bool signedInBefore;
         const char* version;
-    } cases[] = {{"first sign-in of the run", false, "4.9.0.0"}, {"after a sign-in that named it", true, "5.2.0.1"}};
+    } cases[] = {
+        {withoutVersion, false, "4.9.0.0"},
+        {emptyVersion, false, "4.9.0.0"},
+        {withoutVersion, true, "5.2.0.1"},
+        {emptyVersion, true, "5.2.0.1"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.body + (c.signedInBefore ? " after a sign-in that named it" : ""));
         kel::test::LogCapture log;
-        API api(c.signedInBefore ? sim->url() : bare.url(), std::string(API::SERVERTYPE_KEL));
+        API api(sim->url(), std::string(API::SERVERTYPE_KEL));
         Outcomes out(api);
-        if (c.signedInBefore) {
-            signIn(api, out);
-            api.init(bare.url(), std::string(API::SERVERTYPE_KEL));
-            out.seen.clear();
-        }
+        if (c.signedInBefore) signIn(api, out);
+        out.seen.clear();
+        sim->addFault(Fault::answer("Auth", c.body));
         signIn(api, out);
         EXPECT_EQ(out.seen, std::vector<std::string>{"complete"});
+        EXPECT_EQ(api.token(), "t1");
         EXPECT_EQ(api.version().join("."), c.version);
         EXPECT_TRUE(log.has("API|Version serveur non reçue."));
     }
