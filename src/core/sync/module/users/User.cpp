@@ -89,12 +89,10 @@ std::string User::operation(std::string_view name) const {
     return "[" + std::to_string(_id) + "]." + std::string(name);
 }
 
-bool User::fire(const char* type) {
+bool User::notify(const char* type) {
     if (!hasEventListener(type)) return true;
-    const std::weak_ptr<void> life = lifetime();
     UserEvent event(type, *this);
-    dispatchEvent(event);
-    return !life.expired();
+    return fire(event);
 }
 
 bool User::setProperties(const Value& object) {
@@ -180,12 +178,12 @@ bool User::updateRights(std::optional<bool> annotations, std::optional<bool> mic
             if (!value || *value == right) return true;
             right = *value;
             changed = true;
-            return fire(type);
+            return notify(type);
         };
         if (!apply(annotations, _rights.annotations, UserEvent::RIGHT_ANNOTATION)) return false;
         if (!apply(microphone, _rights.microphone, UserEvent::RIGHT_MICROPHONE)) return false;
         if (!apply(camera, _rights.camera, UserEvent::RIGHT_CAMERA)) return false;
-        if (changed) return fire(UserEvent::RIGHTS_CHANGED);
+        if (changed) return notify(UserEvent::RIGHTS_CHANGED);
     } catch (...) {
         _log.catchError(operation("updateRights"));
     }
@@ -203,7 +201,7 @@ bool User::updateStats(double bw_in, double bw_out, double ping_rtt) {
     apply(bw_out, _stats.bw_out);
     apply(ping_rtt, _stats.ping_rtt);
     if (!changed) return true;
-    if (!fire(UserEvent::CONNECTION_STATS)) return false;
+    if (!notify(UserEvent::CONNECTION_STATS)) return false;
     return updateConnectionStatus();
 }
 
@@ -217,7 +215,7 @@ bool User::updateConnectionStatus() {
         else if (ping >= kPoorFrom) status = EUserConnectionStatus::POOR;
         if (status == _connectionStatus) return true;
         _connectionStatus = status;
-        return fire(UserEvent::CONNECTION_STATUS);
+        return notify(UserEvent::CONNECTION_STATUS);
     } catch (...) {
         _log.catchError(operation("_updateConnectionStatus"));
     }
@@ -233,7 +231,7 @@ template <class T>
 bool User::change(T& field, T value, const char* type) {
     if (value == field) return true;
     field = value;
-    return fire(type);
+    return notify(type);
 }
 
 bool User::changeType(std::uint32_t type) {
@@ -248,7 +246,7 @@ bool User::changeUsingPhone(bool using_) {
     if (using_ == _usingPhone) return true;
     _usingPhone = using_;
     if (!using_ && !changeTalking(false)) return false;
-    return fire(UserEvent::PHONE_USAGE);
+    return notify(UserEvent::PHONE_USAGE);
 }
 
 bool User::changeMuted(bool muted) { return change(_muted, muted, UserEvent::MUTED); }

@@ -119,7 +119,7 @@ public:
 
 protected:
     // Sends the event when someone listens; false when a listener destroyed the record.
-    bool fire(const char* type);
+    bool notify(const char* type);
     [[nodiscard]] const base::log::ConsoleChannelORU& log() const { return _log; }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/events/Events.h"
+#include "platform/events/Weak.h"
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/UsersDataEvent.h"
@@ -15,11 +16,15 @@ using platform::Value;
 using platform::events::Event;
 using platform::events::Listener;
 
+namespace {
+const char kDataHandlerTag = 0;
+}  // namespace
+
 // Marks one public operation in progress. The outermost one, when it ends, drops the records
 // removed meanwhile; none of it touches a model that a listener destroyed.
 class Users::Operation {
 public:
-    explicit Operation(Users& users) : _users(users), _alive(users._alive) { ++users._depth; }
+    explicit Operation(Users& users) : _users(users), _self(&users) { ++users._depth; }
     ~Operation() {
         if (gone()) return;
         if (--_users._depth == 0) _users._released.clear();
@@ -27,12 +32,12 @@ public:
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
-    [[nodiscard]] bool gone() const { return !*_alive; }
+    [[nodiscard]] bool gone() const { return !_self; }
     [[nodiscard]] bool stopped() const { return gone() || _users._unloaded; }
 
 private:
     Users& _users;
-    std::shared_ptr<const bool> _alive;
+    platform::events::Weak<Users> _self;
 };
 
 Users::Users(Records users, std::int64_t myUserID) {
@@ -41,10 +46,7 @@ Users::Users(Records users, std::int64_t myUserID) {
         _myUser = dynamic_cast<UserCurrent*>(find(static_cast<std::uint32_t>(myUserID)));
 }
 
-Users::~Users() {
-    unload();
-    *_alive = false;
-}
+Users::~Users() { unload(); }
 
 template <class F>
 void Users::each(bool useFilters, F f) const {
@@ -159,9 +161,13 @@ void Users::removeAll() {
 
 void Users::addDataSource(platform::events::EventDispatcher* producer) {
     if (_unloaded || !producer) return;
+    // Not guarded by the model's lifetime: a guarded listener holds its owner's token while it
+    // runs, and the model must see from inside the handler that a listener destroyed it. The
+    // data sources take the handler off every producer when the model goes.
+    const Listener handler = Listener::of(static_cast<const void*>(this), &kDataHandlerTag,
+                                          [this](Event& event) { usersDataHandler(event); });
     Events::ListenerPairs pairs;
-    for (const char* type : UsersDataEvent::kTypes)
-        pairs.emplace_back(type, Listener::bind(this, &Users::usersDataHandler));
+    for (const char* type : UsersDataEvent::kTypes) pairs.emplace_back(type, handler);
     _dataSources.add(producer, pairs);
 }
 
@@ -238,20 +244,19 @@ void Users::updateRights(std::uint32_t userID, std::optional<bool> annotations, 
     }
 }
 
-bool Users::fire(const char* type, std::vector<IUser*> users, const Operation& op) {
+bool Users::report(const char* type, std::vector<IUser*> users, const Operation& op) {
     if (op.stopped()) return false;
     if (!hasEventListener(type)) return true;
     UsersEvent event(type, std::move(users));
-    dispatchEvent(event);
-    return !op.stopped();
+    return fire(event) && !op.stopped();
 }
 
-bool Users::firePopulated(const Operation& op) {
+bool Users::reportPopulated(const Operation& op) {
     if (!hasEventListener(UsersEvent::POPULATED)) return !op.stopped();
-    return fire(UsersEvent::POPULATED, std::vector<IUser*>(_filtered.begin(), _filtered.end()), op);
+    return report(UsersEvent::POPULATED, std::vector<IUser*>(_filtered.begin(), _filtered.end()), op);
 }
 
-bool Users::batch(Records incoming, Report report, std::vector<std::uint32_t>* ids) {
+bool Users::batch(Records incoming, Report reporting, std::vector<std::uint32_t>* ids) {
     const Operation op(*this);
     std::vector<IUser*> added, removed, updated;
     bool changed = false;
@@ -293,11 +298,11 @@ bool Users::batch(Records incoming, Report report, std::vector<std::uint32_t>* i
             changed = true;
         }
     }
-    if (report == Report::No) return !op.stopped();
-    if (!added.empty() && !fire(UsersEvent::ADDED, std::move(added), op)) return false;
-    if (!removed.empty() && !fire(UsersEvent::REMOVED, std::move(removed), op)) return false;
-    if (!updated.empty() && !fire(UsersEvent::UPDATED, std::move(updated), op)) return false;
-    return !changed || firePopulated(op);
+    if (reporting == Report::No) return !op.stopped();
+    if (!added.empty() && !report(UsersEvent::ADDED, std::move(added), op)) return false;
+    if (!removed.empty() && !report(UsersEvent::REMOVED, std::move(removed), op)) return false;
+    if (!updated.empty() && !report(UsersEvent::UPDATED, std::move(updated), op)) return false;
+    return !changed || reportPopulated(op);
 }
 
 bool Users::removeIDs(const std::vector<std::uint32_t>& ids, Removal removal) {
@@ -322,8 +327,8 @@ bool Users::removeIDs(const std::vector<std::uint32_t>& ids, Removal removal) {
         std::erase(_records, nullptr);
         if (removal == Removal::Unload) _myUser = nullptr;
     }
-    const bool alive = fire(UsersEvent::REMOVED, std::vector<IUser*>(removed.begin(), removed.end()), op) &&
-                       (!changed || firePopulated(op));
+    const bool alive = report(UsersEvent::REMOVED, std::vector<IUser*>(removed.begin(), removed.end()), op) &&
+                       (!changed || reportPopulated(op));
     // The listeners saw whole records; the records are released now, also when a listener
     // unloaded the model meanwhile.
     if (op.gone()) return false;
@@ -345,9 +350,9 @@ bool Users::rebuild() {
     }
     for (User* u : before)
         if (left.contains(u)) removed.push_back(u);
-    if (!firePopulated(op)) return false;
-    if (!added.empty() && !fire(UsersEvent::ADDED, std::move(added), op)) return false;
-    return removed.empty() || fire(UsersEvent::REMOVED, std::move(removed), op);
+    if (!reportPopulated(op)) return false;
+    if (!added.empty() && !report(UsersEvent::ADDED, std::move(added), op)) return false;
+    return removed.empty() || report(UsersEvent::REMOVED, std::move(removed), op);
 }
 
 void Users::usersDataHandler(Event& event) {
@@ -408,7 +413,7 @@ void Users::applyPopulation(UsersDataEvent& event) {
     if (!_populated) {
         if (!batch(event.takeUsers(), Report::No)) return;
         _populated = true;
-        (void)firePopulated(op);
+        (void)reportPopulated(op);
         return;
     }
     // A later population is the whole truth: whoever it does not list left meanwhile.
@@ -419,7 +424,7 @@ void Users::applyPopulation(UsersDataEvent& event) {
     for (const auto& r : _records)
         if (r.get() != _myUser && !present.contains(r->id())) missing.push_back(r->id());
     if (!missing.empty() && !removeIDs(missing, Removal::Report)) return;
-    (void)firePopulated(op);
+    (void)reportPopulated(op);
 }
 
 void Users::applyStats(const UsersDataEvent& event) {
@@ -438,7 +443,7 @@ void Users::applyStats(const UsersDataEvent& event) {
         (void)u->updateStats(stats[i].bw_in, stats[i].bw_out, stats[i].ping_rtt);
         if (op.stopped()) return;
     }
-    (void)fire(UsersEvent::CONNECTION_STATS, std::move(reached), op);
+    (void)report(UsersEvent::CONNECTION_STATS, std::move(reached), op);
 }
 
 void Users::applyRight(const UsersDataEvent& event) {
@@ -468,7 +473,7 @@ void Users::applyRight(const UsersDataEvent& event) {
         (void)u->updateRights(annotations, microphone, camera);
         if (op.stopped()) return;
     }
-    (void)fire(UsersEvent::RIGHTS, std::move(reached), op);
+    (void)report(UsersEvent::RIGHTS, std::move(reached), op);
 }
 
 template <class Get, class Set>
@@ -482,7 +487,7 @@ void Users::applyEach(const UsersDataEvent& event, const char* listType, Get sam
         set(*u);
         if (op.stopped()) return;
     }
-    (void)fire(listType, std::move(reached), op);
+    (void)report(listType, std::move(reached), op);
 }
 
 void Users::applyPhoneUsage(const UsersDataEvent& event) {
@@ -500,7 +505,7 @@ void Users::applyPhoneUsage(const UsersDataEvent& event) {
         u->setMuted(usingPhone ? muted : true);
         if (op.stopped()) return;
     }
-    (void)fire(UsersEvent::PHONE_USAGE, std::move(reached), op);
+    (void)report(UsersEvent::PHONE_USAGE, std::move(reached), op);
 }
 
 }  // namespace core::sync::module::users

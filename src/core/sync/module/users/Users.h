@@ -85,11 +85,11 @@ private:
     void applyPhoneUsage(const UsersDataEvent& event);
 
     // Each of these returns false when the model went away or was unloaded meanwhile.
-    bool batch(Records incoming, Report report, std::vector<std::uint32_t>* ids = nullptr);
+    bool batch(Records incoming, Report reporting, std::vector<std::uint32_t>* ids = nullptr);
     bool removeIDs(const std::vector<std::uint32_t>& ids, Removal removal);
     bool rebuild();
-    bool fire(const char* type, std::vector<IUser*> users, const Operation& op);
-    bool firePopulated(const Operation& op);
+    bool report(const char* type, std::vector<IUser*> users, const Operation& op);
+    bool reportPopulated(const Operation& op);
 
     [[nodiscard]] User* find(std::uint32_t id) const;
     [[nodiscard]] bool held(const User* user) const;
@@ -113,9 +113,6 @@ private:
     // Removed records, kept until the outermost operation ends.
     Records _released;
     int _depth = 0;
-    // False once the destructor ran. The model's own data handler holds its lifetime token while
-    // it runs, so the token cannot tell an operation that a listener destroyed the model.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     base::log::ConsoleChannelORU _log{"Users"};
 };
 
