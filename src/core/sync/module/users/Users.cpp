@@ -1,13 +1,14 @@
 #include "core/sync/module/users/Users.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/events/Events.h"
-#include "platform/events/Weak.h"
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/UsersDataEvent.h"
 #include "core/sync/module/users/UsersEvent.h"
+#include "platform/events/Weak.h"
 
 namespace core::sync::module::users {
 
@@ -193,28 +194,26 @@ void Users::removeFilter(const UsersFilter& filter) {
 
 void Users::unload() {
     if (_unloaded) return;
-    {
-        const Operation op(*this);
-        std::vector<std::uint32_t> ids;
-        for (const auto& r : _records) ids.push_back(r->id());
-        if (!removeIDs(ids, Removal::Unload) && op.stopped()) return;
-        _unloaded = true;
-        // Anyone added by a listener of the removal goes too, silently.
-        for (auto& r : _records) {
-            r->unload();
-            _released.push_back(std::move(r));
-        }
-        _records.clear();
-        _byId.clear();
-        _filtered.clear();
-        _visible.clear();
-        _filters.clear();
-        _myUser = nullptr;
-        _placement = nullptr;
-        _dataSources.removeAll();
-        Events::removeAllListeners(this);
-        removeAllEventListeners();
+    const Operation op(*this);
+    std::vector<std::uint32_t> ids;
+    for (const auto& r : _records) ids.push_back(r->id());
+    if (!removeIDs(ids, Removal::Unload) && op.stopped()) return;
+    _unloaded = true;
+    // Anyone added by a listener of the removal goes too, silently.
+    for (auto& r : _records) {
+        r->unload();
+        _released.push_back(std::move(r));
     }
+    _records.clear();
+    _byId.clear();
+    _filtered.clear();
+    _visible.clear();
+    _filters.clear();
+    _myUser = nullptr;
+    _placement = nullptr;
+    _dataSources.removeAll();
+    Events::removeAllListeners(this);
+    removeAllEventListeners();
 }
 
 std::uint32_t Users::roomID(std::uint32_t userID) const {

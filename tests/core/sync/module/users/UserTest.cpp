@@ -118,7 +118,6 @@ TEST(User, AbsentAndMistypedMembersReadAsDefaults) {
     const Case cases[] = {
         {"no photo", {}, [](const User& u) { return u.pictureURL().empty(); }},
         {"no usingKel", {}, [](const User& u) { return !u.usingKel(); }},
-        {"a record starts silent on the telephone", {}, [](const User& u) { return !u.isTalking(); }},
         {"numeric names",
          {{"firstName", 7}, {"email", true}},
          [](const User& u) { return u.firstName().empty() && u.email().empty(); }},
@@ -182,28 +181,44 @@ TEST(User, OnlyAWholeNumberInRangeIsAnId) {
     EXPECT_TRUE(u.usingKel());
 }
 
-TEST(User, RoundTripBandsAndFiguresThatSayNothing) {
+TEST(User, RoundTripBands) {
     struct Step {
         double ping;
         std::uint32_t want;
     };
     const Step steps[] = {{499, EUserConnectionStatus::GOOD},    {500, EUserConnectionStatus::AVERAGE},
                           {999, EUserConnectionStatus::AVERAGE}, {1000, EUserConnectionStatus::POOR},
-                          {-1, EUserConnectionStatus::POOR},     {kNaN, EUserConnectionStatus::POOR},
-                          {0, EUserConnectionStatus::GOOD},      {-5000, EUserConnectionStatus::GOOD},
-                          {1e12, EUserConnectionStatus::POOR},   {250.5, EUserConnectionStatus::GOOD}};
+                          {1e12, EUserConnectionStatus::POOR},   {0, EUserConnectionStatus::GOOD},
+                          {250.5, EUserConnectionStatus::GOOD}};
     User u;
     for (const auto& s : steps) {
         (void)u.updateStats(1, 1, s.ping);
         EXPECT_EQ(u.connectionStatus(), s.want) << s.ping;
     }
-    // A negative figure stays a real on every path, so it cannot wrap into "poor".
+}
+
+TEST(User, NegativeOrNaNRoundTripKeepsTheStatusInsteadOfWrappingToPoor) {
+    // Statistics stay reals on every path, the record's constructor included.
     const UsersStats stats(-1, 2.5, -20);
     EXPECT_EQ(stats.ping_rtt, -20);
     EXPECT_EQ(stats.bw_out, 2.5);
-    User fresh;
-    (void)fresh.updateStats(stats.bw_in, stats.bw_out, stats.ping_rtt);
-    EXPECT_EQ(fresh.connectionStatus(), EUserConnectionStatus::GOOD);
+    User u;
+    (void)u.updateStats(stats.bw_in, stats.bw_out, stats.ping_rtt);
+    EXPECT_EQ(u.connectionStatus(), EUserConnectionStatus::GOOD);
+    (void)u.updateStats(1, 1, 1200);
+    for (const double ping : {-1.0, kNaN, -5000.0}) {
+        (void)u.updateStats(2, 2, ping);
+        EXPECT_EQ(u.connectionStatus(), EUserConnectionStatus::POOR) << ping;
+    }
+}
+
+TEST(User, TalkingStartsFalseSoTheFirstTalkingReportIsHeard) {
+    const auto u = fromObject(userObject(6, {{"usingPhone", true}}));
+    EXPECT_FALSE(u->isTalking());
+    EventRecorder r;
+    r.watch(*u);
+    u->setIsTalking(true);
+    EXPECT_EQ(r.take(), (std::vector<std::string>{"User.Talking 6"}));
 }
 
 TEST(User, StatisticsAndRightsFireOnlyWhatChanged) {
