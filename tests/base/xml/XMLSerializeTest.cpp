@@ -26,7 +26,8 @@ public:
     [[nodiscard]] double a() const { return _a; }
     [[nodiscard]] double b() const { return _b; }
 
-    pugi::xml_node getXMLValue(pugi::xml_node parent, const XMLSerializeOptions&, std::string_view name) const override {
+    pugi::xml_node getXMLValue(pugi::xml_node parent, const XMLSerializeOptions&,
+                               std::string_view name) const override {
         auto node = parent.append_child(std::string(name).c_str());
         node.append_attribute("a").set_value(platform::numberToString(_a).c_str());
         node.append_attribute("b").set_value(platform::numberToString(_b).c_str());
