@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,13 +97,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    auto figures = [&](const char* what, const char* aloneName, const char* boardName) {
-        const double alone = collect.ms[aloneName], board = collect.ms[boardName];
-        std::printf("board %s, records built alone: %.2f ms\n", what, alone);
-        std::printf("board %s, records built and applied: %.2f ms\n", what, board);
-        std::printf("board %s, applied / built alone: %.2f\n", what, alone > 0 ? board / alone : 0.0);
-    };
-    figures("replay of 500 slots of 200-point strokes, twice", "replayBuildAlone", "replayThroughBoard");
-    figures("200 updates of a growing stroke", "growthBuildAlone", "growthThroughBoard");
+    collect.printPair("board replay of 500 slots of 200-point strokes, twice,", "replayBuildAlone",
+                      "records built alone", "replayThroughBoard", "records built and applied",
+                      "applied / built alone");
+    collect.printPair("board 200 updates of a growing stroke,", "growthBuildAlone", "records built alone",
+                      "growthThroughBoard", "records built and applied", "applied / built alone");
     return 0;
 }
