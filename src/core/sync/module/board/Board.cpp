@@ -8,6 +8,7 @@
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/BoardDataEvent.h"
 #include "core/sync/module/board/BoardEvent.h"
+#include "platform/events/Weak.h"
 
 namespace core::sync::module::board {
 
@@ -18,10 +19,7 @@ Board::Board(Dispatcher* dataSource) {
     if (dataSource) addDataSource(dataSource);
 }
 
-Board::~Board() {
-    unload();
-    *_alive = false;
-}
+Board::~Board() { unload(); }
 
 void Board::addDataSource(Dispatcher* dataSource) {
     _dataSources.add(dataSource,
@@ -52,9 +50,9 @@ pugi::xml_document Board::getXML(std::string_view nodeName) const {
 void Board::unload() {
     if (_unloaded) return;
     _dataSources.removeAll();
-    const auto alive = _alive;
+    const platform::events::Weak<Board> self(this);
     clear(false);
-    if (!*alive) return;
+    if (!self) return;
     _unloaded = true;
     Events::removeAllListeners(this);
     removeAllEventListeners();
@@ -73,11 +71,7 @@ std::unique_ptr<Annotation> Board::take(const Annotation& record) {
     return out;
 }
 
-bool Board::fire(BoardEvent& e) {
-    const auto alive = _alive;
-    dispatchEvent(e);
-    return *alive && !_unloaded;
-}
+bool Board::send(BoardEvent& e) { return fire(e) && !_unloaded; }
 
 void Board::onAnnotationUpdated(BoardDataEvent& e) {
     try {
@@ -101,7 +95,7 @@ bool Board::add(const Annotation& record, bool localOrigin) {
     Annotation* stored = _records.back().get();
     _byId[stored->id()] = stored;
     BoardEvent added(BoardEvent::ANNOTATION_ADDED, stored, std::nullopt, std::nullopt, localOrigin);
-    return fire(added);
+    return send(added);
 }
 
 bool Board::update(Annotation& stored, const Annotation& record, const Annotation* previousState, bool localOrigin) {
@@ -128,7 +122,7 @@ bool Board::update(Annotation& stored, const Annotation& record, const Annotatio
         }
     }
     BoardEvent updated(BoardEvent::ANNOTATION_UPDATED, &stored, std::move(names), std::move(previous), localOrigin);
-    return fire(updated);
+    return send(updated);
 }
 
 void Board::onAnnotationRemoved(BoardDataEvent& e) {
@@ -151,7 +145,7 @@ bool Board::remove(const std::string& id, bool localOrigin) {
     std::unique_ptr<Annotation> removed = take(*stored);
     if (!heard) return true;
     BoardEvent e(BoardEvent::ANNOTATION_REMOVED, removed.get(), std::nullopt, std::move(previous), localOrigin);
-    return fire(e);
+    return send(e);
 }
 
 void Board::onAnnotationOrder(BoardDataEvent& e) {
@@ -173,7 +167,7 @@ void Board::onAnnotationOrder(BoardDataEvent& e) {
         const char* type = forward ? BoardEvent::ANNOTATION_BRINGTOFRONT : BoardEvent::ANNOTATION_SENDTOBACK;
         if (!hasEventListener(type)) return;
         BoardEvent moved(type, stored, std::nullopt, std::nullopt, e.localOrigin());
-        fire(moved);
+        send(moved);
     } catch (...) {
         _log.catchError("onAnnotationOrder");
     }
@@ -198,12 +192,12 @@ bool Board::clear(bool localOrigin) {
         BoardEvent::Records previous;
         previous.push_back(nullptr);
         BoardEvent e(BoardEvent::ANNOTATION_REMOVED, removed.get(), std::nullopt, std::move(previous), false);
-        if (!fire(e)) return false;
+        if (!send(e)) return false;
     }
     if (!heardCleared) return true;
     std::reverse(removedCopies.begin(), removedCopies.end());
     BoardEvent cleared(BoardEvent::BOARD_CLEARED, nullptr, std::nullopt, std::move(removedCopies), localOrigin);
-    return fire(cleared);
+    return send(cleared);
 }
 
 }  // namespace core::sync::module::board

@@ -66,7 +66,7 @@ private:
     bool update(Annotation& stored, const Annotation& record, const Annotation* previousState, bool localOrigin);
     bool remove(const std::string& id, bool localOrigin);
     bool clear(bool localOrigin);
-    bool fire(BoardEvent& e);
+    bool send(BoardEvent& e);
 
     [[nodiscard]] Annotation* find(const std::string& id) const;
     // The record taken out of the stack and the map.
@@ -76,9 +76,6 @@ private:
     std::unordered_map<std::string, Annotation*> _byId;
     base::xml::XMLSerializeOptions _xmlSerializeOptions;
     bool _unloaded = false;
-    // Cleared by the destructor. The store's own lifetime token cannot tell: the producer's call
-    // of a handler holds it while the handler runs.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     base::data::DataSources _dataSources;
     base::log::ConsoleChannelORU _log{"BoardModule"};
 };
