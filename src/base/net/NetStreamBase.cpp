@@ -12,11 +12,13 @@
 #include "base/net/ProgressiveStream.h"
 #include "base/net/RTMPConnection.h"
 #include "base/net/RTMPMediaStream.h"
+#include "platform/events/Weak.h"
 #include "platform/rtmp/Connection.h"
 
 namespace base::net {
 
 using platform::Value;
+using platform::events::Weak;
 
 namespace {
 constexpr const char* kPlayStart = "NetStream.Play.Start";
@@ -154,9 +156,9 @@ void NetStreamBase::updateVideoStatus(bool hasVideo, bool forceReception) {
     if (hasVideo == _hasVideo) return;
     _hasVideo = hasVideo;
     if (hasVideo && forceReception) {
-        const std::weak_ptr<void> life = lifetime();
+        const Weak<NetStreamBase> self(this);
         receiveVideo(true);
-        if (life.expired() || _unloaded) return;
+        if (!self || _unloaded) return;
     }
     _fire(hasVideo ? NetStreamEvent::VIDEO_ADDED : NetStreamEvent::VIDEO_REMOVED);
 }
@@ -165,9 +167,9 @@ void NetStreamBase::updateAudioStatus(bool hasAudio, bool forceReception) {
     if (hasAudio == _hasAudio) return;
     _hasAudio = hasAudio;
     if (hasAudio && forceReception) {
-        const std::weak_ptr<void> life = lifetime();
+        const Weak<NetStreamBase> self(this);
         receiveAudio(true);
-        if (life.expired() || _unloaded) return;
+        if (!self || _unloaded) return;
     }
     _fire(hasAudio ? NetStreamEvent::AUDIO_ADDED : NetStreamEvent::AUDIO_REMOVED);
 }
@@ -210,17 +212,17 @@ void NetStreamBase::doPlay(bool hasVideo, bool hasAudio, bool autoReceiveVideo, 
         }
     }
     _length = len;
-    const std::weak_ptr<void> life = lifetime();
+    const Weak<NetStreamBase> self(this);
     if (_paused && len != 0) {
         resume();
-        if (life.expired() || _unloaded) return;
+        if (!self || _unloaded) return;
     }
     _paused = len == 0 && !isProgressive();
     _playing = !_paused;
     updateVideoStatus(hasVideo, autoReceiveVideo);
-    if (life.expired() || _unloaded) return;
+    if (!self || _unloaded) return;
     updateAudioStatus(hasAudio, autoReceiveAudio);
-    if (life.expired() || _unloaded) return;
+    if (!self || _unloaded) return;
     if (len == 0 && isProgressive())
         pause();
     else if (len == 0 && !anew)
@@ -241,18 +243,18 @@ void NetStreamBase::play2(const NetStreamPlayOptions& options) {
     _source = options.streamName;
     _playing = true;
     _paused = false;
-    const std::weak_ptr<void> life = lifetime();
+    const Weak<NetStreamBase> self(this);
     updateVideoStatus(true, false);
-    if (life.expired() || _unloaded) return;
+    if (!self || _unloaded) return;
     updateAudioStatus(true, false);
 }
 
 void NetStreamBase::close() {
-    const std::weak_ptr<void> life = lifetime();
+    const Weak<NetStreamBase> self(this);
     if (_hasAudio) updateAudioStatus(false);
-    if (life.expired()) return;
+    if (!self) return;
     if (_hasVideo) updateVideoStatus(false);
-    if (life.expired()) return;
+    if (!self) return;
     _paused = false;
     stop();
 }
@@ -324,10 +326,8 @@ void NetStreamBase::unload() {
 }
 
 bool NetStreamBase::_fire(const char* type, Value info) {
-    const std::weak_ptr<void> life = lifetime();
     NetStreamEvent e(type, std::move(info));
-    dispatchEvent(e);
-    return !life.expired() && !_unloaded;
+    return fire(e) && !_unloaded;
 }
 
 }  // namespace base::net

@@ -1,5 +1,6 @@
 #include "base/net/ProgressiveStream.h"
 
+#include "platform/events/Weak.h"
 #include "platform/http/HttpClient.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/runtime/Runtime.h"
@@ -79,12 +80,12 @@ void ProgressiveStream::status(const std::string& code, const std::string& level
 }
 
 void ProgressiveStream::flush() {
-    const std::weak_ptr<void> life = lifetime();
+    const platform::events::Weak<ProgressiveStream> self(this);
     while (!_pending.empty()) {
         Value info = std::move(_pending.front());
         _pending.pop_front();
         if (_handlers.status) _handlers.status(info);
-        if (life.expired()) return;
+        if (!self) return;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "base/net/NetCallbackEvent.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "base/net/RTMPTransport.h"
+#include "platform/events/Weak.h"
 #include "platform/rtmp/ErrorEvent.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/runtime/Runtime.h"
@@ -95,10 +96,10 @@ Value RTMPConnection::onCall(const std::string& callName, const std::vector<Valu
 
 void RTMPConnection::callWithCallback(const std::string& callName, std::vector<Value> params) {
     if (_unloading) return;
-    const std::weak_ptr<void> life = lifetime();
-    auto handler = NetCallHandler::create([this, life](bool ok, const Value& data, const NetCallInfo& info) {
-        if (!life.expired()) onCallBack(ok, data, info);
-    });
+    auto handler = NetCallHandler::create(
+        [self = platform::events::Weak<RTMPConnection>(this)](bool ok, const Value& data, const NetCallInfo& info) {
+            if (auto* c = self.get()) c->onCallBack(ok, data, info);
+        });
     handler->call(*this, callName, std::move(params));
 }
 
@@ -126,7 +127,7 @@ void RTMPConnection::setObjectEncoding(std::uint32_t encoding) { _objectEncoding
 
 void RTMPConnection::setConnectionTimeoutDelay(std::uint32_t ms) {
     _connectionTimeoutDelay = ms;
-    if (_timeoutTimer.active()) _timeoutTimer = Runtime::get().setTimeout(ms, [this] { _onConnectionTimedOut(); });
+    if (_timeoutTimer.running()) _timeoutTimer.start(ms, [this] { _onConnectionTimedOut(); });
 }
 
 void RTMPConnection::setRetryConnectionDelay(std::uint32_t ms) {
@@ -230,7 +231,7 @@ void RTMPConnection::_tryConnection(bool isFirstTry) {
     // An entry beyond the sequence (the machine gave up after its last entry, or the sequence
     // became shorter): the first entry of the allowed range.
     if (_currentTry >= _sequence.size()) _currentTry = minTry();
-    _timeoutTimer = Runtime::get().setTimeout(_connectionTimeoutDelay, [this] { _onConnectionTimedOut(); });
+    _timeoutTimer.start(_connectionTimeoutDelay, [this] { _onConnectionTimedOut(); });
     if (!_transport->connected() && _transport->objectEncoding() != _objectEncoding) {
         _transport->setObjectEncoding(_objectEncoding);
         if (!isFirstTry && !_fire(RTMPConnectionEvent::ENCODING_CHANGED,
@@ -314,7 +315,7 @@ void RTMPConnection::_netStatusHandler(const Value& info, std::uint64_t attempt)
         return;
     }
     _retryTimer.cancel();
-    _timeoutTimer.cancel();
+    _timeoutTimer.stop();
     if (code == STATUS_REJECTED) return _onRejected(info);
     if (code == STATUS_SUCCESS) {
         _successfulTry = static_cast<std::int32_t>(_currentTry);
@@ -373,7 +374,7 @@ void RTMPConnection::_onConnectionTimedOut() {
     if (_unloading) return;
     // What the abandoned attempt still reports is dropped from here on.
     _attempt = 0;
-    _timeoutTimer.cancel();
+    _timeoutTimer.stop();
     if (!_fire(RTMPConnectionEvent::CONNECTION_TIMEOUT)) return;
     _nextConnection();
 }
@@ -420,10 +421,8 @@ void RTMPConnection::_onDestroy() {
 // Helpers
 
 bool RTMPConnection::_fire(RTMPConnectionEvent& event) {
-    const std::weak_ptr<void> life = lifetime();
     const std::uint64_t attempt = _attempt;
-    dispatchEvent(event);
-    return !life.expired() && !_unloading && _attempt == attempt;
+    return fire(event) && !_unloading && _attempt == attempt;
 }
 
 bool RTMPConnection::_fire(const char* type, Value info) {
@@ -436,7 +435,7 @@ void RTMPConnection::_startRetryTimer() {
 }
 
 void RTMPConnection::_stopTimers() {
-    _timeoutTimer.cancel();
+    _timeoutTimer.stop();
     _retryTimer.cancel();
 }
 

@@ -12,6 +12,7 @@
 #include "base/net/NetCallInfo.h"
 #include "base/net/RTMPPort.h"
 #include "platform/rtmp/CallTarget.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
@@ -137,7 +138,7 @@ public:
     // The runtime's connection, for streams and shared objects (null over a fake transport).
     [[nodiscard]] platform::rtmp::Connection* netConnection() const { return _transport->netConnection(); }
     // Whether the timers run (for tests and logs).
-    [[nodiscard]] bool timingOut() const { return _timeoutTimer.active(); }
+    [[nodiscard]] bool timingOut() const { return _timeoutTimer.running(); }
     [[nodiscard]] bool waitingToRetry() const { return _retryTimer.active(); }
     [[nodiscard]] bool destroyPending() const { return _destroyTimer.active(); }
 
@@ -203,7 +204,10 @@ private:
     platform::rtmp::CallTarget _client;
     // Names of server calls that nobody listened to, logged once each.
     std::set<std::string> _unhandledCalls;
-    platform::runtime::Handle _timeoutTimer;
+    // Last, so that they go first: none of their calls reaches a half-destroyed connection.
+    // The attempt's wait on the server.
+    platform::runtime::Deadline _timeoutTimer;
+    // The pause before the next attempt.
     platform::runtime::Handle _retryTimer;
     platform::runtime::Handle _destroyTimer;
     platform::runtime::Handle _followUpCall;

@@ -7,13 +7,10 @@
 namespace base::net {
 
 using platform::Value;
-using platform::events::Event;
-using platform::events::Listener;
 using platform::rtmp::StatusEvent;
 using platform::rtmp::Stream;
 
-RTMPMediaStream::RTMPMediaStream(platform::rtmp::Connection* connection)
-    : _connection(connection), _connectionLife(connection ? connection->lifetime() : std::weak_ptr<void>()) {
+RTMPMediaStream::RTMPMediaStream(platform::rtmp::Connection* connection) : _connection(connection) {
     _client.addMethod("onMetaData", [this](const std::vector<Value>& args) {
         if (_handlers.metaData) _handlers.metaData(args.empty() ? Value::object() : args[0]);
         return Value::undefined();
@@ -28,27 +25,26 @@ RTMPMediaStream::~RTMPMediaStream() = default;
 
 Stream* RTMPMediaStream::ensure() {
     if (_stream) return _stream.get();
-    if (!_connection || _connectionLife.expired()) return nullptr;
-    _stream = std::make_unique<Stream>(_connection);
+    auto* connection = _connection.get();
+    if (!connection) return nullptr;
+    _stream = std::make_unique<Stream>(connection);
     _stream->setClient(&_client);
     _stream->setBufferTime(_bufferTime);
     if (!_receiveAudio) _stream->receiveAudio(false);
     if (!_receiveVideo) _stream->receiveVideo(false);
-    // The listener lives on the runtime stream, which this object owns.
-    _stream->addEventListener(StatusEvent::kType, Listener::of(this, this, [this](Event& e) {
-                                  if (_handlers.status) _handlers.status(static_cast<StatusEvent&>(e).info());
-                              }));
+    _lifetime += _stream->subscribe(StatusEvent::kType, [this](StatusEvent& e) {
+        if (_handlers.status) _handlers.status(e.info());
+    });
     return _stream.get();
 }
 
 void RTMPMediaStream::retire() {
     if (!_stream) return;
     _lastTime = _stream->time();
+    _lifetime.release();
     _stream->close();
     _stream->setClient(nullptr);
-    _stream->removeAllEventListeners();
-    _retired.push_back(std::move(_stream));
-    if (!_sweep.active()) _sweep = platform::runtime::Runtime::get().setTimeout(0, [this] { _retired.clear(); });
+    platform::runtime::Runtime::get().deleteLater(std::move(_stream));
 }
 
 void RTMPMediaStream::play(const std::string& name, double start, double len) {
@@ -93,7 +89,7 @@ double RTMPMediaStream::time() const { return _stream ? _stream->time() : _lastT
 
 void RTMPMediaStream::dispose() {
     retire();
-    _connection = nullptr;
+    _connection.reset();
 }
 
 }  // namespace base::net

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "base/net/IMediaStream.h"
+#include "platform/events/Lifetime.h"
+#include "platform/events/Weak.h"
 #include "platform/rtmp/CallTarget.h"
+#include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Stream.h"
-#include "platform/runtime/Handle.h"
-
-namespace platform::rtmp {
-class Connection;
-}
 
 namespace base::net {
 
@@ -45,19 +42,18 @@ private:
     // Closes the runtime stream and frees it from the loop: it may be the caller up the stack.
     void retire();
 
-    platform::rtmp::Connection* _connection;
-    std::weak_ptr<void> _connectionLife;
+    platform::events::Weak<platform::rtmp::Connection> _connection;
     Handlers _handlers;
     platform::rtmp::CallTarget _client;
     std::unique_ptr<platform::rtmp::Stream> _stream;
-    std::vector<std::unique_ptr<platform::rtmp::Stream>> _retired;
-    platform::runtime::Handle _sweep;
     // Reception as last asked, for the runtime streams opened later.
     bool _receiveAudio = true;
     bool _receiveVideo = true;
     double _bufferTime = 0.1;
     double _volume = 1;
     double _lastTime = 0;
+    // The subscription to the current runtime stream.
+    platform::events::Lifetime _lifetime;
 };
 
 }  // namespace base::net

@@ -5,22 +5,17 @@
 
 namespace base::net {
 
-using platform::events::Event;
-using platform::events::Listener;
 using platform::rtmp::ErrorEvent;
 using platform::rtmp::StatusEvent;
 
 RTMPTransport::RTMPTransport(platform::rtmp::Settings settings) : _connection(std::move(settings)) {
-    // The listeners live on the member connection, so they die with this object.
-    _connection.addEventListener(StatusEvent::kType, Listener::of(this, &_handlers, [this](Event& e) {
-                                     auto& status = static_cast<StatusEvent&>(e);
-                                     if (_handlers.status) _handlers.status(status.info(), status.attempt());
-                                 }));
+    _lifetime += _connection.subscribe(StatusEvent::kType, [this](StatusEvent& e) {
+        if (_handlers.status) _handlers.status(e.info(), e.attempt());
+    });
     for (const char* type : {ErrorEvent::kAsyncError, ErrorEvent::kIoError, ErrorEvent::kSecurityError}) {
-        _connection.addEventListener(type, Listener::of(this, type, [this](Event& e) {
-                                         auto& error = static_cast<ErrorEvent&>(e);
-                                         if (_handlers.error) _handlers.error(error.type(), error.text(), _connection.attempt());
-                                     }));
+        _lifetime += _connection.subscribe(type, [this](ErrorEvent& e) {
+            if (_handlers.error) _handlers.error(e.type(), e.text(), _connection.attempt());
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/IRTMPTransport.h"
+#include "platform/events/Lifetime.h"
 #include "platform/rtmp/Connection.h"
 
 namespace base::net {
@@ -31,6 +32,7 @@ public:
 private:
     Handlers _handlers;
     platform::rtmp::Connection _connection;
+    platform::events::Lifetime _lifetime;
 };
 
 }  // namespace base::net
