@@ -280,6 +280,12 @@ TEST(RTMPConnection, transitions) {
              EXPECT_FALSE(r.c->destroyPending());
              EXPECT_FALSE(r.c->hasEventListener("late"));
          }},
+        {"an empty sequence fails at once, with nothing to try",
+         [](Rig& r) {
+             r.c->setSequence({});
+             r.start();
+         },
+         "Failed@0", "given up", [](Rig& r) { EXPECT_TRUE(r.t->connects.empty()); }},
         // Mended: a status of another code left the machine without a running timer.
         {"an unknown status is ignored and the time-out still runs",
          [](Rig& r) {
