@@ -10,11 +10,11 @@
 #include "core/api/APIErrorEvent.h"
 #include "core/api/AuthenticationUser.h"
 #include "support/LogCapture.h"
-#include "support/LoopbackHttpServer.h"
+#include "platform/http/LoopbackServer.h"
 #include "support/Loop.h"
 
 using core::api::API;
-using kel::test::LoopbackHttpServer;
+using kel::test::LoopbackServer;
 using platform::events::Event;
 using platform::events::Listener;
 
@@ -70,20 +70,20 @@ std::string percentEncoded(const std::string& s) {
 TEST(APIHostileServer, aSignInRedirectedToAnotherHostFailsAndSendsItNothing) {
     std::mutex m;
     std::vector<std::string> stolen;
-    LoopbackHttpServer other;
+    LoopbackServer other;
     other->Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(m);
         stolen.push_back(req.body);
         res.set_content(kBareSuccess, "text/xml");
     });
-    ASSERT_TRUE(other.start());
+    other.start();
     for (int code : {307, 308}) {
-        LoopbackHttpServer server;
+        LoopbackServer server;
         server->Post(kAuthPath, [&](const httplib::Request&, httplib::Response& res) {
             res.status = code;
             res.set_header("Location", other.url() + kAuthPath);
         });
-        ASSERT_TRUE(server.start());
+        server.start();
         const std::string outcome = signIn(server.url());
         EXPECT_EQ(outcome.rfind("error ", 0), 0u) << code << ": " << outcome;
         EXPECT_NE(outcome.find("redirect refused"), std::string::npos) << code << ": " << outcome;
@@ -107,14 +107,14 @@ TEST(APIHostileServer, aServerThatEchoesTheRequestGetsNoSecretIntoTheLog) {
     for (const Case& c : cases) {
         std::mutex m;
         std::string received;
-        LoopbackHttpServer server;
+        LoopbackServer server;
         server->Post(kAuthPath, [&](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m);
             received = req.body;
             // An end tag that opens nothing: the answer is no XML, and its text is quoted.
             res.set_content(c.echo(req.body) + "</oops>", "text/html");
         });
-        ASSERT_TRUE(server.start());
+        server.start();
         kel::test::LogCapture log;
         const std::string outcome = signIn(server.url());
         EXPECT_EQ(outcome.rfind("error ", 0), 0u) << c.what << ": " << outcome;

@@ -10,23 +10,17 @@
 #include <optional>
 #include <thread>
 
+#include "platform/http/LoopbackServer.h"
 #include "platform/http/RawServer.h"
 #include "platform/http/TestCertificate.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/Loop.h"
 
 using namespace platform::http;
+using kel::test::LoopbackServer;
 using kel::test::RawServer;
 using kel::test::runUntil;
 
 namespace {
-
-// The loopback server of these tests; start() must succeed.
-class LoopbackServer : public kel::test::LoopbackHttpServer {
-public:
-    using LoopbackHttpServer::LoopbackHttpServer;
-    void start() { ASSERT_TRUE(LoopbackHttpServer::start()); }
-};
 
 // One exchange, run on the loop until it ends (or the deadline, which fails the test).
 struct Exchange {

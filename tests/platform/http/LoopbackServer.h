@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -9,36 +10,30 @@
 
 namespace kel::test {
 
-// A cpp-httplib server on 127.0.0.1 with a free port, on its own thread: the other side of
-// HTTP tests, well-behaved or hostile as its handlers make it.
-class LoopbackHttpServer {
+// A cpp-httplib server on 127.0.0.1 with a free port, on its own thread.
+class LoopbackServer {
 public:
-    explicit LoopbackHttpServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+    explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
         : _server(std::move(server)) {
         // One request a connection, so that stopping does not wait out idle keep-alives.
         _server->set_keep_alive_max_count(1);
     }
-    ~LoopbackHttpServer() { stop(); }
-    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
-    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+    ~LoopbackServer() { stop(); }
 
     httplib::Server& operator*() { return *_server; }
     httplib::Server* operator->() { return _server.get(); }
 
-    // False when no port could be bound.
-    bool start() {
+    void start() {
         _port = _server->bind_to_any_port("127.0.0.1");
-        if (_port <= 0) return false;
+        ASSERT_GT(_port, 0);
         _thread = std::thread([this] { _server->listen_after_bind(); });
         while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
     }
     void stop() {
         if (!_thread.joinable()) return;
         _server->stop();
         _thread.join();
     }
-    [[nodiscard]] int port() const { return _port; }
     [[nodiscard]] std::string url(const std::string& scheme = "http") const {
         return scheme + "://127.0.0.1:" + std::to_string(_port);
     }
