@@ -68,6 +68,8 @@ protected:
     virtual void _validateLater();
     void _validateLaterDispatcher(platform::events::Event& event);
 
+    // The logical size itself, for a layout that sets it without flagging SIZE.
+    [[nodiscard]] geom::Size& logicalSize() { return _size; }
     // The style as a T, or none when it holds something else.
     template <class T>
     [[nodiscard]] const T* style(std::string_view name) const {
