@@ -82,11 +82,10 @@ Styles Button::defaultStyles() {
 
 Button::Button(std::string_view label, Styles styles, bool enabled, bool toggle, bool selected,
                ButtonToggleGroup* toggleGroup)
-    : UIComponent(defaultStyles()),
-      _pendingLabel(std::make_unique<TextField>()),
-      _pendingHitArea(std::make_unique<UISpriteRect>()) {
-    _labelField = _pendingLabel.get();
-    _hitArea = _pendingHitArea.get();
+    : UIComponent(defaultStyles()) {
+    // Children from the start, so that the button takes the pointer before its first redraw.
+    _hitArea = &addChild(std::make_unique<UISpriteRect>());
+    _labelField = &addChild(std::make_unique<TextField>());
     if (!styles.empty()) setStyles(styles);
     setLabel(label);
     setEnabled(enabled);
@@ -113,11 +112,11 @@ Button::Button(std::string_view label, Styles styles, bool enabled, bool toggle,
 Button::~Button() { leaveGroup(); }
 
 bool Button::fire(std::string_view type, bool cancelable, bool* prevented) {
-    auto life = lifetime();
+    const auto present = presence();
     ButtonEvent e(type, this, cancelable);
     const bool allowed = dispatchEvent(e);
     if (prevented) *prevented = !allowed;
-    return !life.expired() && !unloaded();
+    return *present;
 }
 
 // --- properties ---
@@ -143,8 +142,9 @@ void Button::setSelected(bool value) {
 void Button::setToggle(bool value) {
     if (value == _toggle) return;
     if (!value && _selected) {
+        const auto present = presence();
         _setSelected(false);
-        if (unloaded()) return;
+        if (!*present) return;
     }
     _toggle = value;
     if (toggleGroup()) setToggleGroup(nullptr);
@@ -259,8 +259,9 @@ void Button::_onClick() {
 void Button::_delayedClickHandler() {
     _delayedClick.cancel();
     if (!fire(ButtonEvent::CLICK)) return;
+    const auto present = presence();
     _setSelected(!_selected);
-    if (unloaded()) return;
+    if (!*present) return;
     if (style<bool>("touchMode") && *style<bool>("touchMode")) _setState(EButtonState::UP);
 }
 
@@ -272,18 +273,19 @@ void Button::_setSelected(bool value) {
     if (!alive) return;
     _selected = !value;
     if (prevented) return;
+    const auto present = presence();
     setSelected(value);
-    if (unloaded()) return;
+    if (!*present) return;
     fire(ButtonEvent::SELECTION);
 }
 
 void Button::click() {
-    auto life = lifetime();
+    const auto present = presence();
     const auto centre = localToGlobal({width() / 2, height() / 2});
     for (std::string_view type : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK}) {
         MouseEvent e(type, centre, type == MouseEvent::MOUSE_DOWN);
         dispatchEvent(e);
-        if (life.expired() || unloaded()) return;
+        if (!*present) return;
     }
 }
 
@@ -401,10 +403,6 @@ void Button::_redraw() {
     bool markBackground = false, markFormat = false, markLayout = false, placeDecor = false;
     bool iconChanged = false;
     const double widthBefore = width();
-
-    // 1. The hit area and the label join at the first redraw.
-    if (_pendingHitArea) addChild(std::move(_pendingHitArea));
-    if (_pendingLabel) addChild(std::move(_pendingLabel));
 
     // 2. Styles.
     if (isInvalid(InvalidationKind::STYLES)) {
@@ -578,7 +576,7 @@ void Button::unload() {
     detach(_icon);
     detach(_decoration);
     // Kept off the display, so that the label still reads after unload.
-    if (_labelField->parent() == this) _pendingLabel.reset(static_cast<TextField*>(removeChild(*_labelField).release()));
+    if (_labelField->parent() == this) _spareLabel.reset(static_cast<TextField*>(removeChild(*_labelField).release()));
     _skins.clear();
     UIComponent::unload();
 }

@@ -28,7 +28,8 @@ class UISpriteRect;
 //
 // Skins, icons and decorations are made once per graphic class and button and kept, so that a
 // change of state only swaps children. Children, bottom to top: background, icon, hit area,
-// label, decoration.
+// label, decoration; the hit area and the label are there from the start, so that the button
+// takes the pointer before its first redraw.
 //
 // Labels given as bracket mark-up are converted to the display's HTML subset, which shows only
 // its own tags: callers escape outside text (user names) before they put it in a label.
@@ -140,9 +141,7 @@ private:
     double _alpha = 1;
     platform::display::TextField* _labelField;
     UISpriteRect* _hitArea;
-    // The label and the hit area until the first redraw makes them children.
-    std::unique_ptr<platform::display::TextField> _pendingLabel;
-    std::unique_ptr<UISpriteRect> _pendingHitArea;
+    std::unique_ptr<platform::display::TextField> _spareLabel;  // once unloaded
     std::vector<Cached> _skins;
 };
 

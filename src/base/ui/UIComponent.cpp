@@ -126,7 +126,7 @@ void UIComponent::withdraw() {
 
 void UIComponent::_validateLaterDispatcher(platform::events::Event&) {
     withdraw();
-    auto life = lifetime();
+    const auto present = presence();
     _deferredRunning = true;
     try {
         validate();
@@ -134,7 +134,7 @@ void UIComponent::_validateLaterDispatcher(platform::events::Event&) {
         static const log::ConsoleChannelORU channel("UIComponent");
         channel.catchError("_redraw", e);
     }
-    if (life.expired()) return;
+    if (!*present) return;
     _deferredRunning = false;
     // Changes raised during the redraw are drawn at the next frame, not in this one.
     if (_flags.any()) schedule(true);

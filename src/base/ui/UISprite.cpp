@@ -8,6 +8,8 @@ using platform::display::DisplayObject;
 
 UISprite::UISprite() { setCacheAsBitmap(true); }
 
+UISprite::~UISprite() { *_present = false; }
+
 geom::Size UISprite::size() const { return geom::Size(width(), height(), scale()); }
 
 double UISprite::scale() const { return (scaleX() + scaleY()) / 2; }
@@ -38,6 +40,7 @@ void UISprite::applySlicer() {
 
 void UISprite::unload() {
     _unloaded = true;
+    *_present = false;
     if (_bitmap) {
         if (const auto& data = _bitmap->bitmapData()) data->dispose();
         if (_bitmap->parent() == this) removeChild(*_bitmap);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "base/geom/Size.h"
@@ -22,6 +23,7 @@ public:
     static constexpr const char* kSlicerName = "slicer";
 
     UISprite();
+    ~UISprite() override;
 
     // The displayed width and height, at the mean of the two scale factors.
     [[nodiscard]] virtual geom::Size size() const;
@@ -38,6 +40,9 @@ public:
     // other objects, then call it.
     virtual void unload();
     [[nodiscard]] bool unloaded() const { return _unloaded; }
+    // Reads true until the sprite is unloaded or destroyed: kept across a call that may end it
+    // (an event whose listener unloads the sprite).
+    [[nodiscard]] std::shared_ptr<const bool> presence() const { return _present; }
 
 protected:
     // Where a subclass makes its snapshot; the base makes none.
@@ -50,6 +55,7 @@ protected:
 private:
     platform::display::Bitmap* _bitmap = nullptr;
     bool _unloaded = false;
+    std::shared_ptr<bool> _present = std::make_shared<bool>(true);
 };
 
 // The graphic classes of skins, icons and decorations.
