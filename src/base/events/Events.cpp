@@ -10,6 +10,7 @@
 
 #include "base/console/Console.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "platform/events/Weak.h"
 
 namespace base::events {
 
@@ -130,6 +131,25 @@ void Events::removeEntries(const Dispatcher* dispatcher, std::string_view type, 
     }
 }
 
+void Events::book(Dispatcher* dispatcher, std::string_view type, Listener listener, bool capture) {
+    Record* r = record(dispatcher);
+    if (!r) {
+        r = &books()[dispatcher];
+        r->dispatcher = dispatcher;
+        r->life = dispatcher->lifetime();
+        r->order = nextOrder();
+    }
+    TypeList* list = findType(*r, type);
+    if (!list) {
+        r->types.push_back(TypeList{dispatcher, std::string(type), {}});
+        ++r->numListeners;
+        list = &r->types.back();
+    }
+    // Listeners whose owner died left the dispatcher: they leave the books too.
+    std::erase_if(list->listeners, [](const Entry& e) { return !e.listener.alive(); });
+    list->listeners.push_back(Entry{std::move(listener), capture});
+}
+
 void Events::addListener(Dispatcher* dispatcher, std::string_view type, Listener listener, Capture useCapture,
                          int priority, bool useWeakReference, bool actuallyAddListener) {
     try {
@@ -138,23 +158,46 @@ void Events::addListener(Dispatcher* dispatcher, std::string_view type, Listener
         // A dispatcher that died at this address is forgotten: this one is new.
         if (recordedAndGone(dispatcher)) gone().erase(dispatcher);
         if (actuallyAddListener) dispatcher->addEventListener(type, listener, useCapture, priority, useWeakReference);
-        Record* r = record(dispatcher);
-        if (!r) {
-            r = &books()[dispatcher];
-            r->dispatcher = dispatcher;
-            r->life = dispatcher->lifetime();
-            r->order = nextOrder();
-        }
-        TypeList* list = findType(*r, type);
-        if (!list) {
-            r->types.push_back(TypeList{dispatcher, std::string(type), {}});
-            ++r->numListeners;
-            list = &r->types.back();
-        }
-        list->listeners.push_back(Entry{std::move(listener), useCapture == Capture::Yes});
+        book(dispatcher, type, std::move(listener), useCapture == Capture::Yes);
     } catch (...) {
         fail("addListener");
     }
+}
+
+// Takes a subscription's registration out of the books, then out of the dispatcher.
+class Events::BookLink final : public platform::events::Subscription::Link {
+public:
+    BookLink(Dispatcher* d, std::string type, Listener listener, bool capture, platform::events::Subscription inner)
+        : _dispatcher(d), _type(std::move(type)), _listener(std::move(listener)), _capture(capture),
+          _inner(std::move(inner)) {}
+    void release() override {
+        if (Dispatcher* d = _dispatcher.get()) removeEntries(d, _type, &_listener, _capture);
+        _inner.reset();
+    }
+
+private:
+    platform::events::Weak<Dispatcher> _dispatcher;
+    std::string _type;
+    Listener _listener;
+    bool _capture;
+    platform::events::Subscription _inner;
+};
+
+platform::events::Subscription Events::subscribeListener(Dispatcher* dispatcher, std::string_view type,
+                                                         Listener listener, Capture useCapture, int priority) {
+    try {
+        if (!dispatcher) throw std::invalid_argument("no dispatcher for the type \"" + std::string(type) + "\"");
+        if (!listener) throw std::invalid_argument("no listener for the type \"" + std::string(type) + "\"");
+        if (recordedAndGone(dispatcher)) gone().erase(dispatcher);
+        auto inner = dispatcher->subscribe(type, listener, useCapture, priority);
+        if (!inner) return {};
+        book(dispatcher, type, listener, useCapture == Capture::Yes);
+        return platform::events::Subscription(std::make_unique<BookLink>(
+            dispatcher, std::string(type), std::move(listener), useCapture == Capture::Yes, std::move(inner)));
+    } catch (...) {
+        fail("subscribe");
+    }
+    return {};
 }
 
 void Events::addListeners(Dispatcher* dispatcher, const ListenerPairs& listeners, Capture useCapture, int priority,

@@ -11,6 +11,7 @@
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/events/Listener.h"
+#include "platform/events/Subscription.h"
 
 namespace base::events {
 
@@ -54,6 +55,18 @@ public:
     // Enables the warning of an unfiltered removeAllListeners().
     static inline bool SHOW_WARNING = true;
 
+    // A registration on the dispatcher, recorded in the books until the returned subscription goes.
+    // `handler` is a Listener or a callable, as for EventDispatcher::subscribe.
+    template <class F>
+    static platform::events::Subscription subscribe(Dispatcher* dispatcher, std::string_view type, F&& handler,
+                                                    Capture useCapture = Capture::No, int priority = 0) {
+        if constexpr (std::is_same_v<std::decay_t<F>, Listener>)
+            return subscribeListener(dispatcher, type, std::forward<F>(handler), useCapture, priority);
+        else
+            return subscribeListener(dispatcher, type, Listener::anonymous(Listener::adapt(std::forward<F>(handler))),
+                                     useCapture, priority);
+    }
+
     static void addListener(Dispatcher* dispatcher, std::string_view type, Listener listener,
                             Capture useCapture = Capture::No, int priority = 0, bool useWeakReference = true,
                             bool actuallyAddListener = true);
@@ -85,6 +98,11 @@ public:
     [[nodiscard]] static bool raiseErrors();
 
 private:
+    class BookLink;
+    static platform::events::Subscription subscribeListener(Dispatcher* dispatcher, std::string_view type,
+                                                            Listener listener, Capture useCapture, int priority);
+    // Writes one registration into the books.
+    static void book(Dispatcher* dispatcher, std::string_view type, Listener listener, bool capture);
     static Record* record(const Dispatcher* dispatcher);
     static bool recordedAndGone(const Dispatcher* dispatcher);
     static void removeEntries(const Dispatcher* dispatcher, std::string_view type, const Listener* listener,

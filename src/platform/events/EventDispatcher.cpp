@@ -1,5 +1,6 @@
 #include "platform/events/EventDispatcher.h"
 
+#include "platform/events/Weak.h"
 #include "platform/runtime/Log.h"
 
 #include <algorithm>
@@ -28,23 +29,81 @@ EventDispatcher::List& EventDispatcher::writable(ListPtr& list) {
     return *list;
 }
 
-void EventDispatcher::addEventListener(std::string_view type, Listener listener, Capture capture, int priority,
-                                       bool useWeakReference) {
-    if (!listener) return;
+// Undoes one registration made by subscribe(), unless the dispatcher or the entry went first.
+class EventDispatcher::EntryLink final : public Subscription::Link {
+public:
+    EntryLink(EventDispatcher* d, std::string type, const std::shared_ptr<Entry>& entry)
+        : _dispatcher(d), _type(std::move(type)), _entry(entry) {}
+    void release() override {
+        EventDispatcher* d = _dispatcher.get();
+        auto entry = _entry.lock();
+        if (d && entry && !entry->removed) d->removeEntry(_type, entry.get());
+    }
+
+private:
+    Weak<EventDispatcher> _dispatcher;
+    std::string _type;
+    std::weak_ptr<Entry> _entry;
+};
+
+std::shared_ptr<EventDispatcher::Entry> EventDispatcher::add(std::string_view type, Listener listener,
+                                                             Capture capture, int priority, bool useWeakReference) {
+    if (!listener) return nullptr;
     const bool cap = capture == Capture::Yes;
-    auto it = _listeners.find(std::string(type));
+    std::string key(type);
+    eraseDead(key);
+    auto it = _listeners.find(key);
     if (it != _listeners.end() && it->second) {
         for (const auto& e : *it->second)
-            if (!e->removed && e->capture == cap && e->listener.sameAs(listener)) return;
+            if (!e->removed && e->capture == cap && e->listener.sameAs(listener)) return nullptr;
     }
-    ListPtr& slot = it != _listeners.end() ? it->second : _listeners[std::string(type)];
+    ListPtr& slot = it != _listeners.end() ? it->second : _listeners[key];
     List& list = writable(slot);
     auto entry = std::make_shared<Entry>(Entry{std::move(listener), cap, priority, useWeakReference});
     // Higher priority first; equal priorities keep the order of registration.
     auto pos = std::upper_bound(list.begin(), list.end(), priority,
                                 [](int p, const std::shared_ptr<Entry>& e) { return p > e->priority; });
-    list.insert(pos, std::move(entry));
+    list.insert(pos, entry);
     listenerAdded(type);
+    return entry;
+}
+
+void EventDispatcher::addEventListener(std::string_view type, Listener listener, Capture capture, int priority,
+                                       bool useWeakReference) {
+    (void)add(type, std::move(listener), capture, priority, useWeakReference);
+}
+
+Subscription EventDispatcher::subscribeListener(std::string_view type, Listener listener, Capture capture,
+                                                int priority) {
+    auto entry = add(type, std::move(listener), capture, priority, false);
+    if (!entry) return {};
+    return Subscription(std::make_unique<EntryLink>(this, std::string(type), entry));
+}
+
+void EventDispatcher::removeEntry(const std::string& type, const Entry* entry) {
+    auto it = _listeners.find(type);
+    if (it == _listeners.end() || !it->second) return;
+    List& list = writable(it->second);
+    std::erase_if(list, [entry](const std::shared_ptr<Entry>& e) {
+        if (e.get() != entry) return false;
+        e->removed = true;
+        return true;
+    });
+    if (list.empty()) _listeners.erase(it);
+}
+
+void EventDispatcher::eraseDead(const std::string& type) {
+    auto it = _listeners.find(type);
+    if (it == _listeners.end() || !it->second) return;
+    const auto dead = [](const std::shared_ptr<Entry>& e) { return !e->listener.alive(); };
+    if (std::none_of(it->second->begin(), it->second->end(), dead)) return;
+    List& list = writable(it->second);
+    std::erase_if(list, [&](const std::shared_ptr<Entry>& e) {
+        if (!dead(e)) return false;
+        e->removed = true;
+        return true;
+    });
+    if (list.empty()) _listeners.erase(it);
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, const Listener& listener, Capture capture) {
@@ -63,6 +122,7 @@ void EventDispatcher::removeEventListener(std::string_view type, const Listener&
 }
 
 void EventDispatcher::removeListenersOf(const void* owner) {
+    if (!owner) return;  // listeners without an owner are removed one by one
     for (auto it = _listeners.begin(); it != _listeners.end();) {
         bool any = false;
         for (const auto& e : *it->second)
@@ -105,11 +165,16 @@ bool EventDispatcher::notifyListeners(Event& event, Capture phase) {
     auto it = _listeners.find(event.type());
     if (it == _listeners.end() || !it->second) return true;
     ListPtr snapshot = it->second;  // keeps the list alive whatever the listeners do
-    std::weak_ptr<void> self = lifetime();
+    Weak<EventDispatcher> self(this);
     const bool cap = phase == Capture::Yes;
+    bool metDead = false;
     event.setCurrentTarget(this);
     for (const auto& entry : *snapshot) {
-        if (entry->removed || entry->capture != cap || !entry->listener.alive()) continue;
+        if (entry->removed || entry->capture != cap) continue;
+        if (!entry->listener.alive()) {
+            metDead = true;
+            continue;
+        }
         try {
             entry->listener(event);
         } catch (const std::exception& ex) {
@@ -117,9 +182,10 @@ bool EventDispatcher::notifyListeners(Event& event, Capture phase) {
         } catch (...) {
             errorHook()(event.type(), "unknown exception");
         }
-        if (self.expired()) return false;
+        if (!self) return false;
         if (event.immediatePropagationStopped()) break;
     }
+    if (metDead) eraseDead(event.type());
     return true;
 }
 
@@ -129,6 +195,12 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.setEventPhase(EventPhase::AtTarget);
     notifyListeners(event, Capture::No);
     return !event.isDefaultPrevented();
+}
+
+bool EventDispatcher::fire(Event& event) {
+    Weak<EventDispatcher> self(this);
+    dispatchEvent(event);
+    return static_cast<bool>(self);
 }
 
 }  // namespace platform::events

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ public:
     template <class T, class E>
     static Listener bind(T* object, void (T::*method)(E&)) {
         static_assert(std::is_base_of_v<Event, E>, "a handler takes an Event or a subclass");
+        static_assert(std::is_base_of_v<Trackable, T>,
+                      "a bound method's object must be Trackable, so that its death is seen");
         Listener l;
         l._owner = object;
         l.setKey(&method, sizeof method);
@@ -34,8 +37,36 @@ public:
                 if (auto* typed = dynamic_cast<E*>(&e)) (object->*method)(*typed);
             };
         }
-        if constexpr (std::is_base_of_v<Trackable, T>) l.setGuard(object->lifetime());
+        l.setGuard(object->lifetime());
         return l;
+    }
+
+    // A callable of no owner: each one made is a listener of its own (its copies are the same).
+    static Listener anonymous(Fn fn) {
+        static std::uint64_t serial = 0;
+        const std::uint64_t id = ++serial;
+        Listener l;
+        l.setKey(&id, sizeof id);
+        l._fn = std::move(fn);
+        return l;
+    }
+
+    // A callable that takes an Event, a subclass of Event (called only for that subclass), or
+    // nothing.
+    template <class F>
+    static Fn adapt(F&& f) {
+        using D = std::decay_t<F>;
+        if constexpr (std::is_invocable_v<D&, Event&>) {
+            return Fn(std::forward<F>(f));
+        } else if constexpr (std::is_invocable_v<D&>) {
+            return [f = D(std::forward<F>(f))](Event&) mutable { f(); };
+        } else {
+            using E = std::remove_reference_t<typename HandlerArg<decltype(&D::operator())>::type>;
+            static_assert(std::is_base_of_v<Event, E>, "a handler takes an Event, a subclass of Event or nothing");
+            return [f = D(std::forward<F>(f))](Event& e) mutable {
+                if (auto* typed = dynamic_cast<E*>(&e)) f(*typed);
+            };
+        }
     }
 
     // A callable owned by `owner`; `tag` tells apart several callables of one owner.
@@ -75,6 +106,17 @@ public:
     }
 
 private:
+    template <class M>
+    struct HandlerArg;
+    template <class C, class R, class A>
+    struct HandlerArg<R (C::*)(A) const> {
+        using type = A;
+    };
+    template <class C, class R, class A>
+    struct HandlerArg<R (C::*)(A)> {
+        using type = A;
+    };
+
     void setKey(const void* bytes, std::size_t n) {
         _keySize = n < _key.size() ? n : _key.size();
         std::memcpy(_key.data(), bytes, _keySize);

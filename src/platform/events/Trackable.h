@@ -4,8 +4,12 @@
 
 namespace platform::events {
 
-// An object whose death can be observed. Callbacks bound to a Trackable hold only a weak
-// token, so a callback that outlives its target is skipped instead of reaching freed memory.
+template <class T>
+class Weak;
+
+// An object whose death can be observed through a Weak<T>. Callbacks bound to a Trackable hold
+// only a weak token, so a callback that outlives its target is skipped instead of reaching freed
+// memory.
 class Trackable {
 public:
     Trackable() : _life(std::make_shared<char>(0)) {}
@@ -19,6 +23,9 @@ protected:
     ~Trackable() = default;
 
 private:
+    template <class T>
+    friend class Weak;
+
     std::shared_ptr<char> _life;
 };
 

@@ -38,6 +38,21 @@ Runtime::Runtime()
                      std::chrono::system_clock::now().time_since_epoch())
                      .count()) {}
 
+Runtime::~Runtime() { deleteDoomed(); }
+
+void Runtime::deferDelete(Doomed object) {
+    // One turn of the loop deletes whatever was handed over until then.
+    if (_doomed.empty()) asio::post(_io, [this] { deleteDoomed(); });
+    _doomed.push_back(std::move(object));
+}
+
+void Runtime::deleteDoomed() {
+    // Destructors may hand over more objects: those wait for the next turn.
+    std::vector<Doomed> doomed;
+    doomed.swap(_doomed);
+    for (auto& d : doomed) guarded("deferred deletion", [&] { d.reset(); });
+}
+
 std::int64_t Runtime::realNow() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _realStart)
         .count();
@@ -95,9 +110,14 @@ Handle Runtime::onFrame(std::function<void()> fn) {
 }
 
 void Runtime::post(const events::Trackable& owner, std::function<void()> fn) {
-    std::weak_ptr<void> life = owner.lifetime();
-    asio::post(_io, [life = std::move(life), fn = std::move(fn)] {
-        if (auto keep = life.lock()) guarded("posted call", fn);
+    asio::post(_io, [guard = events::Guard(owner), fn = std::move(fn)] {
+        if (guard) guarded("posted call", fn);
+    });
+}
+
+void Runtime::postFromThread(events::Guard guard, std::function<void()> fn) {
+    asio::post(_io, [guard = std::move(guard), fn = std::move(fn)] {
+        if (guard) guarded("posted call", fn);
     });
 }
 

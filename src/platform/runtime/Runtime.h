@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 #include "platform/runtime/Handle.h"
 
 namespace platform::runtime {
@@ -44,8 +45,18 @@ public:
     [[nodiscard]] Handle onFrame(std::function<void()> fn);
     // A call at the next turn of the loop, skipped when `owner` is gone by then.
     void post(const events::Trackable& owner, std::function<void()> fn);
-    // Same, for work handed over from another thread: thread-safe, unguarded.
+    // Same, for work handed over from another thread: thread-safe. The guard is taken on the loop
+    // thread before the work starts; the call is dropped when its object died meanwhile.
+    void postFromThread(events::Guard guard, std::function<void()> fn);
+    // Same, unguarded: for calls that reach no object of the loop.
     void postFromThread(std::function<void()> fn);
+
+    // Deletes the object on a later turn of the loop, never inside this call: for an object that
+    // must go from inside its own handler (or its owner's).
+    template <class T>
+    void deleteLater(std::unique_ptr<T> object) {
+        if (object) deferDelete(Doomed(object.release(), [](void* p) { delete static_cast<T*>(p); }));
+    }
 
     // Runs until quit(); returns the exit code.
     int run();
@@ -94,12 +105,18 @@ public:
         Runtime* _rt = nullptr;
     };
     [[nodiscard]] Busy busy() { return Busy(this); }
+    [[nodiscard]] int busyCount() const { return _busy; }
 
     [[nodiscard]] std::uint64_t frameCount() const { return _frames; }
     [[nodiscard]] std::size_t pendingTimers() const { return _timers.size(); }
 
 private:
     Runtime();
+    ~Runtime();
+
+    using Doomed = std::unique_ptr<void, void (*)(void*)>;
+    void deferDelete(Doomed object);
+    void deleteDoomed();
 
     struct Task {
         std::int64_t deadline;
@@ -145,6 +162,7 @@ private:
     std::int64_t _frameBase = 0;
     std::uint64_t _frames = 0;
     std::uint64_t _frameSlot = 0;
+    std::vector<Doomed> _doomed;
 };
 
 // Milliseconds since start, from the runtime's clock.

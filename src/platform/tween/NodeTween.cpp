@@ -18,7 +18,7 @@ TweenProperty NodeTween::property(DisplayObject& node, std::string_view name, do
     throw std::invalid_argument("no tween for the property \"" + std::string(name) + "\" of a display node");
 }
 
-std::uint64_t NodeTween::to(DisplayObject& node, double seconds, Targets targets, TweenOptions options) {
+runtime::Handle NodeTween::to(DisplayObject& node, double seconds, Targets targets, TweenOptions options) {
     std::vector<TweenProperty> properties;
     for (const auto& [name, value] : targets) properties.push_back(property(node, name, value));
     return Tweener::get().to(node, seconds, std::move(properties), std::move(options));

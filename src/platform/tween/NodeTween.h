@@ -17,7 +17,8 @@ public:
     using Targets = std::initializer_list<std::pair<std::string_view, double>>;
 
     // Throws std::invalid_argument for a name it does not know, before anything starts.
-    static std::uint64_t to(display::DisplayObject& node, double seconds, Targets targets, TweenOptions options = {});
+    [[nodiscard]] static runtime::Handle to(display::DisplayObject& node, double seconds, Targets targets,
+                                            TweenOptions options = {});
     [[nodiscard]] static TweenProperty property(display::DisplayObject& node, std::string_view name, double to);
 };
 

@@ -12,20 +12,20 @@ Tweener& Tweener::get() {
     return engine;
 }
 
-std::uint64_t Tweener::to(const events::Trackable& target, double seconds, std::vector<TweenProperty> properties,
-                          TweenOptions options) {
+runtime::Handle Tweener::to(const events::Trackable& target, double seconds, std::vector<TweenProperty> properties,
+                            TweenOptions options) {
     auto a = std::make_shared<Active>();
-    a->id = ++_nextId;
-    a->life = target.lifetime();
-    a->target = &target;
+    a->state = std::make_shared<runtime::Handle::State>();
+    a->target = target;
     const auto now = runtime::Runtime::get().now();
     a->startAt = now + static_cast<std::int64_t>(std::llround(std::max(0.0, options.delay) * 1000));
     a->durationMs = static_cast<std::int64_t>(std::llround(std::max(0.0, seconds) * 1000));
     a->properties = std::move(properties);
     a->options = std::move(options);
+    runtime::Handle handle(a->state);
     _tweens.push_back(std::move(a));
     ensureTicking();
-    return _nextId;
+    return handle;
 }
 
 void Tweener::ensureTicking() {
@@ -34,7 +34,7 @@ void Tweener::ensureTicking() {
 
 void Tweener::killTweensOf(const events::Trackable& target) {
     for (auto& a : _tweens)
-        if (a->target == &target) a->dead = true;
+        if (a->target.address() == &target) a->end();
     std::erase_if(_tweens, [](const auto& a) { return a->dead; });
 }
 
@@ -61,13 +61,13 @@ void Tweener::frame() {
     auto snapshot = _tweens;
     for (auto& a : snapshot) {
         if (a->dead) continue;
-        if (a->life.expired()) {
-            a->dead = true;
+        if (!a->live()) {
+            a->end();
             continue;
         }
         if (now < a->startAt) continue;
         if (step(*a, now)) {
-            a->dead = true;
+            a->end();
             if (a->options.onComplete) a->options.onComplete();
         }
     }
@@ -77,12 +77,11 @@ void Tweener::frame() {
 
 void Tweener::finishAll() {
     auto snapshot = _tweens;
-    for (auto& a : snapshot) a->dead = true;
     _tweens.clear();
     _tick.cancel();
     for (auto& a : snapshot) {
-        if (a->life.expired()) continue;
-        a->dead = false;
+        if (!a->live()) continue;
+        a->end();
         step(*a, a->startAt + a->durationMs);
         if (a->options.onComplete) a->options.onComplete();
     }
@@ -90,15 +89,11 @@ void Tweener::finishAll() {
 
 bool Tweener::isTweening(const events::Trackable& target) const {
     return std::any_of(_tweens.begin(), _tweens.end(),
-                       [&](const auto& a) { return !a->dead && a->target == &target && !a->life.expired(); });
-}
-
-bool Tweener::running(std::uint64_t id) const {
-    return std::any_of(_tweens.begin(), _tweens.end(), [&](const auto& a) { return a->id == id && !a->dead; });
+                       [&](const auto& a) { return a->live() && a->target.address() == &target; });
 }
 
 std::size_t Tweener::count() const {
-    return static_cast<std::size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& a) { return !a->dead; }));
+    return static_cast<std::size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& a) { return a->live(); }));
 }
 
 }  // namespace platform::tween

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 #include "platform/runtime/Handle.h"
 #include "platform/tween/Easing.h"
 
@@ -31,25 +32,24 @@ class Tweener {
 public:
     static Tweener& get();
 
-    // Returns an id that identifies the tween for `running`.
-    std::uint64_t to(const events::Trackable& target, double seconds, std::vector<TweenProperty> properties,
-                     TweenOptions options = {});
+    // The tween runs while its handle is kept and its target lives; the handle reads active until
+    // the tween ends.
+    [[nodiscard]] runtime::Handle to(const events::Trackable& target, double seconds,
+                                     std::vector<TweenProperty> properties, TweenOptions options = {});
     // Stops every tween of `target` where it is, without running their completions.
     void killTweensOf(const events::Trackable& target);
     // Ends every tween at once: end values written, completions run.
     void finishAll();
 
     [[nodiscard]] bool isTweening(const events::Trackable& target) const;
-    [[nodiscard]] bool running(std::uint64_t id) const;
     [[nodiscard]] std::size_t count() const;
 
 private:
     Tweener() = default;
 
     struct Active {
-        std::uint64_t id;
-        std::weak_ptr<void> life;
-        const void* target;
+        std::shared_ptr<runtime::Handle::State> state;
+        events::Guard target;
         std::int64_t startAt;  // ms on the runtime clock, after the delay
         std::int64_t durationMs;
         std::vector<TweenProperty> properties;
@@ -57,6 +57,13 @@ private:
         bool started = false;
         bool dead = false;
         TweenOptions options;
+
+        [[nodiscard]] bool live() const { return !dead && !state->cancelled && target; }
+        // Ended, killed or dropped: its handle reads inactive from here on.
+        void end() {
+            dead = true;
+            state->cancelled = true;
+        }
     };
 
     void frame();
@@ -65,7 +72,6 @@ private:
     void ensureTicking();
 
     std::vector<std::shared_ptr<Active>> _tweens;
-    std::uint64_t _nextId = 0;
     runtime::Handle _tick;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -197,4 +198,37 @@ TEST_F(EventsTest, dispatcherDestroyedByItsListenerLeavesNoRecord) {
     Events::removeListener(raw, "x", Listener::bind(&a, &Probe::onEvent));
     EXPECT_EQ(Events::getMap().count(raw), 0u);
     EXPECT_EQ(Events::objectTrace(raw), "[object] has no listeners in EventManager (or gc got it)\n");
+}
+
+TEST_F(EventsTest, aDeadOwnersListenerGivesWayToANewOwnerAtItsAddress) {
+    EventDispatcher d;
+    std::optional<Probe> slot;
+    slot.emplace(&log, "old");
+    Events::addListener(&d, "x", Listener::bind(&*slot, &Probe::onEvent));
+    slot.reset();
+    slot.emplace(&log, "new");
+    Events::addListener(&d, "x", Listener::bind(&*slot, &Probe::onEvent));
+    EXPECT_EQ(d.listenerCount("x"), 1u);
+    EXPECT_EQ(Events::getMap().at(&d).types.at(0).listeners.size(), 1u);
+    fire(d, "x");
+    EXPECT_EQ(log, (std::vector<std::string>{"new:x"}));
+}
+
+TEST_F(EventsTest, subscriptionKeepsTheBooksUntilReleased) {
+    auto d = std::make_unique<EventDispatcher>();
+    int n = 0;
+    auto s = Events::subscribe(d.get(), "x", [&] { ++n; });
+    auto t = Events::subscribe(d.get(), "y", Listener::bind(&a, &Probe::onEvent));
+    EXPECT_TRUE(Events::hasListener(d.get(), "x"));
+    EXPECT_EQ(Events::getMap().at(d.get()).numListeners, 2u);
+    fire(*d, "x");
+    s.reset();
+    fire(*d, "x");
+    EXPECT_EQ(n, 1);
+    EXPECT_FALSE(Events::hasListener(d.get(), "x"));
+    EXPECT_FALSE(d->hasEventListener("x"));
+    EXPECT_TRUE(Events::hasListener(d.get(), "y"));
+    d.reset();
+    t.reset();  // after its dispatcher: nothing to undo
+    EXPECT_TRUE(Events::getMap().empty());
 }

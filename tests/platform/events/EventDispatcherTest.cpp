@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,4 +132,33 @@ TEST(EventDispatcher, typedHandlerReceivesItsSubclass) {
     Payload p(42);
     d.dispatchEvent(p);
     EXPECT_EQ(sink.got, 42);
+}
+
+TEST(EventDispatcher, listenerOfADeadOwnerIsErasedSoANewOwnerAtItsAddressIsHeard) {
+    EventDispatcher d;
+    std::vector<std::string> log;
+    std::optional<Recorder> slot;
+    slot.emplace(&log, "old");
+    d.addEventListener("x", Listener::bind(&*slot, &Recorder::handle));
+    slot.reset();  // dies without unregistering
+    slot.emplace(&log, "new");  // same address, same method: once taken for a repeat
+    d.addEventListener("x", Listener::bind(&*slot, &Recorder::handle));
+    EXPECT_EQ(d.listenerCount("x"), 1u);
+    Event e("x");
+    d.dispatchEvent(e);
+    EXPECT_EQ(log, (std::vector<std::string>{"new"}));
+}
+
+TEST(EventDispatcher, dispatchErasesTheListenersOfDeadOwners) {
+    EventDispatcher d;
+    auto captured = std::make_shared<int>(0);
+    auto owner = std::make_unique<Recorder>(nullptr, "gone");
+    int tag;
+    d.addEventListener("x", Listener::of(owner.get(), &tag, [captured](Event&) {}));
+    owner.reset();
+    EXPECT_EQ(captured.use_count(), 2);
+    Event e("x");
+    d.dispatchEvent(e);
+    EXPECT_EQ(captured.use_count(), 1);  // the entry and its callable are gone, not just skipped
+    EXPECT_FALSE(d.hasEventListener("x"));
 }

@@ -18,7 +18,7 @@ TEST(NodeTween, movesAndFadesANodeByNameOnTheClock) {
     s.graphics().beginFill(0xFF0000);
     s.graphics().drawRect(0, 0, 10, 10);
     bool done = false;
-    NodeTween::to(s, 1.0, {{"x", 90}, {"alpha", 0}, {"scaleY", 0.5}}, {0, Easing::Linear, [&] { done = true; }});
+    auto tween = NodeTween::to(s, 1.0, {{"x", 90}, {"alpha", 0}, {"scaleY", 0.5}}, {0, Easing::Linear, [&] { done = true; }});
     kel::test::advance(500);
     EXPECT_NEAR(s.x(), 45, 2);
     EXPECT_NEAR(s.alpha(), 0.5, 0.03);
@@ -35,10 +35,10 @@ TEST(NodeTween, movesAndFadesANodeByNameOnTheClock) {
 
 TEST(NodeTween, stopsWithItsNodeAndRefusesUnknownNames) {
     auto s = std::make_unique<Shape>();
-    EXPECT_THROW(NodeTween::to(*s, 1.0, {{"x", 5}, {"colour", 1}}), std::invalid_argument);
+    EXPECT_THROW((void)NodeTween::to(*s, 1.0, {{"x", 5}, {"colour", 1}}), std::invalid_argument);
     EXPECT_FALSE(Tweener::get().isTweening(*s));
     bool done = false;
-    NodeTween::to(*s, 0.5, {{"y", 40}}, {0, Easing::CubicOut, [&] { done = true; }});
+    auto tween = NodeTween::to(*s, 0.5, {{"y", 40}}, {0, Easing::CubicOut, [&] { done = true; }});
     kel::test::advance(100);
     s.reset();
     kel::test::advance(1000);

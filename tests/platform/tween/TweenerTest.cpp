@@ -37,7 +37,7 @@ TEST(Tweener, endsExactlyAtItsDurationWithItsEndValue) {
     Node n;
     bool completed = false;
     std::int64_t start = Runtime::get().now(), endedAt = -1;
-    Tweener::get().to(n, 0.5, moveX(n, 100), {0, Easing::Linear, [&] {
+    auto tween = Tweener::get().to(n, 0.5, moveX(n, 100), {0, Easing::Linear, [&] {
                                                   completed = true;
                                                   endedAt = Runtime::get().now();
                                               }});
@@ -51,7 +51,7 @@ TEST(Tweener, endsExactlyAtItsDurationWithItsEndValue) {
 
 TEST(Tweener, delayedTweenReadsItsStartValueWhenItBegins) {
     Node n;
-    Tweener::get().to(n, 0.2, moveX(n, 10), {0.3, Easing::Linear, {}});
+    auto tween = Tweener::get().to(n, 0.2, moveX(n, 10), {0.3, Easing::Linear, {}});
     kel::test::advance(100);
     n.x = 5;  // changed during the delay
     kel::test::advance(300);  // 100 ms into the tween
@@ -64,7 +64,7 @@ TEST(Tweener, delayedTweenReadsItsStartValueWhenItBegins) {
 TEST(Tweener, killStopsWhereItIsWithoutCompletion) {
     Node n;
     bool completed = false;
-    Tweener::get().to(n, 1.0, moveX(n, 100), {0, Easing::Linear, [&] { completed = true; }});
+    auto tween = Tweener::get().to(n, 1.0, moveX(n, 100), {0, Easing::Linear, [&] { completed = true; }});
     kel::test::advance(500);
     Tweener::get().killTweensOf(n);
     double at = n.x;
@@ -74,11 +74,36 @@ TEST(Tweener, killStopsWhereItIsWithoutCompletion) {
     EXPECT_GT(at, 0);
 }
 
+TEST(Tweener, handleReadsActiveUntilTheEndAndDroppingItStopsTheTween) {
+    Node n;
+    bool completed = false, activeInCompletion = true;
+    platform::runtime::Handle tween;
+    tween = Tweener::get().to(n, 0.2, moveX(n, 10), {0, Easing::Linear, [&] {
+                                  completed = true;
+                                  activeInCompletion = tween.active();
+                              }});
+    EXPECT_TRUE(tween.active());
+    kel::test::advance(300);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(activeInCompletion);
+    EXPECT_FALSE(tween.active());
+
+    completed = false;
+    tween = Tweener::get().to(n, 1.0, moveX(n, 100), {0, Easing::Linear, [&] { completed = true; }});
+    kel::test::advance(100);
+    const double at = n.x;
+    tween.cancel();
+    EXPECT_FALSE(Tweener::get().isTweening(n));
+    kel::test::advance(2000);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(n.x, at);
+}
+
 TEST(Tweener, finishAllWritesEndValuesAndRunsCompletions) {
     Node a, b;
     int completions = 0;
-    Tweener::get().to(a, 1.0, moveX(a, 7), {0, Easing::CubicOut, [&] { ++completions; }});
-    Tweener::get().to(b, 2.0, {{[&] { return b.alpha; }, [&](double v) { b.alpha = v; }, 0}},
+    auto ta = Tweener::get().to(a, 1.0, moveX(a, 7), {0, Easing::CubicOut, [&] { ++completions; }});
+    auto tb = Tweener::get().to(b, 2.0, {{[&] { return b.alpha; }, [&](double v) { b.alpha = v; }, 0}},
                       {0.5, Easing::CubicIn, [&] { ++completions; }});
     Tweener::get().finishAll();
     EXPECT_EQ(a.x, 7);
@@ -91,7 +116,7 @@ TEST(Tweener, targetDestroyedMidTweenIsNeverWritten) {
     auto n = std::make_unique<Node>();
     Node* raw = n.get();
     bool completed = false;
-    Tweener::get().to(*raw, 1.0, moveX(*raw, 100), {0, Easing::Linear, [&] { completed = true; }});
+    auto tween = Tweener::get().to(*raw, 1.0, moveX(*raw, 100), {0, Easing::Linear, [&] { completed = true; }});
     kel::test::advance(200);
     n.reset();  // the setter would write freed memory if called
     kel::test::advance(2000);
@@ -102,9 +127,10 @@ TEST(Tweener, targetDestroyedMidTweenIsNeverWritten) {
 TEST(Tweener, completionMayStartTheNextTween) {
     Node n;
     bool second = false;
-    Tweener::get().to(n, 0.1, moveX(n, 10), {0, Easing::Linear, [&] {
-                                                 Tweener::get().to(n, 0.1, moveX(n, 0), {0, Easing::Linear, [&] { second = true; }});
-                                             }});
+    platform::runtime::Handle next;
+    auto first = Tweener::get().to(n, 0.1, moveX(n, 10), {0, Easing::Linear, [&] {
+                                       next = Tweener::get().to(n, 0.1, moveX(n, 0), {0, Easing::Linear, [&] { second = true; }});
+                                   }});
     ASSERT_TRUE(kel::test::runUntil([&] { return second; }, 1000));
     EXPECT_EQ(n.x, 0);
 }
