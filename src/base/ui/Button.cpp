@@ -105,18 +105,17 @@ Button::Button(std::string_view label, Styles styles, bool enabled, bool toggle,
     _labelField->setType(platform::display::TextFieldType::Dynamic);
     _labelField->setSelectable(false);
 
-    const auto handler = platform::events::Listener::bind(this, &Button::mouseEvent);
-    for (std::string_view type : kPointerEvents) events::Events::addListener(this, type, handler);
+    for (std::string_view type : kPointerEvents)
+        _lifetime += events::Events::subscribe(this, type, [this](MouseEvent& e) { _mouseHandler(e); });
 }
 
 Button::~Button() { leaveGroup(); }
 
 bool Button::fire(std::string_view type, bool cancelable, bool* prevented) {
-    const auto present = presence();
     ButtonEvent e(type, this, cancelable);
-    const bool allowed = dispatchEvent(e);
-    if (prevented) *prevented = !allowed;
-    return *present;
+    if (!EventDispatcher::fire(e)) return false;
+    if (prevented) *prevented = e.isDefaultPrevented();
+    return !unloaded();
 }
 
 // --- properties ---
@@ -142,20 +141,19 @@ void Button::setSelected(bool value) {
 void Button::setToggle(bool value) {
     if (value == _toggle) return;
     if (!value && _selected) {
-        const auto present = presence();
+        const platform::events::Weak<Button> self(this);
         _setSelected(false);
-        if (!*present) return;
+        if (!self || unloaded()) return;
     }
     _toggle = value;
     if (toggleGroup()) setToggleGroup(nullptr);
 }
 
-ButtonToggleGroup* Button::toggleGroup() const { return _toggleGroupLife.expired() ? nullptr : _toggleGroup; }
+ButtonToggleGroup* Button::toggleGroup() const { return _toggleGroup.get(); }
 
 void Button::leaveGroup() {
     if (ButtonToggleGroup* group = toggleGroup()) group->unregisterButton(*this);
-    _toggleGroup = nullptr;
-    _toggleGroupLife.reset();
+    _toggleGroup.reset();
 }
 
 void Button::setToggleGroup(ButtonToggleGroup* group) {
@@ -165,7 +163,6 @@ void Button::setToggleGroup(ButtonToggleGroup* group) {
     if (!_toggle) setToggle(true);
     group->registerButton(*this);
     _toggleGroup = group;
-    _toggleGroupLife = group->lifetime();
 }
 
 void Button::setEnabled(bool value) {
@@ -259,9 +256,9 @@ void Button::_onClick() {
 void Button::_delayedClickHandler() {
     _delayedClick.cancel();
     if (!fire(ButtonEvent::CLICK)) return;
-    const auto present = presence();
+    const platform::events::Weak<Button> self(this);
     _setSelected(!_selected);
-    if (!*present) return;
+    if (!self || unloaded()) return;
     if (style<bool>("touchMode") && *style<bool>("touchMode")) _setState(EButtonState::UP);
 }
 
@@ -273,19 +270,19 @@ void Button::_setSelected(bool value) {
     if (!alive) return;
     _selected = !value;
     if (prevented) return;
-    const auto present = presence();
+    const platform::events::Weak<Button> self(this);
     setSelected(value);
-    if (!*present) return;
+    if (!self || unloaded()) return;
     fire(ButtonEvent::SELECTION);
 }
 
 void Button::click() {
-    const auto present = presence();
+    const platform::events::Weak<Button> self(this);
     const auto centre = localToGlobal({width() / 2, height() / 2});
     for (std::string_view type : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK}) {
         MouseEvent e(type, centre, type == MouseEvent::MOUSE_DOWN);
         dispatchEvent(e);
-        if (!*present) return;
+        if (!self || unloaded()) return;
     }
 }
 

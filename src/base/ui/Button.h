@@ -12,6 +12,7 @@
 #include "base/ui/EButtonState.h"
 #include "base/ui/UIComponent.h"
 #include "platform/display/TextField.h"
+#include "platform/events/Weak.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/runtime/Handle.h"
 
@@ -105,7 +106,6 @@ private:
 
     // Fires on the button; false when a listener unloaded or destroyed it.
     bool fire(std::string_view type, bool cancelable = false, bool* prevented = nullptr);
-    void mouseEvent(platform::input::MouseEvent& event) { _mouseHandler(event); }
     void showLabel();
     void renderLabel();
     void applyTextFormat();
@@ -124,8 +124,7 @@ private:
     bool _lastEmphasized = false;
     bool _selected = false;
     bool _toggle = false;
-    ButtonToggleGroup* _toggleGroup = nullptr;
-    std::weak_ptr<void> _toggleGroupLife;
+    platform::events::Weak<ButtonToggleGroup> _toggleGroup;
     bool _enabled = true;
     bool _lastEnabled = true;
     std::string _labelSource;

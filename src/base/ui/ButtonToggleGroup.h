@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 
 namespace base::ui {
 
@@ -33,9 +34,10 @@ public:
     void unload() { unregisterAll(); }
 
 private:
-    std::vector<std::pair<Button*, std::weak_ptr<void>>> live() const;
+    // The members still alive.
+    std::vector<platform::events::Weak<Button>> live() const;
 
-    mutable std::vector<std::pair<Button*, std::weak_ptr<void>>> _buttons;
+    mutable std::vector<platform::events::Weak<Button>> _buttons;
 };
 
 }  // namespace base::ui

@@ -9,8 +9,8 @@
 #include "platform/display/Point.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/events/Weak.h"
 #include "platform/tween/NodeTween.h"
-#include "platform/tween/Tweener.h"
 
 namespace base::ui {
 
@@ -25,8 +25,7 @@ constexpr double kFadeSeconds = 0.5;
 
 // The instance lives in its container while it shows a message, and here while it does not.
 struct Holder {
-    DisplayObjectContainer* container = nullptr;
-    std::weak_ptr<void> containerLife;
+    platform::events::Weak<DisplayObjectContainer> container;
     Notification* instance = nullptr;
     std::unique_ptr<Notification> detached;
 };
@@ -61,7 +60,6 @@ void Notification::init(DisplayObjectContainer& container, Styles styles) {
         h.detached.reset();
     }
     h.container = &container;
-    h.containerLife = container.lifetime();
     auto made = std::make_unique<Notification>(std::move(styles));
     h.instance = made.get();
     h.detached = std::move(made);
@@ -77,10 +75,7 @@ void Notification::hide(bool allowTransition) {
     if (Notification* n = instance()) n->_hide(allowTransition);
 }
 
-DisplayObjectContainer* Notification::container() {
-    const Holder& h = holder();
-    return h.containerLife.expired() ? nullptr : h.container;
-}
+DisplayObjectContainer* Notification::container() { return holder().container.get(); }
 
 Notification* Notification::instance() { return holder().instance; }
 
@@ -98,8 +93,8 @@ Notification::Notification(Styles styles) : UIComponent(defaults()) {
     _labelField = &addChild(std::move(label));
     setMouseChildren(false);
     setMouseEnabled(false);
-    events::Events::addListener(this, platform::input::MouseEvent::CLICK,
-                                platform::events::Listener::bind(this, &Notification::_clickHandler));
+    _lifetime += events::Events::subscribe(this, platform::input::MouseEvent::CLICK,
+                                           [this](platform::events::Event& e) { _clickHandler(e); });
 }
 
 Notification::~Notification() {
@@ -163,10 +158,10 @@ void Notification::_show(std::string_view htmlText, GraphicClass icon, std::uniq
     validate();
     putOnTop();
 
-    platform::tween::Tweener::get().killTweensOf(*this);
+    _fade.cancel();
     if (wasClosed) {
         setAlpha(0);
-        platform::tween::NodeTween::to(*this, kFadeSeconds, {{"alpha", 1}});
+        _fade = platform::tween::NodeTween::to(*this, kFadeSeconds, {{"alpha", 1}});
     } else {
         setAlpha(1);
     }
@@ -178,12 +173,12 @@ void Notification::_show(std::string_view htmlText, GraphicClass icon, std::uniq
 void Notification::_hide(bool allowTransition) {
     _autoHide.cancel();
     // A fade cancelled here never runs its end.
-    platform::tween::Tweener::get().killTweensOf(*this);
+    _fade.cancel();
     _opened = false;
     if (!allowTransition) return _endHide();
     platform::tween::TweenOptions options;
     options.onComplete = [this] { _endHide(); };
-    platform::tween::NodeTween::to(*this, kFadeSeconds, {{"alpha", 0}}, std::move(options));
+    _fade = platform::tween::NodeTween::to(*this, kFadeSeconds, {{"alpha", 0}}, std::move(options));
 }
 
 void Notification::_endHide() {
@@ -280,7 +275,7 @@ void Notification::layout() {
 void Notification::unload() {
     _autoHide.cancel();
     if (_opened) _hide(false);
-    platform::tween::Tweener::get().killTweensOf(*this);
+    _fade.cancel();
     _endHide();
     // Kept off the display, so that the field still reads after unload.
     if (_labelField->parent() == this)

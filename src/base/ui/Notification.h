@@ -80,6 +80,7 @@ private:
     std::optional<std::string> _id;
     std::string _htmlText;
     platform::runtime::Handle _autoHide;
+    platform::runtime::Handle _fade;
     std::function<void()> _callOnClick;
 };
 

@@ -13,7 +13,6 @@
 
 namespace base::ui {
 
-using platform::events::Listener;
 using platform::input::GesturePhase;
 using platform::input::MouseEvent;
 using platform::input::TransformGestureEvent;
@@ -21,13 +20,11 @@ using platform::input::TransformGestureEvent;
 TouchSurface::TouchSurface(std::optional<geom::Size> size) : UISpriteRect(0xFF0000, std::nullopt, 0) {
     setSize(size ? size->width() : 100, size ? size->height() : 100);
     _doubleTapDelay = app::App::settings().doubleClickDelay;
-    events::Events::addListener(this, TransformGestureEvent::GESTURE_ZOOM,
-                                Listener::bind(this, &TouchSurface::_gestureHandler));
-    events::Events::addListener(this, MouseEvent::MOUSE_DOWN, Listener::bind(this, &TouchSurface::_touchHandler));
+    _lifetime += events::Events::subscribe(this, TransformGestureEvent::GESTURE_ZOOM,
+                                           [this](TransformGestureEvent& e) { _gestureHandler(e); });
+    _lifetime += events::Events::subscribe(this, MouseEvent::MOUSE_DOWN, [this](MouseEvent& e) { _touchHandler(e); });
     platform::input::InputManager::setTouchMode(platform::input::TouchMode::Gesture);
 }
-
-TouchSurface::~TouchSurface() { follow(false); }
 
 void TouchSurface::setSize(double width, double height) {
     _size.setWidth(width);
@@ -59,20 +56,13 @@ void TouchSurface::fire(std::string_view type, std::string_view phase) {
 }
 
 void TouchSurface::follow(bool on) {
-    const auto move = Listener::bind(this, &TouchSurface::moveHandler);
-    const auto release = Listener::bind(this, &TouchSurface::releaseHandler);
-    if (_followedStage && !_followedStageLife.expired()) {
-        events::Events::removeListener(_followedStage, MouseEvent::MOUSE_MOVE, move);
-        events::Events::removeListener(_followedStage, MouseEvent::MOUSE_UP, release);
-    }
-    _followedStage = nullptr;
-    _followedStageLife.reset();
+    _moves.reset();
+    _release.reset();
     _pressed = false;
-    if (!on || !stage()) return;
-    _followedStage = stage();
-    _followedStageLife = _followedStage->lifetime();
-    events::Events::addListener(_followedStage, MouseEvent::MOUSE_MOVE, move);
-    events::Events::addListener(_followedStage, MouseEvent::MOUSE_UP, release);
+    platform::display::Stage* s = stage();
+    if (!on || !s) return;
+    _moves = events::Events::subscribe(s, MouseEvent::MOUSE_MOVE, [this](MouseEvent& e) { moveHandler(e); });
+    _release = events::Events::subscribe(s, MouseEvent::MOUSE_UP, [this](MouseEvent& e) { releaseHandler(e); });
     _pressed = true;
 }
 

@@ -11,6 +11,7 @@
 #include "base/ui/UISpriteRect.h"
 #include "platform/display/Point.h"
 #include "platform/input/MouseEvent.h"
+#include "platform/events/Subscription.h"
 #include "platform/input/TransformGestureEvent.h"
 
 namespace base::ui {
@@ -28,7 +29,6 @@ public:
     static constexpr double kDragThreshold = 10;
 
     explicit TouchSurface(std::optional<geom::Size> size = std::nullopt);
-    ~TouchSurface() override;
 
     [[nodiscard]] double width() const override { return _size.width(); }
     [[nodiscard]] double height() const override { return _size.height(); }
@@ -82,8 +82,9 @@ private:
     platform::display::Point _pressPoint;
     TouchSurfaceOffset _offsetAtPress;
     std::vector<double> _quickZoomLevels{0, 1, 2};
-    platform::display::Stage* _followedStage = nullptr;  // where moves and the release are listened to
-    std::weak_ptr<void> _followedStageLife;
+    // Moves and the release of a followed press, on the stage.
+    platform::events::Subscription _moves;
+    platform::events::Subscription _release;
 };
 
 }  // namespace base::ui

@@ -6,11 +6,11 @@
 #include "base/events/Events.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Weak.h"
 
 namespace base::ui {
 
 using platform::display::DisplayObject;
-using platform::events::Listener;
 
 namespace {
 constexpr std::size_t bit(InvalidationKind kind) { return static_cast<std::size_t>(kind); }
@@ -106,27 +106,24 @@ void UIComponent::_validateLater() {
 // The frame event always comes, on the display or not: it backs the render event, which a node
 // taken off the display before it is sent never receives.
 void UIComponent::schedule(bool nextFrame) {
-    if (_scheduled || unloaded()) return;
-    _scheduled = true;
-    const auto handler = Listener::bind(this, &UIComponent::_validateLaterDispatcher);
-    events::Events::addListener(this, DisplayObject::ENTER_FRAME, handler);
+    if (_frameWait || unloaded()) return;
+    auto handler = [this](platform::events::Event& e) { _validateLaterDispatcher(e); };
+    _frameWait = events::Events::subscribe(this, DisplayObject::ENTER_FRAME, handler);
     if (nextFrame) return;
     if (auto* s = stage()) {
-        events::Events::addListener(this, DisplayObject::RENDER, handler);
-        if (!s->invalidate()) events::Events::removeListener(this, DisplayObject::RENDER, handler);
+        _renderWait = events::Events::subscribe(this, DisplayObject::RENDER, handler);
+        if (!s->invalidate()) _renderWait.reset();
     }
 }
 
 void UIComponent::withdraw() {
-    const auto handler = Listener::bind(this, &UIComponent::_validateLaterDispatcher);
-    events::Events::removeListener(this, DisplayObject::ENTER_FRAME, handler);
-    events::Events::removeListener(this, DisplayObject::RENDER, handler);
-    _scheduled = false;
+    _frameWait.reset();
+    _renderWait.reset();
 }
 
 void UIComponent::_validateLaterDispatcher(platform::events::Event&) {
     withdraw();
-    const auto present = presence();
+    const platform::events::Weak<UIComponent> self(this);
     _deferredRunning = true;
     try {
         validate();
@@ -134,7 +131,7 @@ void UIComponent::_validateLaterDispatcher(platform::events::Event&) {
         static const log::ConsoleChannelORU channel("UIComponent");
         channel.catchError("_redraw", e);
     }
-    if (!*present) return;
+    if (!self) return;
     _deferredRunning = false;
     // Changes raised during the redraw are drawn at the next frame, not in this one.
     if (_flags.any()) schedule(true);

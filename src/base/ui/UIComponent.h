@@ -11,6 +11,7 @@
 #include "base/ui/UISprite.h"
 #include "base/ui/UIStyle.h"
 #include "platform/events/Event.h"
+#include "platform/events/Subscription.h"
 
 namespace base::ui {
 
@@ -95,8 +96,10 @@ private:
     Flags _flags;    // raised since the last redraw began
     Flags _drawing;  // what the redraw under way draws
     bool _redrawing = false;
-    bool _scheduled = false;
     bool _deferredRunning = false;
+    // The scheduled redraw: its frame and render waits.
+    platform::events::Subscription _frameWait;
+    platform::events::Subscription _renderWait;
 };
 
 }  // namespace base::ui

@@ -8,8 +8,6 @@ using platform::display::DisplayObject;
 
 UISprite::UISprite() { setCacheAsBitmap(true); }
 
-UISprite::~UISprite() { *_present = false; }
-
 geom::Size UISprite::size() const { return geom::Size(width(), height(), scale()); }
 
 double UISprite::scale() const { return (scaleX() + scaleY()) / 2; }
@@ -40,7 +38,7 @@ void UISprite::applySlicer() {
 
 void UISprite::unload() {
     _unloaded = true;
-    *_present = false;
+    _lifetime.release();
     if (_bitmap) {
         if (const auto& data = _bitmap->bitmapData()) data->dispose();
         if (_bitmap->parent() == this) removeChild(*_bitmap);

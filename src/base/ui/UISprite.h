@@ -8,6 +8,7 @@
 #include "base/ui/ClassOf.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
+#include "platform/events/Lifetime.h"
 
 namespace base::ui {
 
@@ -23,7 +24,6 @@ public:
     static constexpr const char* kSlicerName = "slicer";
 
     UISprite();
-    ~UISprite() override;
 
     // The displayed width and height, at the mean of the two scale factors.
     [[nodiscard]] virtual geom::Size size() const;
@@ -35,14 +35,11 @@ public:
     void setSize(const geom::Size& size) { setSize(size.width(), size.height()); }
     // Fits the sprite into the box keeping its proportions (a factor of 0.01 at least).
     virtual void scaleTo(const geom::Size& targetSize);
-    // Frees the snapshot, clears the filters, the grid and the mask, and removes the listeners
-    // recorded for the sprite in the listener registry. Subclasses remove what they added to
-    // other objects, then call it.
+    // Frees the snapshot, clears the filters, the grid and the mask, releases the sprite's
+    // lifetime and removes the listeners recorded for the sprite in the listener registry.
+    // Subclasses undo what their lifetime does not hold, then call it.
     virtual void unload();
     [[nodiscard]] bool unloaded() const { return _unloaded; }
-    // Reads true until the sprite is unloaded or destroyed: kept across a call that may end it
-    // (an event whose listener unloads the sprite).
-    [[nodiscard]] std::shared_ptr<const bool> presence() const { return _present; }
 
 protected:
     // Where a subclass makes its snapshot; the base makes none.
@@ -52,10 +49,13 @@ protected:
     void setBitmap(platform::display::Bitmap* bitmap) { _bitmap = bitmap; }
     void applySlicer();
 
+    // The subscriptions and scheduled calls of the sprite and its subclasses, released by
+    // unload() and before the sprite's children go.
+    platform::events::Lifetime _lifetime;
+
 private:
     platform::display::Bitmap* _bitmap = nullptr;
     bool _unloaded = false;
-    std::shared_ptr<bool> _present = std::make_shared<bool>(true);
 };
 
 // The graphic classes of skins, icons and decorations.

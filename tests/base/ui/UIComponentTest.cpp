@@ -165,7 +165,9 @@ TEST(UIComponent, appendToStylesKeepsTheCallersValuesUnlessOverwriting) {
         EXPECT_EQ(&same, &list);
         ASSERT_EQ(list.size(), c.size);
         EXPECT_EQ(std::get<double>(list.front().second), 1);
-        if (c.overwrite) EXPECT_EQ(std::get<double>(list.back().second), 5);
+        if (c.overwrite) {
+            EXPECT_EQ(std::get<double>(list.back().second), 5);
+        }
     }
     Styles none;
     UIComponent::appendToStyles(none, {{"x", 1.0}});

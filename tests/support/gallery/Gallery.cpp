@@ -18,6 +18,7 @@
 #include "gallery/GalleryArtwork.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
+#include "platform/events/Lifetime.h"
 #include "platform/tween/Tweener.h"
 
 namespace kel::gallery {
@@ -159,14 +160,14 @@ public:
             auto& b = addChild(std::make_unique<base::ui::mobile::ButtonMobile>(labels[i], lookStyles(true)));
             b.setSize(100 * s, 30 * s);
             b.move(12 * s + i * 110 * s, 32 * s);
-            b.addEventListener(base::ui::ButtonEvent::CLICK, platform::events::Listener::of(this, labels[i], [i, this](auto&) {
+            _lifetime += b.subscribe(base::ui::ButtonEvent::CLICK, [i, this] {
                 if (i == 0) showToast("<b>Recording</b> started", true);
                 if (i == 1)
                     showToast("A message longer than the toast may be wide goes on over several lines instead of "
                               "being cut at the right edge of the toast, as this one does.",
                               false);
                 if (i == 2) showToast(std::to_string(100 + 25 * (++_zoom % 8)) + "%", false, false, "docZoom");
-            }));
+            });
         }
         base::ui::Notification::init(stage);
         placeToast(stage);
@@ -177,6 +178,7 @@ public:
 
 private:
     int _zoom = 0;
+    platform::events::Lifetime _lifetime;
 };
 
 // A grid under a touch surface: drags pan it, pinches and double taps zoom it, and the zoom
@@ -192,10 +194,10 @@ public:
         placeToast(stage);
         for (auto type : {base::ui::TouchSurfaceEvent::DRAG, base::ui::TouchSurfaceEvent::ZOOM,
                           base::ui::TouchSurfaceEvent::QUICK_ZOOM})
-            _surface->addEventListener(type, platform::events::Listener::of(this, type.data(), [this, type](auto&) {
+            _lifetime += _surface->subscribe(type, [this, type] {
                 apply();
                 if (type != base::ui::TouchSurfaceEvent::DRAG) showZoom();
-            }));
+            });
         apply();
     }
 
@@ -216,6 +218,7 @@ private:
     base::geom::Size _area;
     GridContent* _content = nullptr;
     base::ui::TouchSurface* _surface = nullptr;
+    platform::events::Lifetime _lifetime;
 };
 
 }  // namespace
