@@ -15,6 +15,7 @@
 #include "base/ui/mobile/ButtonMobile.h"
 #include "base/ui/mobile/ButtonMobileBack.h"
 #include "platform/display/TextMeasurer.h"
+#include "platform/events/Lifetime.h"
 #include "platform/input/MouseEvent.h"
 
 using namespace base::ui;
@@ -66,6 +67,7 @@ protected:
     void watchClicks(Button& b, const std::string& prefix = "") {
         for (const auto& type : kClickEvents) watch(b, {type}, prefix);
     }
+    platform::events::Lifetime _lifetime;
 };
 
 }  // namespace
@@ -469,4 +471,54 @@ TEST(EButtonState, keysAndValuesFallBackToUp) {
     EXPECT_EQ(EButtonState::fromValue(4), 1u);
     EXPECT_EQ(EButtonState::fromValue(0, 2), 2u);
     EXPECT_EQ(EButtonState::toString(EButtonState::OVER), "over");
+}
+
+TEST_F(ButtonTest, theDecorationIsPlacedByItsPositionItsOwnSizeAndItsOffset) {
+    struct Case {
+        const char* position;
+        bool autoPosition;
+        platform::display::Point offset;
+        double x, y;
+    };
+    // A 10 × 10 decoration on a 100 × 40 button with a padding of 4.
+    const Case cases[] = {
+        {"left", true, {0, 0}, 4, 15},
+        {"right", true, {0, 0}, 86, 15},
+        {"center", true, {2, 3}, 47, 18},
+        {"right", false, {-10, 12}, 86, 32},  // its origin on the anchor, as the session's chat counter
+    };
+    for (const Case& c : cases) {
+        auto& b = add<Button>("", Styles{{"decoration", GraphicClass::of<Box<10>>()},
+                                         {"decorationPosition", std::string(c.position)},
+                                         {"decorationAutoPosition", c.autoPosition},
+                                         {"decorationOffset", c.offset}});
+        b.setSize(100, 40);
+        b.validate();
+        ASSERT_NE(b.decoration(), nullptr);
+        EXPECT_EQ(b.decoration()->x(), c.x) << c.position;
+        EXPECT_EQ(b.decoration()->y(), c.y) << c.position;
+        EXPECT_EQ(b.getChildIndex(*b.decoration()), b.numChildren() - 1);
+    }
+}
+
+// A "buttonRendered" handler that changes the button has the change drawn at the next frame,
+// once, instead of losing it or redrawing without end.
+TEST_F(ButtonTest, aChangeMadeByARenderedHandlerIsDrawnAtTheNextFrame) {
+    auto& b = add<Button>("short", Styles{{"autoWidth", true}});
+    frames();
+    const double shortWidth = b.width();
+    int renders = 0;
+    _lifetime += b.subscribe(ButtonEvent::RENDERED, [&] {
+        ++renders;
+        if (renders == 1) b.setLabel("a much longer label");
+    });
+    b.setEmphasized(true);
+    frames();
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(b.width(), shortWidth);
+    frames();
+    EXPECT_EQ(renders, 2);
+    EXPECT_GT(b.width(), shortWidth);
+    frames(3);
+    EXPECT_EQ(renders, 2);
 }
