@@ -22,6 +22,14 @@ public:
 
     std::map<std::string, double> ms;
 
+    // The time of a benchmark by its name, whose options follow a slash in the runs'
+    // ("displayList/min_time:2.000"); 0 when it did not run.
+    [[nodiscard]] double of(const std::string& name) const {
+        for (const auto& [key, value] : ms)
+            if (key.substr(0, key.find('/')) == name) return value;
+        return 0.0;
+    }
+
 private:
     static double multiplier(benchmark::TimeUnit unit) {
         switch (unit) {

@@ -159,11 +159,7 @@ int main(int argc, char** argv) {
     platform::runtime::Runtime::get().setVirtualClock(true);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    auto ms = [&collect](const std::string& name) {
-        for (const auto& [key, value] : collect.ms)
-            if (key.substr(0, key.find('/')) == name) return value;
-        return 0.0;
-    };
+    auto ms = [&collect](const std::string& name) { return collect.of(name); };
     const double toolkit = ms("buttonsThroughTheToolkit"), plain = ms("buttonsStraightOnTheDisplayList");
     const double laid = ms("labelsLaidOut"), measured = ms("labelTextsMeasured");
     std::printf("ui frame 1280x800 with 300 buttons, 30 changing state, through the toolkit: %.2f ms\n", toolkit);
