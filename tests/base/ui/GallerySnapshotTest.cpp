@@ -12,7 +12,10 @@
 #include "gallery/Gallery.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "base/ui/Notification.h"
 #include "platform/host/Host.h"
+#include "platform/input/InputInjector.h"
+#include "platform/input/InputManager.h"
 #include "support/Snapshot.h"
 
 namespace {
@@ -103,4 +106,25 @@ TEST_F(GallerySnapshot, aFrameThatDiffersBeyondTheToleranceFailsAndIsWrittenWith
     std::filesystem::remove(kel::test::snapshot_detail::failurePath(ref, ".actual.png"));
     ::unlink(ref.c_str());
     if (!wasUpdating.empty()) ::setenv("KEL_UPDATE_REFERENCES", wasUpdating.c_str(), 1);
+}
+
+// The touch page as a user drives it: a pinch and double taps show the zoom level in the toast.
+TEST_F(GallerySnapshot, theTouchPageShowsTheZoomInTheToast) {
+    platform::host::HostSettings settings;
+    settings.device = platform::host::HostSettings::Device::Tablet;
+    platform::host::Host::get().configure(settings);
+    platform::display::Stage stage(1280, 800);
+    platform::input::InputManager input(stage);
+    platform::input::InputInjector inject(input);
+    ASSERT_TRUE(kel::gallery::build("touch", stage));
+    inject.pinch({640, 400}, 100, 150);
+    ASSERT_NE(base::ui::Notification::instance(), nullptr);
+    EXPECT_EQ(base::ui::Notification::instance()->labelField().text(), "150%");
+    for (const char* shown : {"200%", "auto"}) {
+        kel::test::advance(1000);
+        inject.click(640, 400);
+        inject.click(640, 400);
+        EXPECT_EQ(base::ui::Notification::instance()->labelField().text(), shown);
+    }
+    platform::input::InputManager::setTouchMode(platform::input::TouchMode::TouchPoint);
 }
