@@ -159,14 +159,10 @@ int main(int argc, char** argv) {
     platform::runtime::Runtime::get().setVirtualClock(true);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    auto ms = [&collect](const std::string& name) { return collect.of(name); };
-    const double toolkit = ms("buttonsThroughTheToolkit"), plain = ms("buttonsStraightOnTheDisplayList");
-    const double laid = ms("labelsLaidOut"), measured = ms("labelTextsMeasured");
-    std::printf("ui frame 1280x800 with 300 buttons, 30 changing state, through the toolkit: %.2f ms\n", toolkit);
-    std::printf("ui same frame with the changes made straight on the display list: %.2f ms\n", plain);
-    std::printf("ui toolkit buttons / display list: %.2f\n", plain > 0 ? toolkit / plain : 0.0);
-    std::printf("ui 1000 labels of automatic width laid out: %.2f ms\n", laid);
-    std::printf("ui the same 1000 texts measured alone: %.2f ms\n", measured);
-    std::printf("ui labels laid out / texts measured: %.2f\n", measured > 0 ? laid / measured : 0.0);
+    collect.printPair("ui frame 1280x800 with 300 buttons, 30 changing state,", "buttonsStraightOnTheDisplayList",
+                      "changed straight on the display list", "buttonsThroughTheToolkit", "through the toolkit",
+                      "toolkit / display list");
+    collect.printPair("ui 1000 labels of automatic width,", "labelTextsMeasured", "their texts measured alone",
+                      "labelsLaidOut", "laid out", "laid out / measured");
     return 0;
 }
