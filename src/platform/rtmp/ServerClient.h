@@ -13,6 +13,7 @@
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -77,6 +78,8 @@ private:
     PendingCalls _pending{0};
     std::uint32_t _nextStream = 1;
     std::map<std::uint32_t, StreamState> _streams;
+    // The close that follows a refused connect.
+    runtime::Handle _hangUp;
 };
 
 }  // namespace platform::rtmp

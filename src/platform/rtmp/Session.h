@@ -13,8 +13,7 @@
 #include "platform/rtmp/Message.h"
 #include "platform/rtmp/Settings.h"
 #include "platform/rtmp/Transport.h"
-#include "platform/runtime/Handle.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Deadline.h"
 
 namespace platform::rtmp {
 
@@ -105,8 +104,7 @@ private:
     std::uint32_t _peerAcked = 0;
     std::int64_t _pingRoundTrip = -1;
     std::vector<std::uint8_t> _scratch;
-    runtime::Handle _deadline;
-    runtime::Runtime::Busy _busy;
+    runtime::Deadline _deadline;
 };
 
 }  // namespace platform::rtmp
