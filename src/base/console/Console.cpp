@@ -44,7 +44,8 @@ void Console::line(Level level, std::vector<std::string> strings, const std::str
     addLine(strings, static_cast<int>(level), channel);
 }
 
-void Console::addLine(const std::vector<std::string>& strings, int priority, const std::string& channel) {
+void Console::addLine(const std::vector<std::string>& strings, int priority, const std::string& channel,
+                      bool /*isRepeating*/, bool /*html*/, int /*stacks*/) {
     if (!kDebugBuild && !_visible) return;
     std::string text;
     text.reserve(64);

@@ -50,7 +50,10 @@ public:
     void line(Level level, std::vector<std::string> strings, const std::string& channel);
 
     // Receives every line. The base writes it out when the console is live (debug build or open).
-    virtual void addLine(const std::vector<std::string>& strings, int priority = 0, const std::string& channel = {});
+    // `isRepeating` (the line repeats the one before), `html` (its values are HTML) and `stacks`
+    // (stack frames to show; -1 for none) are for the console's view.
+    virtual void addLine(const std::vector<std::string>& strings, int priority = 0, const std::string& channel = {},
+                         bool isRepeating = false, bool html = false, int stacks = -1);
 
     // Starts the console with its password; typing the password afterwards toggles visibility.
     // The password is a setting of the build, never a literal of the code.

@@ -46,7 +46,7 @@ TEST(Fonts, classicNamesResolveToTheirMetricTwinsAndTheRestFallsBack) {
                  {"Times New Roman", "Liberation Serif"},
                  {"LIBERATION MONO", "Liberation Mono"},
                  {"Droid Sans,Helvetica,Verdana", "Liberation Sans"},
-                 {"Roboto, Helvetica Neue , Verdana", "DejaVu Sans"},
+                 {"Nonesuch Sans, Helvetica Neue , Verdana", "DejaVu Sans"},
                  {"No Such Font", "DejaVu Sans"}};
     for (const Case& c : cases) EXPECT_EQ(Fonts::firstAvailable(c.asked), c.family) << c.asked;
     EXPECT_TRUE(Fonts::isAvailable("dejavu sans"));

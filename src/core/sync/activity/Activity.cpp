@@ -111,8 +111,7 @@ void Activity::deactivateBreakOut(const std::vector<std::uint32_t>& participants
 }
 
 void Activity::messageReceived(const module::users::IUser* fromUser, const std::string& message) {
-    Value record = Value::object({{"fromUser", fromUser ? Value(fromUser->id()) : Value::null()}, {"message", message}});
-    ActivityEvent event(ActivityEvent::MESSAGE, Value::null(), std::move(record), fromUser);
+    ActivityEvent event(events::ActivityMessage{fromUser, message});
     dispatchEvent(event);
 }
 

@@ -195,21 +195,21 @@ TEST_F(ActivityTest, deactivatingMakesListedUsersParticipantsWithTheRightsGiven)
     EXPECT_EQ(recorder.seen.back(), "Activity.BreakOut true->false");
 }
 
-TEST_F(ActivityTest, messagesCarryTheSenderOrNone) {
-    std::vector<std::pair<const core::sync::module::users::IUser*, Value>> got;
+TEST_F(ActivityTest, messagesCarryTheSenderAsAUserOrNone) {
+    std::vector<core::sync::activity::events::ActivityMessage> got;
     activity->addEventListener(ActivityEvent::MESSAGE, Listener::of(this, nullptr, [&](Event& e) {
                                    auto& a = dynamic_cast<ActivityEvent&>(e);
                                    EXPECT_TRUE(a.oldValue().isNull());
-                                   got.emplace_back(a.fromUser(), a.newValue());
+                                   ASSERT_NE(a.message(), nullptr);
+                                   got.push_back(*a.message());
                                }));
     activity->messageReceived(nullptr, "bonjour");
     activity->messageReceived(users->myUser(), "salut");
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].first, nullptr);
-    EXPECT_TRUE(got[0].second["fromUser"].isNull());
-    EXPECT_EQ(got[0].second["message"].asString(), "bonjour");
-    EXPECT_EQ(got[1].first, users->myUser());
-    EXPECT_EQ(got[1].second["fromUser"].toUint32(), kMe);
+    EXPECT_EQ(got[0].fromUser, nullptr);
+    EXPECT_EQ(got[0].message, "bonjour");
+    EXPECT_EQ(got[1].fromUser, users->myUser());
+    EXPECT_EQ(got[1].message, "salut");
 }
 
 TEST_F(ActivityTest, everyRecordUpdateFiresAndResetsTheStart) {
