@@ -77,7 +77,7 @@ void Events::fail(std::string_view operation) {
 Events::Record* Events::record(const Dispatcher* dispatcher) {
     auto it = books().find(dispatcher);
     if (it == books().end()) return nullptr;
-    if (it->second.life.expired()) {
+    if (!it->second.life) {
         gone().insert(dispatcher);
         books().erase(it);
         return nullptr;
@@ -93,7 +93,7 @@ bool Events::recordedAndGone(const Dispatcher* dispatcher) {
 std::vector<const Events::Dispatcher*> Events::recorded() {
     std::vector<std::pair<std::uint64_t, const Dispatcher*>> order;
     for (auto it = books().begin(); it != books().end();) {
-        if (it->second.life.expired()) {
+        if (!it->second.life) {
             gone().insert(it->first);
             it = books().erase(it);
             continue;
@@ -136,7 +136,7 @@ void Events::book(Dispatcher* dispatcher, std::string_view type, Listener listen
     if (!r) {
         r = &books()[dispatcher];
         r->dispatcher = dispatcher;
-        r->life = dispatcher->lifetime();
+        r->life = dispatcher;
         r->order = nextOrder();
     }
     TypeList* list = findType(*r, type);

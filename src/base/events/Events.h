@@ -44,7 +44,7 @@ public:
     };
     struct Record {
         Dispatcher* dispatcher = nullptr;
-        std::weak_ptr<void> life;
+        platform::events::Weak<Dispatcher> life;
         std::uint64_t order = 0;
         // The number of event types that hold at least one listener (types, not listeners).
         std::uint32_t numListeners = 0;

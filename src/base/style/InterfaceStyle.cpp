@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <set>
+
+#include "base/log/ConsoleChannelORU.h"
 
 namespace base::style {
 
@@ -34,7 +35,10 @@ std::map<std::string, std::string> attributes(pugi::xml_node n) {
     return out;
 }
 
-void debugLine(const std::string& line) { std::cerr << line << '\n'; }
+void debugLine(const std::string& line) {
+    static const log::ConsoleChannelORU channel("InterfaceStyle");
+    channel.error(line);
+}
 
 }  // namespace
 
