@@ -92,6 +92,8 @@ public:
     [[nodiscard]] explicit operator bool() const { return static_cast<bool>(_fn); }
 
     void operator()(Event& e) const {
+        // Checked, not held: holding the owner's token through the call would make the owner look
+        // alive to its own survival checks after a listener destroyed it.
         if (alive()) _fn(e);
     }
 
