@@ -105,8 +105,10 @@ private:
     static void book(Dispatcher* dispatcher, std::string_view type, Listener listener, bool capture);
     static Record* record(const Dispatcher* dispatcher);
     static bool recordedAndGone(const Dispatcher* dispatcher);
+    // The matching entries of the type (every entry without a listener); with `lastOnly`, the
+    // last match alone.
     static void removeEntries(const Dispatcher* dispatcher, std::string_view type, const Listener* listener,
-                              bool capture);
+                              bool capture, bool lastOnly = false);
     static std::vector<const Dispatcher*> recorded();
     static void fail(std::string_view operation);
 };
