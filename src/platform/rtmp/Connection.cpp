@@ -46,6 +46,7 @@ unsigned Connection::objectEncoding() const { return connected() && !_noServer ?
 
 void Connection::connect(const std::string& uri, std::vector<Value> params) {
     if (_state != State::Idle) close();
+    ++_attempt;
     _params = std::move(params);
     if (uri.empty() || uri == "null") {
         // No server: connected at once, for progressive downloads.
@@ -177,11 +178,13 @@ void Connection::onConnectAnswer(Command& c) {
     const bool rejected = info.getString("code") == kRejected;
     _state = State::Idle;
     if (!rejected) return finish(std::move(info));
-    // A rejection is told, then the close that follows it.
+    // A rejection is told, then the close that follows it, both of this connect even when a
+    // listener of the first has connected again.
     const events::Weak<Connection> self(this);
+    const auto attempt = _attempt;
     drop();
-    if (!self || !status(std::move(info))) return;
-    status(StatusEvent::makeInfo(kClosed, "status", "rejected by the server"));
+    if (!self || !status(std::move(info), attempt)) return;
+    status(StatusEvent::makeInfo(kClosed, "status", "rejected by the server"), attempt);
 }
 
 void Connection::onServerCall(Command& c) {
@@ -296,13 +299,15 @@ void Connection::close() {
     if (wasActive) postStatus(StatusEvent::makeInfo(kClosed, "status", "closed"));
 }
 
-bool Connection::status(Value info) {
-    StatusEvent e(std::move(info));
+bool Connection::status(Value info, std::uint64_t attempt) {
+    StatusEvent e(std::move(info), attempt);
     return fire(e);
 }
 
 void Connection::postStatus(Value info) {
-    runtime::Runtime::get().post(*this, [this, info = std::move(info)]() mutable { status(std::move(info)); });
+    runtime::Runtime::get().post(*this, [this, info = std::move(info), attempt = _attempt]() mutable {
+        status(std::move(info), attempt);
+    });
 }
 
 }  // namespace platform::rtmp
