@@ -11,6 +11,7 @@
 #include "platform/display/TextField.h"
 #include "platform/events/Lifetime.h"
 #include "platform/runtime/Runtime.h"
+#include "support/FigureReporter.h"
 #include "support/MillisecondReporter.h"
 
 using base::events::Events;
@@ -137,19 +138,16 @@ void scheduleAndCancelTimers(benchmark::State& state) {
     state.SetLabel("runtime " + std::to_string(n) + " timers scheduled and cancelled (rounds/s)");
 }
 
-// One figure a line: the label and the rate; the times of the others are kept for their pairs.
-class FigureReporter : public kel::bench::MillisecondReporter {
+// One figure a line for the rates; the times of the others are kept for their pairs.
+class Reporter : public kel::bench::MillisecondReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         MillisecondReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("figure");
-            if (it == run.counters.end()) continue;
-            std::printf("%s: %.0f\n", run.report_label.c_str(), it->second.value);
-        }
-        std::fflush(stdout);
+        _figures.ReportRuns(runs);
     }
+
+private:
+    kel::bench::FigureReporter _figures;
 };
 }  // namespace
 
@@ -163,7 +161,7 @@ BENCHMARK(textFieldsSetUp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printPair("events 10,000 listeners", "subscribeAndReleaseThroughLifetime",
                        "subscribed and released through a Lifetime", "addAndRemoveListeners", "added and removed",
