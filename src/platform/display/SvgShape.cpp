@@ -25,15 +25,15 @@ void SvgShape::setPath(std::string path) {
     contentChanged();
 }
 
-const SvgImage* SvgShape::image() const {
+std::shared_ptr<const SvgImage> SvgShape::image() const {
     if (_unreadable || _path.empty()) return nullptr;
-    const SvgImage* image = SvgCache::get().image(_path);
+    auto image = SvgCache::get().image(_path);
     _unreadable = !image;
     return image;
 }
 
 std::optional<Rectangle> SvgShape::selfBounds(bool) const {
-    const SvgImage* image = this->image();
+    const auto image = this->image();
     if (!image || image->width() <= 0 || image->height() <= 0) return std::nullopt;
     const Point o = image->origin();
     return Rectangle{-o.x, -o.y, image->width(), image->height()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] bool paintsOnce() const override { return true; }
 
 private:
-    [[nodiscard]] const SvgImage* image() const;
+    [[nodiscard]] std::shared_ptr<const SvgImage> image() const;
 
     std::string _path;
     mutable bool _unreadable = false;
