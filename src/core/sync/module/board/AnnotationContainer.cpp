@@ -73,16 +73,12 @@ void AnnotationContainer::updateLabel() {
 void AnnotationContainer::updateLabelPosition() {
     if (!_annotation || !_label || !_holder) return;
     if (_labelOff) addChild(std::move(_labelOff));
-    platform::display::Point centre;
-    const auto* symbol = dynamic_cast<const SymbolAnnotation*>(_annotation);
-    const auto anchor = symbol ? symbol->getLabelRegistry() : AnnotationResult<DrawingPoint>(DrawingPoint());
-    if (symbol && anchor) {
-        centre = _holder->matrix().transformPoint({anchor.value().x(), anchor.value().y()});
-    } else {
-        // A symbol whose type is missing has no label point: the label goes on the drawing.
-        const auto bounds = _holder->getBounds(*this);
-        centre = {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
-    }
+    const auto bounds = _holder->getBounds(*this);
+    platform::display::Point centre{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
+    // A symbol's label goes on its type's label point; without a registered type, on the drawing.
+    if (const auto* symbol = dynamic_cast<const SymbolAnnotation*>(_annotation))
+        if (const auto anchor = symbol->getLabelRegistry())
+            centre = _holder->matrix().transformPoint({anchor.value().x(), anchor.value().y()});
     _label->move(centre.x - _label->width() / 2, centre.y - _label->height() / 2);
 }
 

@@ -47,7 +47,11 @@ TEST_F(TextDrawing, textBoxWrapsAtItsWidthAndGrowsDownward) {
     EXPECT_EQ(field->x(), 0);
     EXPECT_EQ(field->y(), 0);
     EXPECT_EQ(field->getTextFormat().font, "Arial");
-    // Nothing of the text is drawn right of the box.
+    // Ink below the first line, none right of the box.
+    bool below = false;
+    for (int y = 10 + int(lineHeight); y < 10 + int(field->height()); ++y)
+        for (int x = 10; x < 210; ++x) below = below || (probe(stage, x, y) & 0xFF) < 100;
+    EXPECT_TRUE(below);
     for (int y = 10; y < 10 + int(field->height()); y += 2) EXPECT_TRUE(near(probe(stage, 212, y), {255, 255, 255}, 0));
 }
 
