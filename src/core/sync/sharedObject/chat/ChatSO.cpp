@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/date/DateHelper.h"
@@ -40,6 +42,9 @@ std::optional<std::uint32_t> slotNumber(const std::string& name) {
     if (ec != std::errc() || end != last) return std::nullopt;
     return n;
 }
+
+// Past this many changes a synchronisation indexes the copy's slots instead of searching them.
+constexpr std::size_t kIndexedChanges = 16;
 
 std::string slotName(std::uint32_t number) { return ChatSO::kSlotPrefix + std::to_string(number); }
 
@@ -112,12 +117,25 @@ void ChatSO::onSync(const SyncEvent& event) {
         return;
     }
     const IUser* me = _users.myUser();
+    const auto& changes = event.changeList();
+    // The copy's slots are found one by one for a few changes, through an index for a whole history.
+    std::unordered_map<std::string_view, const Value*> index;
+    if (changes.size() > kIndexedChanges) {
+        const auto& slotsNow = _so->data().asObject().properties;
+        index.reserve(slotsNow.size());
+        for (const auto& [name, value] : slotsNow) index.emplace(name, &value);
+    }
+    auto slotValue = [&](const std::string& name) -> const Value& {
+        if (index.empty()) return _so->get(name);
+        const auto it = index.find(name);
+        return it == index.end() ? _so->get(name) : *it->second;
+    };
     std::vector<Slot> slots;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     bool echoed = false, collided = false;
-    for (const auto& change : event.changeList()) {
+    for (const auto& change : changes) {
         if (change.name.empty() || change.name == MESSAGE_COUNT || !seen.insert(change.name).second) continue;
-        const Value& value = _so->get(change.name);
+        const Value& value = slotValue(change.name);
         if (value.isUndefined()) continue;  // a deleted slot
         auto entry = readEntry(change.name, value);
         if (!entry) continue;
