@@ -216,6 +216,8 @@ TEST_F(ChatSOTest, whetherAMessageConcernsTheLocalUser) {
     EXPECT_FALSE(chatSO.isConcerned(*users->myUser(), noList));
 }
 
+// A listed sender is named as the users model names it; the slot's name serves only for a
+// sender no longer listed.
 TEST_F(ChatSOTest, anEntryIsReadFromItsSlot) {
     Value withRoom = messageSlot(kGone, "bye", 3);
     withRoom.set("BORoomId", "room-2");
@@ -316,15 +318,20 @@ TEST_F(ChatSOTest, noMessageTextOrReceiverReachesTheLog) {
     }
 }
 
-TEST_F(ChatSOTest, aMessageIsSentUnderTheSlotTheCounterNames) {
+// No message looks sent that was not: the send is refused while the main connection is down,
+// and before the object has its counter (no slot can be named).
+TEST_F(ChatSOTest, noMessageIsSentWhileTheConnectionIsDownOrTheCounterUnknown) {
     const Value entry = messageSlot(kMe, "hello");
-    // Before the object has its counter no slot can be named.
     EXPECT_EQ(chatSO.sendMessage(entry), ChatSO::SendResult::NotSynchronised);
     connectWith({}, 4);
     nc.up = false;
     EXPECT_EQ(chatSO.sendMessage(entry), ChatSO::SendResult::ConnectionDown);
     EXPECT_TRUE(nc.calls.empty());
-    nc.up = true;
+}
+
+TEST_F(ChatSOTest, aMessageIsSentUnderTheSlotTheCounterNames) {
+    const Value entry = messageSlot(kMe, "hello");
+    connectWith({}, 4);
     EXPECT_EQ(chatSO.sendMessage(entry), ChatSO::SendResult::Sent);
     ASSERT_EQ(nc.calls.size(), 1u);
     EXPECT_EQ(nc.calls[0].name, "writeChatEntry");
