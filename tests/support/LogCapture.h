@@ -24,7 +24,8 @@ public:
     LogCapture() : _previous(&Console::get()) { install(this); }
     ~LogCapture() override { install(_previous == this ? nullptr : _previous); }
 
-    void addLine(const std::vector<std::string>& strings, int priority, const std::string& channel) override {
+    void addLine(const std::vector<std::string>& strings, int priority, const std::string& channel, bool, bool,
+                 int) override {
         lines.push_back(Line{strings, priority, channel});
     }
 

@@ -87,8 +87,9 @@ void ConsoleORU::setVisible(bool visible) {
     dispatchEvent(e);
 }
 
-void ConsoleORU::addLine(const std::vector<std::string>& strings, int priority, const std::string& channel) {
-    Console::addLine(strings, priority, channel);
+void ConsoleORU::addLine(const std::vector<std::string>& strings, int priority, const std::string& channel,
+                         bool isRepeating, bool html, int stacks) {
+    Console::addLine(strings, priority, channel, isRepeating, html, stacks);
     const char* type = ConsoleORUEvent::INFO;
     std::string_view word = log::LogType::INFO;
     switch (static_cast<Level>(priority)) {

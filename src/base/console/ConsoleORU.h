@@ -34,7 +34,8 @@ public:
     // Fires "Visible" or "Hidden" every time, also when nothing changed.
     void setVisible(bool visible) override;
 
-    void addLine(const std::vector<std::string>& strings, int priority = 0, const std::string& channel = {}) override;
+    void addLine(const std::vector<std::string>& strings, int priority = 0, const std::string& channel = {},
+                 bool isRepeating = false, bool html = false, int stacks = -1) override;
 
     void logToFile(const std::string& message, std::string_view type);
 
