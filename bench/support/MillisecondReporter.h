@@ -20,6 +20,14 @@ public:
         }
     }
 
+    // The time of one benchmark by its function's name (the full names carry the options after a
+    // slash, "displayList/min_time:2.000"); 0 when it did not run.
+    [[nodiscard]] double of(const std::string& name) const {
+        for (const auto& [key, value] : ms)
+            if (key.substr(0, key.find('/')) == name) return value;
+        return 0.0;
+    }
+
     std::map<std::string, double> ms;
 
 private:
