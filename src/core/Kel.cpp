@@ -161,6 +161,9 @@ void Kel::fire(const char* type, std::string message, const api::UApi* data) {
 void Kel::failConnection(const std::string& text, bool withError) {
     _connected = false;
     _connecting = false;
+    // Signed out: the token is no longer kept alive (a refused renewal would otherwise come
+    // back with every keep-alive tick).
+    if (_api) _api->reset();
     if (withError) fire(KelCoreEvent::CONNECTION_ERROR, text);
     fire(KelCoreEvent::CONNECTION_FAILED, text);
 }
@@ -170,8 +173,7 @@ void Kel::_onCompleteAuthentication(api::APIBaseEvent&) {
         _connected = true;
         _serverURL = withoutTrailingSlash(_api->url());
         fire(KelCoreEvent::AUTHENTICATION_SUCCESS);
-        _api->call<api::APIUserInfoObject>("GetUserInfo", api::UApi(_api->token()),
-                                           [this](api::APIUserInfoObject& a) { _onUserInfo(a); }, {}, this);
+        getUserInfo();
     } catch (const std::exception& e) {
         const std::string text = base::log::ConsoleChannelORU::errorText(e);
         _log.catchError("_onCompleteAuthentication", e);
@@ -180,7 +182,21 @@ void Kel::_onCompleteAuthentication(api::APIBaseEvent&) {
     }
 }
 
+void Kel::getUserInfo() {
+    if (!_api || !_connected) {
+        _log.error("getUserInfo: aucune authentification en cours");
+        return;
+    }
+    _api->call<api::APIUserInfoObject>("GetUserInfo", api::UApi(_api->token()),
+                                       [this](api::APIUserInfoObject& a) { _onUserInfo(a); }, {}, this);
+}
+
 void Kel::_onUserInfo(api::APIUserInfoObject& answer) {
+    // The sign-in ended while the profile was asked for (a security refusal ends it first).
+    if (!_connected) return;
+    // The server accepted the sign-in: a network failure leaves it in place ("KelCore.NetworkError"
+    // has told of it) until getUserInfo() is called again.
+    if (answer.Result.networkFailure) return;
     if (!answer.Result.getState()) {
         const std::string code = answer.Result.Message.value_or("");
         fire(KelCoreEvent::USERCONFIG_ERROR, code, &answer);

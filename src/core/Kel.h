@@ -35,8 +35,11 @@ namespace core {
 // user enters. Outcomes are KelCoreEvents fired by the instance; the state is read everywhere
 // through the class-level accessors, which give the defaults while no instance exists.
 //
-// Only a refusal of the credentials ends a sign-in: a network failure of a later call reaches
-// that call's caller as a failed record and is reported as "KelCore.NetworkError".
+// Only a refusal (of the credentials, of the profile, or a certificate that fails) ends a
+// sign-in: a network failure of a later call reaches that call's caller as a failed record and is
+// reported as "KelCore.NetworkError". When that call is the profile's GetUserInfo, the user stays
+// signed in (`connected`, keep-alive running) and the caller asks again with getUserInfo().
+// Whenever "KelCore.ConnectionFailed" fires, the keep-alive stops.
 class Kel final : public platform::events::EventDispatcher {
 public:
     explicit Kel(std::uint32_t clientType = 1);
@@ -76,6 +79,9 @@ public:
                       std::string lastName, std::optional<std::string> serverType = std::nullopt);
     // Signs out locally: the keep-alive stops, token and server stay; no event fires.
     void disconnect();
+    // Asks for the account's profile again, after a network failure of the sign-in's GetUserInfo;
+    // its answer ends the sign-in as usual. Only while authenticated (`connected`).
+    void getUserInfo();
     // GetAccessInfo, then GetServerInfo; the records are kept only when both succeed.
     void accessActivity(std::string activityID);
     // The activities model while the user browses: made at the first call, then activated.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Kel.h"
+#include "core/api/API.h"
 #include "core/api/APIActivities.h"
 #include "core/api/APIRequestActivitiesList.h"
 #include "core/events/KelCoreEvent.h"
@@ -143,6 +144,59 @@ TEST_F(KelTest, aRefusedProfileEndsTheSignIn) {
     EXPECT_EQ(rec->seen, (Lines{"AuthenticationSuccess", "UserConfigError USER_LOCKED",
                                 "ConnectionFailed UserConfig failed: USER_LOCKED"}));
     EXPECT_FALSE(Kel::connected());
+    EXPECT_FALSE(Kel::api()->keepAliveRunning());
+}
+
+TEST_F(KelTest, aNetworkFailureOfTheProfileKeepsTheSignInUntilItIsAskedAgain) {
+    sim->addFault(Fault::drop("GetUserInfo"));
+    kel->connect(sim->url(), "alice", "Wonder-Land1");
+    waitFor("NetworkError");
+    ASSERT_EQ(rec->seen.size(), 2u);
+    EXPECT_EQ(rec->seen[0], "AuthenticationSuccess");
+    EXPECT_EQ(rec->seen[1].rfind("NetworkError ", 0), 0u) << rec->seen[1];
+    EXPECT_TRUE(Kel::connected());
+    EXPECT_TRUE(Kel::connecting());
+    EXPECT_TRUE(Kel::api()->keepAliveRunning());
+
+    rec->seen.clear();
+    kel->getUserInfo();
+    waitSignIn();
+    EXPECT_EQ(rec->seen, (Lines{"UserConfigSuccess", "ConnectionSuccess"}));
+    EXPECT_EQ(Kel::userInfo().lastName(), "Tremblay");
+}
+
+TEST_F(KelTest, aRenewalThatTheServerRefusesSignsOutAndStopsTheKeepAlive) {
+    signIn();
+    sim->revokeTokens();
+    sim->addFault(Fault::refuse("Auth", KelCoreEvent::code_authBadLogin));
+    std::string got;
+    kel->call<core::api::UApi>("GetServerInfo", core::api::UApi(Kel::apiToken()),
+                               [&](core::api::UApi& a) { got = a.Result.Message.value_or(""); });
+    waitFor("ConnectionFailed");
+    EXPECT_EQ(got, KelCoreEvent::code_authBadLogin);
+    EXPECT_EQ(rec->seen.back(), std::string("ConnectionFailed Authentification error: ") + KelCoreEvent::code_authBadLogin);
+    EXPECT_FALSE(Kel::connected());
+    EXPECT_FALSE(Kel::api()->keepAliveRunning());
+    kel::test::advance(core::api::API::kKeepAliveMs);
+    EXPECT_EQ(count("KeepAlive"), 0u);
+}
+
+TEST_F(KelTest, singleSignOnNeverProbesTheServerType) {
+    kel->connectSSO(sim->url() + "/", "sso-alice-link");
+    waitSignIn();
+    EXPECT_EQ(rec->seen, (Lines{"AuthenticationSuccess", "UserConfigSuccess", "ConnectionSuccess"}));
+    EXPECT_EQ(count("mod/kel/uapi/getversion"), 0u);
+    EXPECT_EQ(count("UApi/GetVersion"), 0u);
+    EXPECT_EQ(count("AuthSSO"), 1u);
+}
+
+TEST_F(KelTest, theServerURLIsKeptWithoutItsTrailingSlash) {
+    for (const char* url : {"https://kel.example.org", "https://kel.example.org/"}) {
+        kel->setServerURL(url);
+        EXPECT_EQ(Kel::serverURL(), "https://kel.example.org") << url;
+        EXPECT_EQ(Kel::getPictureURL("42"), "https://kel.example.org/application/downloadfile.aspx?filePathEncPhoto=42")
+            << url;
+    }
 }
 
 TEST_F(KelTest, aPluginSiteSignInLeavesTheKelServerForPictures) {

@@ -9,6 +9,7 @@ namespace {
 const std::pair<const char*, Fault::Kind> kKinds[] = {
     {"delay", Fault::Kind::Delay}, {"status", Fault::Kind::HttpStatus}, {"code", Fault::Kind::Code},
     {"invalidToken", Fault::Kind::InvalidToken}, {"drop", Fault::Kind::Drop}, {"stall", Fault::Kind::Stall},
+    {"body", Fault::Kind::Body},
 };
 
 bool readInt(const std::multimap<std::string, std::string>& params, const char* name, int& out, int lo, int hi) {
@@ -32,6 +33,12 @@ Fault Fault::httpStatus(std::string on, int status) {
 Fault Fault::refuse(std::string on, std::string code) {
     Fault f = make(std::move(on), Kind::Code);
     f.code = std::move(code);
+    return f;
+}
+
+Fault Fault::answer(std::string on, std::string body) {
+    Fault f = make(std::move(on), Kind::Body);
+    f.body = std::move(body);
     return f;
 }
 
@@ -64,6 +71,8 @@ std::optional<Fault> Fault::fromParams(const std::multimap<std::string, std::str
     if (!readInt(params, "status", f.status, 100, 599)) return fail("bad status");
     auto code = params.find("code");
     if (code != params.end()) f.code = code->second;
+    auto body = params.find("body");
+    if (body != params.end()) f.body = body->second;
     if (f.kind == Kind::Code && f.code.empty()) return fail("code missing");
     return f;
 }

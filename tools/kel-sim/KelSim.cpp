@@ -188,6 +188,9 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
         case Fault::Kind::Code:
             reply = _backend->refusal(route, fault->code);
             break;
+        case Fault::Kind::Body:
+            reply.body = fault->body;
+            break;
         case Fault::Kind::InvalidToken:
             _backend->revokeTokenIn(req.body);
             reply = _backend->handle(route, request);

@@ -70,9 +70,9 @@ public:
     void line(Level level, std::vector<std::string> strings, const std::string& channel);
 
     // Receives every line. The base shows it in the view, or writes it out without one, when the
-    // console is live (debug build or open). `isRepeating` says the line repeats the last one;
-    // `html` that it is in the display's HTML subset. C++ errors carry no stack trace, so `stacks`
-    // (how much of one to show) has nothing to act on.
+    // console is live (debug build or open). `isRepeating` says the line repeats the one before;
+    // `html` that its values are in the display's HTML subset; `stacks` is how many stack frames
+    // to show (-1 for none), which C++ errors do not carry.
     virtual void addLine(const std::vector<std::string>& strings, int priority = 0, const std::string& channel = {},
                          bool isRepeating = false, bool html = false, int stacks = -1);
 

@@ -185,7 +185,8 @@ std::string DateHelper::toString(double date, std::string_view dateFormat) {
     if (U_FAILURE(status)) return {};
     std::string out(dateFormat);
     const std::string fullYear = std::to_string(year);
-    replaceCode(out, "yyyy", fullYear, "yy", fullYear.size() >= 4 ? fullYear.substr(2, 2) : fullYear);
+    // "yy" is the third and fourth characters of the year's text, whatever its length.
+    replaceCode(out, "yyyy", fullYear, "yy", fullYear.size() > 2 ? fullYear.substr(2, 2) : std::string());
     replaceCode(out, "MM", twoDigits(month), "M", std::to_string(month));
     replaceCode(out, "dd", twoDigits(day), "d", std::to_string(day));
     replaceCode(out, "hh", twoDigits(hour), "h", std::to_string(hour));

@@ -1,5 +1,6 @@
 #include "base/local/LocalDataStore.h"
 
+#include "platform/amf/Amf.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/AppFolders.h"
 
@@ -29,37 +30,31 @@ LocalDataStore::LocalDataStore(std::string storeName, Options options)
 
 LocalDataStore::~LocalDataStore() = default;
 
-std::optional<std::string> LocalDataStore::encode(const Value& value) {
-    switch (value.type()) {
-        case Value::Type::Undefined:
-        case Value::Type::Null:
-            return std::string("z:");
-        case Value::Type::Boolean:
-            return std::string(value.asBool() ? "b:1" : "b:0");
-        case Value::Type::Number:
-            return "n:" + platform::numberToString(value.asNumber());
-        case Value::Type::String:
-            return "s:" + value.asString();
-        default:
-            return std::nullopt;
+std::optional<std::string> LocalDataStore::encode(const Value& value, std::string* error) {
+    auto bytes = platform::amf::encodeOne(value, platform::amf::Encoding::Amf3);
+    if (!bytes) {
+        if (error) *error = bytes.error().message;
+        return std::nullopt;
     }
+    return std::string(bytes.value().begin(), bytes.value().end());
 }
 
-std::optional<Value> LocalDataStore::decode(std::string_view text) {
-    if (text.size() < 2 || text[1] != ':') return std::nullopt;
-    std::string_view body = text.substr(2);
-    switch (text[0]) {
-        case 'z':
-            return Value::null();
-        case 'b':
-            return Value(body == "1");
-        case 'n':
-            return Value(platform::parseNumber(body));
-        case 's':
-            return Value(body);
-        default:
-            return std::nullopt;
+std::optional<Value> LocalDataStore::decode(std::string_view bytes) {
+    // Items of earlier runs: a kind letter, ":" and the text. No AMF3 value starts with a letter.
+    if (bytes.size() >= 2 && bytes[1] == ':') {
+        const std::string_view body = bytes.substr(2);
+        switch (bytes[0]) {
+            case 'z': return Value::null();
+            case 'b': return Value(body == "1");
+            case 'n': return Value(platform::parseNumber(body));
+            case 's': return Value(body);
+            default: break;
+        }
     }
+    auto value = platform::amf::decodeOne(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, platform::amf::Encoding::Amf3);
+    if (!value) return std::nullopt;
+    return std::move(value).value();
 }
 
 // Write, read back and remove one entry; then take every stored entry of this store.
@@ -71,6 +66,7 @@ void LocalDataStore::startSelfTest() {
     });
     _secret->store(_name, kTestEntry, *encode(Value("1")), [this](SecretStore::Result r) {
         if (stale()) return;
+        if (!r.ok && r.unavailable) return noSecretStore(r.error);
         if (!r.ok) return selfTestFailed(r.error);
         _secret->lookup(_name, kTestEntry, [this](SecretStore::Result r) {
             if (stale()) return;
@@ -91,8 +87,18 @@ void LocalDataStore::startSelfTest() {
 }
 
 void LocalDataStore::selfTestFailed(const std::string& message) {
-    _deadline.cancel();
     _log.warn(kSelfTestWarning + message);
+    useFile();
+}
+
+// A desktop without a Secret Service is an ordinary setting, not a failure.
+void LocalDataStore::noSecretStore(const std::string& message) {
+    _log.info("Pas de stockage chiffré sur ce bureau (" + message + "): les valeurs vont dans le fichier local.");
+    useFile();
+}
+
+void LocalDataStore::useFile() {
+    _deadline.cancel();
     // The secret store goes once its answer has unwound.
     platform::runtime::Runtime::get().post(*this, [this] { _secret.reset(); });
     openPersistent();
@@ -189,9 +195,10 @@ void LocalDataStore::write(std::string_view property, const Value& value) {
             return;
         }
         if (_isSecured) {
-            auto text = encode(value);
+            std::string why;
+            auto text = encode(value, &why);
             if (!text) {
-                _log.error(failure + "type de valeur non pris en charge");
+                _log.error(failure + why);
                 return;
             }
             _memory[std::string(property)] = value;

@@ -17,10 +17,14 @@
 
 namespace base::local {
 
-// The values the application remembers from one run to the next. It keeps them in the
-// desktop's Secret Service when that passes a self-test, else in an SQLite file of the data
-// folder. The secret entry "password" never reaches that file: without the Secret Service it
-// lives in memory for the run only.
+// The values the application remembers from one run to the next, any value as its AMF3 bytes.
+// It keeps them in the desktop's Secret Service when that passes a self-test, else in an SQLite
+// file of the data folder. The secret entry "password" never reaches that file: without the
+// Secret Service it lives in memory for the run only. A desktop without a Secret Service is
+// told by one information line; a service that fails the self-test, by a warning.
+//
+// eraseAll() while secured clears every item filed under the store's name: the Secret Service
+// is the desktop's, shared with other programs, so only this store's own items are touched.
 //
 // The Secret Service answers over D-Bus, so the self-test and the first reading of the stored
 // entries take a moment: the store fires "LocalDataStore.Ready" (from the loop) once it knows
@@ -60,9 +64,10 @@ public:
 
     [[nodiscard]] static bool isSecret(std::string_view property) { return property == "password"; }
 
-    // How a value travels as a secret text: its kind, ":" and its text.
-    [[nodiscard]] static std::optional<std::string> encode(const platform::Value& value);
-    [[nodiscard]] static std::optional<platform::Value> decode(std::string_view text);
+    // How a value travels as a secret: its AMF3 bytes (an item of an earlier run may also be a
+    // kind letter, ":" and a text).
+    [[nodiscard]] static std::optional<std::string> encode(const platform::Value& value, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<platform::Value> decode(std::string_view bytes);
 
 private:
     // What was written before the store was ready, in order, to be replayed on the backing.
@@ -74,6 +79,8 @@ private:
 
     void startSelfTest();
     void selfTestFailed(const std::string& message);
+    void noSecretStore(const std::string& message);
+    void useFile();
     void secured(std::map<std::string, std::string> items);
     void openPersistent();
     void becomeReady();

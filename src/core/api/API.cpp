@@ -172,7 +172,7 @@ void API::send(Loader loader) {
         _log.error(text);
         // The caller still hears of it, from the loop.
         std::shared_ptr<URLRequestObject> failed(std::move(loader));
-        Runtime::get().post(*this, [this, failed, text] { deliverFailure(*failed, text); });
+        Runtime::get().post(*this, [this, failed, text] { deliverFailure(*failed, Failure::Refused, text); });
         return;
     }
     loader->setSentToken(loader->record()->Token);
@@ -202,7 +202,7 @@ void API::_getServerType() {
 void API::_onGetVersion(const HttpResponse& response) {
     if (response.failure == HttpFailure::Security) {
         _log.error("Erreur de sécurité: " + failureText(response));
-        _failSignIn(Failure::Network, failureText(response));
+        _failSignIn(Failure::Refused, failureText(response));
         return;
     }
     if (ioFailure(response)) {
@@ -276,7 +276,7 @@ void API::_authenticateMoodle() {
 void API::_onMoodleAuthentication(const HttpResponse& response) {
     if (ioFailure(response) || response.failure == HttpFailure::Security) {
         _log.error("Erreur: " + failureText(response));
-        _failSignIn(Failure::Network, failureText(response));
+        _failSignIn(ioFailure(response) ? Failure::Network : Failure::Refused, failureText(response));
         return;
     }
     APIMoodleAuthentication answer;
@@ -315,17 +315,19 @@ void API::_onCallbackGeneric(std::uint64_t id, const HttpResponse& response) {
     Loader loader = std::move(it->second);
     _inFlight.erase(it);
 
-    if (ioFailure(response) || response.failure == HttpFailure::Security) {
+    const bool insecure = response.failure == HttpFailure::Security;
+    if (insecure || ioFailure(response)) {
         const std::string text = failureText(response);
-        if (response.failure == HttpFailure::Security) _log.error("Erreur de sécurité: " + text);
-        else _log.error("Erreur de chargement des données (IO_ERROR): " + text);
+        _log.error((insecure ? "Erreur de sécurité: " : "Erreur de chargement des données (IO_ERROR): ") + text);
+        // A certificate that fails is no passing network blip: it ends the sign-in.
+        const Failure kind = insecure ? Failure::Refused : Failure::Network;
         if (loader->signIn()) {
-            _failSignIn(Failure::Network, text);
+            _failSignIn(kind, text);
             return;
         }
-        APIErrorEvent e(ONNETWORK_ERROR, text);
+        APIErrorEvent e(insecure ? ONERROR_AUTHENTICATION : ONNETWORK_ERROR, text);
         dispatchEvent(e);
-        deliverFailure(*loader, kNetworkError + text);
+        deliverFailure(*loader, kind, text);
         return;
     }
 
@@ -413,16 +415,20 @@ void API::_onCompleteAuthentication(APIAuthenticationObject& answer) {
     _checkIfPendingCall();
 }
 
+// One waiting request goes again after each successful authentication answer and after each
+// answer handed over, so that the queue drains one exchange at a time. Never during a renewal:
+// the token would still be the refused one.
 void API::_checkIfPendingCall() {
-    std::deque<Loader> waiting;
-    waiting.swap(_pendingCall);
-    for (Loader& l : waiting) resend(std::move(l));
+    if (_signingIn || _pendingCall.empty()) return;
+    Loader next = std::move(_pendingCall.front());
+    _pendingCall.pop_front();
+    resend(std::move(next));
 }
 
 void API::_failPending(Failure kind, const std::string& message) {
     std::deque<Loader> waiting;
     waiting.swap(_pendingCall);
-    for (Loader& l : waiting) deliverFailure(*l, kind == Failure::Network ? kNetworkError + message : message);
+    for (Loader& l : waiting) deliverFailure(*l, kind, message);
 }
 
 void API::_failSignIn(Failure kind, const std::string& text) {
@@ -463,18 +469,21 @@ void API::_deactivateKeepAlive() {
 void API::_keepAliveTick() { call<UApi>("KeepAlive", UApi(_token, "KeepAlive"), nullptr); }
 
 void API::deliver(const URLRequestObject& loader, UApi& record) {
-    if (loader.callName() == "KeepAlive") return;
-    try {
-        loader.answer(record);
-    } catch (...) {
-        _log.catchError("callback of " + loader.callName());
+    if (loader.callName() != "KeepAlive") {
+        try {
+            loader.answer(record);
+        } catch (...) {
+            _log.catchError("callback of " + loader.callName());
+        }
     }
+    _checkIfPendingCall();
 }
 
-void API::deliverFailure(const URLRequestObject& loader, const std::string& message) {
+void API::deliverFailure(const URLRequestObject& loader, Failure kind, const std::string& text) {
     std::unique_ptr<UApi> failed = loader.reader().make();
     failed->Result.Status = "ERROR";
-    failed->Result.Message = message;
+    failed->Result.Message = kind == Failure::Network ? kNetworkError + text : text;
+    failed->Result.networkFailure = kind == Failure::Network;
     deliver(loader, *failed);
 }
 

@@ -29,12 +29,20 @@ namespace core::api {
 //
 // Outcomes of a sign-in leave as "onCompleteAuthentication" or "onErrorAuthentication" (a
 // refusal of the credentials, or a sign-in that could not reach the server). A network failure
-// of any other call is handed to that call's callback as a failed record and also reported as
-// "onNetworkError"; it ends no sign-in.
+// of any other call is handed to that call's callback as a failed record (marked
+// `networkFailure`) and also reported as "onNetworkError"; it ends no sign-in. A security
+// refusal (a certificate that fails) of any call is reported as "onErrorAuthentication": it ends
+// the sign-in; the call's callback still gets its failed record.
 //
 // Renewal: one at a time. Requests refused for an invalid token wait for it; each is written
-// again with the new token and sent once more; a renewal the server refuses fails every waiting
-// request with that refusal and is reported as one sign-in failure.
+// again with the new token and sent once more, one after the successful authentication answer
+// and then one after each answer handed over. A renewal the server refuses fails every waiting
+// request with that refusal and is reported as one sign-in failure; one that cannot reach the
+// server fails them as network failures and ends no sign-in.
+//
+// A renewal does not reset the client as a new sign-in does: the user is still signed in while
+// it runs, so `authenticated`, the keep-alive and the last authentication answer stay until its
+// own answer replaces them (and a renewal lost to the network leaves the keep-alive to try again).
 class API : public platform::events::EventDispatcher {
 public:
     static constexpr const char* SERVERTYPE_KEL = "Kel";
@@ -130,7 +138,8 @@ private:
     void _keepAliveTick();
 
     void deliver(const URLRequestObject& loader, UApi& record);
-    void deliverFailure(const URLRequestObject& loader, const std::string& message);
+    // A failed record: a network failure reads "Network error: " and the text, and is marked so.
+    void deliverFailure(const URLRequestObject& loader, Failure kind, const std::string& text);
     void warnIfPlain(const std::string& address) const;
     [[nodiscard]] static bool ioFailure(const platform::http::HttpResponse& response);
     [[nodiscard]] static std::string failureText(const platform::http::HttpResponse& response);

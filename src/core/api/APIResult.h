@@ -13,6 +13,8 @@ class APIResult : public serializer::Serializable {
 public:
     Text Status;
     Text Message;
+    // Set by the client when the call got no answer at all (a network failure); never on the wire.
+    bool networkFailure = false;
 
     // True exactly when Status is "SUCCESS" (case counts).
     [[nodiscard]] bool getState() const { return Status && *Status == "SUCCESS"; }

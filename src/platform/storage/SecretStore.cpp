@@ -18,14 +18,38 @@ const SecretSchema* schema() {
     return &s;
 }
 
+// No bus to reach, or no service on it; a call that was cancelled or timed out is no proof.
+bool serviceMissing(const GError* error) {
+    if (error->domain == G_IO_ERROR) return error->code != G_IO_ERROR_CANCELLED && error->code != G_IO_ERROR_TIMED_OUT;
+    if (error->domain != G_DBUS_ERROR) return false;
+    switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Moves a GError's message into the result and frees it.
 bool failed(GError* error, SecretStore::Result& r) {
     if (!error) return false;
     r.ok = false;
     r.error = error->message ? error->message : "Secret Service error";
+    r.unavailable = serviceMissing(error);
     g_error_free(error);
     return true;
 }
+
+constexpr const char* kContentType = "application/octet-stream";
 
 }  // namespace
 
@@ -85,7 +109,7 @@ void SecretStore::cancelAll() {
     for (const auto& job : dropped) {
         std::weak_ptr<void> life = lifetime();
         runtime::Runtime::get().postFromThread([this, life, id = job.id] {
-            if (life.lock()) finished(id, Result{false, "cancelled", {}, {}});
+            if (life.lock()) finished(id, Result{false, "cancelled", false, {}, {}});
         });
     }
 }
@@ -121,16 +145,23 @@ SecretStore::Result SecretStore::perform(const Job& job, void* c) {
     switch (job.op) {
         case Op::Store: {
             const std::string label = std::string("kel-mobile: ") + job.entry;
-            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), job.secret.c_str(),
-                                       cancellable, &error, "store", store, "entry", entry, nullptr);
+            SecretValue* value =
+                secret_value_new(job.secret.data(), static_cast<gssize>(job.secret.size()), kContentType);
+            secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, cancellable,
+                                              &error, "store", store, "entry", entry, nullptr);
+            secret_value_unref(value);
             failed(error, r);
             break;
         }
         case Op::Lookup: {
-            gchar* text = secret_password_lookup_sync(schema(), cancellable, &error, "store", store, "entry", entry,
-                                                      nullptr);
-            if (!failed(error, r) && text) r.secret = text;
-            if (text) secret_password_free(text);
+            SecretValue* value = secret_password_lookup_binary_sync(schema(), cancellable, &error, "store", store,
+                                                                    "entry", entry, nullptr);
+            if (!failed(error, r) && value) {
+                gsize n = 0;
+                const gchar* bytes = secret_value_get(value, &n);
+                r.secret = std::string(bytes, n);
+            }
+            if (value) secret_value_unref(value);
             break;
         }
         case Op::Clear:

@@ -15,7 +15,8 @@
 
 namespace platform::storage {
 
-// Text secrets in the desktop's Secret Service, filed under a store name and an entry name.
+// Secrets (byte strings) in the desktop's Secret Service, filed under a store name and an entry
+// name.
 //
 // The service is reached over D-Bus, which can take its time (a keyring being unlocked, a
 // service being started). So that the loop never waits, every call is queued to one worker
@@ -29,8 +30,11 @@ public:
     struct Result {
         bool ok = false;
         std::string error;
-        std::optional<std::string> secret;         // lookup: the text when the entry exists
-        std::map<std::string, std::string> items;  // loadAll: entry name to text
+        // The failure says there is no Secret Service at all: no session bus, or nothing on it
+        // provides the service.
+        bool unavailable = false;
+        std::optional<std::string> secret;         // lookup: the bytes when the entry exists
+        std::map<std::string, std::string> items;  // loadAll: entry name to bytes
     };
     using Done = std::function<void(Result)>;
 

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/amf/Amf.h"
+
 namespace platform::storage {
 
 namespace {
 
-// How a value's kind is kept beside it: SQLite alone cannot tell a boolean from a number.
-enum Kind : int { kNull = 0, kBoolean = 1, kNumber = 2, kText = 3 };
+// How a value is kept. Rows written before values went as AMF3 name their own kind, since
+// SQLite alone cannot tell a boolean from a number.
+enum Kind : int { kNull = 0, kBoolean = 1, kNumber = 2, kText = 3, kAmf3 = 4 };
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -149,6 +152,16 @@ std::optional<Value> SqliteStore::get(std::string_view name, std::string* error)
             int n = sqlite3_column_bytes(s.get(), 1);
             return Value(std::string(t ? t : "", static_cast<std::size_t>(n)));
         }
+        case kAmf3: {
+            const auto* b = static_cast<const std::uint8_t*>(sqlite3_column_blob(s.get(), 1));
+            const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1));
+            auto value = amf::decodeOne({b, b ? n : 0}, amf::Encoding::Amf3);
+            if (!value) {
+                setError(error, value.error().message);
+                return std::nullopt;
+            }
+            return std::move(value).value();
+        }
         default:
             setError(error, "unknown kind of value");
             return std::nullopt;
@@ -166,31 +179,14 @@ bool SqliteStore::set(std::string_view name, const Value& value, std::string* er
         setError(error, lastError());
         return false;
     }
-    sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    switch (value.type()) {
-        case Value::Type::Null:
-        case Value::Type::Undefined:
-            sqlite3_bind_int(s.get(), 2, kNull);
-            sqlite3_bind_null(s.get(), 3);
-            break;
-        case Value::Type::Boolean:
-            sqlite3_bind_int(s.get(), 2, kBoolean);
-            sqlite3_bind_int(s.get(), 3, value.asBool() ? 1 : 0);
-            break;
-        case Value::Type::Number:
-            sqlite3_bind_int(s.get(), 2, kNumber);
-            sqlite3_bind_double(s.get(), 3, value.asNumber());
-            break;
-        case Value::Type::String: {
-            const std::string& t = value.asString();
-            sqlite3_bind_int(s.get(), 2, kText);
-            sqlite3_bind_text(s.get(), 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            setError(error, "only null, booleans, numbers and texts are stored");
-            return false;
+    auto bytes = amf::encodeOne(value, amf::Encoding::Amf3);
+    if (!bytes) {
+        setError(error, bytes.error().message);
+        return false;
     }
+    sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s.get(), 2, kAmf3);
+    sqlite3_bind_blob(s.get(), 3, bytes.value().data(), static_cast<int>(bytes.value().size()), SQLITE_TRANSIENT);
     if (sqlite3_step(s.get()) != SQLITE_DONE) {
         setError(error, lastError());
         return false;

@@ -11,8 +11,9 @@ struct sqlite3;
 
 namespace platform::storage {
 
-// Named values in an SQLite file: null, booleans, numbers and texts, each read back with its
-// type. Every change is one transaction with bound parameters, so a crash loses nothing that
+// Named values in an SQLite file, each kept as its AMF3 bytes, so that any value reads back
+// equal (rows of earlier runs that hold a null, boolean, number or text in its own column still
+// read). Every change is one transaction with bound parameters, so a crash loses nothing that
 // was already stored. A file that is not a sound database is moved aside (to the same name with
 // ".corrupt") and replaced by an empty one; replacedCorrupt() tells that it happened.
 //
@@ -33,7 +34,7 @@ public:
 
     // The value, or nothing when the name is not stored or cannot be read.
     [[nodiscard]] std::optional<Value> get(std::string_view name, std::string* error = nullptr);
-    // Stores a null, boolean, number or text; other kinds are refused.
+    // Stores any value that AMF3 can carry; refused (false, `error` set) otherwise.
     [[nodiscard]] bool set(std::string_view name, const Value& value, std::string* error = nullptr);
     [[nodiscard]] bool erase(std::string_view name, std::string* error = nullptr);
     [[nodiscard]] bool clear(std::string* error = nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,25 @@ TEST_F(ConsoleORUTest, logFileTakesLevelsByItsFlags) {
     EXPECT_EQ(file.entries, (std::vector<std::string>{"KelConsole - WARN: attention", "KelConsole: bonjour",
                                                       "KelConsole - ERROR: ligne un\nligne deux"}));
 
-    // The file's own channel never reaches the file.
+    // The file's opening is told on its own channel, which never reaches the file.
     file.entries.clear();
     ConsoleORU::setLogFile(&file, true, true);
+    std::vector<std::string> told;
+    int tag = 0;
+    base::events::Events::addListener(&console, base::console::ConsoleORUEvent::DEBUG,
+                                      Listener::of(&tag, &tag, [&](Event& e) {
+                                          auto& ce = dynamic_cast<base::console::ConsoleORUEvent&>(e);
+                                          told.push_back(ce.channel());
+                                          for (const auto& s : ce.strings()) told.push_back(s);
+                                      }));
     base::log::LogFileEvent opened(base::log::LogFileEvent::OPENED, &file);
     file.dispatchEvent(opened);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], ConsoleORU::kLogFileChannel);
+    EXPECT_TRUE(std::regex_match(told[1], std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]>"))) << told[1];
+    EXPECT_EQ(told[2], "Opened log file: /tmp/app.log");
     EXPECT_TRUE(file.entries.empty());
+    base::events::Events::removeAllListeners(&console);
 }
 
 TEST_F(ConsoleORUTest, linesBecomeEventsOfTheirLevel) {

@@ -58,6 +58,15 @@ TEST(DateHelper, readsAndWritesLocalDates) {
     EXPECT_EQ(DateHelper::toString(march5 + 12 * 3600000.0, "hh:mm"), "21:07");
     EXPECT_EQ(DateHelper::toString(march5, "yyyy yyyy"), "2013 yyyy");  // only the first occurrence
     EXPECT_EQ(DateHelper::toString(march5, "d mois"), "5 7oi0");  // short codes also inside words
+
+    // "yy" is the third and fourth characters of the year's text, also for shorter years.
+    const struct {
+        const char* date;
+        const char* yy;
+    } years[] = {{"12013-03-05", "01"}, {"0999-03-05", "9"}, {"0045-03-05", ""}};
+    for (const auto& y : years)
+        EXPECT_EQ(DateHelper::toString(DateHelper::extractDate(y.date), "[yy]"), std::string("[") + y.yy + "]")
+            << y.date;
 }
 
 TEST(DateHelper, datesAcrossADaylightSavingChange) {

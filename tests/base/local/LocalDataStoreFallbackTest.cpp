@@ -10,8 +10,8 @@
 using base::local::LocalDataStore;
 using platform::Value;
 
-// This program runs with a D-Bus address that leads nowhere: the self-test fails and the store
-// falls back on its file, without the password.
+// This program runs with a D-Bus address that leads nowhere: there is no Secret Service, and the
+// store falls back on its file, without the password, with no warning.
 TEST(LocalDataStoreFallback, aMissingSecretServiceFallsBackOnTheFileWithoutThePassword) {
     kel::test::TempDir dir;
     kel::test::LogCapture log;
@@ -27,7 +27,10 @@ TEST(LocalDataStoreFallback, aMissingSecretServiceFallsBackOnTheFileWithoutThePa
         EXPECT_EQ(store.read("lastAccess"), Value("2016-02-29 10:00"));
         ASSERT_TRUE(kel::test::runUntil([&] { return store.ready(); }, 20000));
         EXPECT_FALSE(store.isSecured());
-        EXPECT_TRUE(log.has("n'a pas passé le test d'accès sécurisé. La fonction sécurisée a été désactivée: "));
+        const auto lines = log.of("LocalData-localData");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].priority, 0);  // information
+        EXPECT_EQ(lines[0].text().rfind("Pas de stockage chiffré sur ce bureau (", 0), 0u) << lines[0].text();
         EXPECT_EQ(store.read("lastAccess"), Value("2016-02-29 10:00"));
         EXPECT_EQ(store.read("password"), Value("c2NyYW1ibGVk"));
         ASSERT_NE(store.so(), nullptr);

@@ -41,17 +41,44 @@ void drain(LocalDataStore& store) {
     store.unload();
 }
 
+// Values of every kind, as entries: each must read back equal in a later run.
+const std::vector<std::pair<std::string, Value>>& kindsOfValues() {
+    static const std::vector<std::pair<std::string, Value>> values = {
+        {"bool", Value(true)},
+        {"text", Value("1")},
+        {"textWithZero", Value(std::string("a\0b é", 6))},
+        {"number", Value(-0.1)},
+        {"integer", Value(268435456)},
+        {"date", Value::date(1456740000000.0)},
+        {"array", Value::array({1, "deux", Value::null()}, {{"k", false}})},
+        {"object", Value::object({{"serverURL", "https://kel.example"}, {"ports", Value::array({1935, 443})}}, "Memo")},
+        {"bytes", Value::bytes({0, 255, 10})},
+    };
+    return values;
+}
+
+void writeEveryKind(LocalDataStore& store) {
+    for (const auto& [entry, value] : kindsOfValues()) store.write(entry, value);
+}
+
+void expectEveryKind(LocalDataStore& store) {
+    for (const auto& [entry, value] : kindsOfValues()) EXPECT_EQ(store.read(entry), value) << entry;
+}
+
 }  // namespace
 
-TEST(LocalDataStore, secretTextsKeepTheirKind) {
-    for (const Value& v : {Value(true), Value(false), Value("1"), Value(""), Value("a:b é"), Value(2.5), Value(-0.1),
-                           Value::null()}) {
-        auto text = LocalDataStore::encode(v);
-        ASSERT_TRUE(text);
-        EXPECT_EQ(LocalDataStore::decode(*text), v) << *text;
+TEST(LocalDataStore, secretsAreAMF3BytesAndItemsOfEarlierRunsStillRead) {
+    for (const auto& [entry, value] : kindsOfValues()) {
+        auto bytes = LocalDataStore::encode(value);
+        ASSERT_TRUE(bytes) << entry;
+        EXPECT_EQ(LocalDataStore::decode(*bytes), value) << entry;
     }
-    EXPECT_FALSE(LocalDataStore::encode(Value::array()));
+    EXPECT_EQ(LocalDataStore::encode(Value("1")), std::string("\x06\x03" "1", 3));
+    EXPECT_EQ(LocalDataStore::decode("s:a:b"), Value("a:b"));
+    EXPECT_EQ(LocalDataStore::decode("b:1"), Value(true));
+    EXPECT_EQ(LocalDataStore::decode("z:"), Value::null());
     EXPECT_FALSE(LocalDataStore::decode("junk"));
+    EXPECT_FALSE(LocalDataStore::encode(Value::object({{"", 1}})));  // AMF3 has no empty member name
 }
 
 TEST(LocalDataStore, securedStoreKeepsThePasswordInTheSecretService) {
@@ -69,6 +96,7 @@ TEST(LocalDataStore, securedStoreKeepsThePasswordInTheSecretService) {
         store->write("networkWarned", Value(true));
         store->write("serverType", Value("1"));
         store->write("userFirstName", Value::null());
+        writeEveryKind(*store);
         EXPECT_EQ(store->read("password"), Value("c2NyYW1ibGVk"));
         drain(*store);
     }
@@ -81,6 +109,7 @@ TEST(LocalDataStore, securedStoreKeepsThePasswordInTheSecretService) {
         EXPECT_EQ(store->read("serverType"), Value("1"));
         EXPECT_EQ(store->read("userFirstName", Value("absent")), Value::null());
         EXPECT_EQ(store->read(LocalDataStore::kTestEntry, Value("absent")), Value("absent"));
+        expectEveryKind(*store);
         store->erase("password");
         drain(*store);
     }
@@ -120,10 +149,12 @@ TEST(LocalDataStore, withoutASecretStoreEntriesGoToTheFileAndThePasswordNowhere)
         store->write("serverType", Value::null());
         EXPECT_EQ(store->read("serverType", Value("absent")), Value("absent"));
         EXPECT_EQ(store->so()->names(), (std::vector<std::string>{"networkWarned", "serverURL"}));
+        writeEveryKind(*store);
     }
     {
         auto store = readyStore("localData", inFolder(dir, false));
         EXPECT_EQ(store->read("serverURL"), Value("https://kel.example"));
+        expectEveryKind(*store);
         EXPECT_EQ(store->read("password", Value("absent")), Value("absent"));
         store->eraseAll();
         EXPECT_TRUE(store->so()->names().empty());

@@ -87,7 +87,9 @@ TEST(BitmapUtil, sizesFillsAndTransparency) {
         ASSERT_EQ(data->height(), c.height);
         EXPECT_EQ(data->transparent(), c.transparent);
         EXPECT_EQ(data->getPixel32(c.inX, c.inY), c.in);
-        if (c.outX >= 0) EXPECT_TRUE(near(data->getPixel32(c.outX, c.outY), c.out));
+        if (c.outX >= 0) {
+            EXPECT_TRUE(near(data->getPixel32(c.outX, c.outY), c.out));
+        }
     }
 }
 

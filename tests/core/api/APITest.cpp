@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/events/Events.h"
@@ -15,8 +17,10 @@
 #include "core/api/AuthenticationGuest.h"
 #include "core/api/AuthenticationSSO.h"
 #include "core/api/AuthenticationUser.h"
+#include "platform/http/TestCertificate.h"
 #include "support/KelSimSuite.h"
 #include "support/Loop.h"
+#include "support/TempDir.h"
 
 using core::api::API;
 using core::api::APIServerInfoObject;
@@ -118,6 +122,16 @@ protected:
         api.authenticate(std::move(request));
         ASSERT_TRUE(kel::test::runUntil([&] { return out.signInEnded(); }, 200000));
     }
+
+    // A client signed in to the simulator with an account, its outcomes cleared.
+    struct SignedIn {
+        SignedIn() {
+            signIn(api, out);
+            out.seen.clear();
+        }
+        API api{sim->url(), std::string(API::SERVERTYPE_KEL)};
+        Outcomes out{api};
+    };
 };
 
 TEST_F(APITest, eachSignInKindCallsItsOwnCall) {
@@ -254,11 +268,81 @@ TEST_F(APITest, anUnreachableServerAndAServerThatNeverAnswersFailTheSignIn) {
     EXPECT_EQ(silent.seen, std::vector<std::string>{"error no complete answer within 60000 ms"});
 }
 
-TEST_F(APITest, aNetworkFailureOfACallReachesItsCallbackAndEndsNoSignIn) {
-    API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+TEST_F(APITest, anUnsupportedServerTypeIsRememberedAndNotProbedAgain) {
+    API api(sim->siteUrl("other"));
     Outcomes out(api);
-    signIn(api, out);
+    signIn(api, out, account("alice.m", "Moodle-Pass1"));
+    EXPECT_EQ(out.seen, std::vector<std::string>{"error Unsupported server: Unknown"});
+    EXPECT_EQ(api.serverType(), "Unknown");
+    const std::size_t probes = count("getversion");
+    ASSERT_EQ(probes, 1u);
+
+    api.init(sim->siteUrl("other"));
     out.seen.clear();
+    signIn(api, out, account("alice.m", "Moodle-Pass1"));
+    EXPECT_EQ(count("getversion"), probes);
+    EXPECT_EQ(count("/other/application/uapi.asmx/Auth"), 1u);
+}
+
+TEST_F(APITest, anAuthenticationAnswerWithoutVersionKeepsTheVersion) {
+    const std::string answer = "<APIAuthenticationObject><Token>t1</Token><Result><Status>SUCCESS</Status>"
+                               "<Message/></Result>";
+    const std::string withoutVersion = answer + "</APIAuthenticationObject>";
+    const std::string emptyVersion = answer + "<Version/></APIAuthenticationObject>";
+    struct Case {
+        const std::string& body;
+        bool signedInBefore;
+        const char* version;
+    } cases[] = {
+        {withoutVersion, false, "4.9.0.0"},
+        {emptyVersion, false, "4.9.0.0"},
+        {withoutVersion, true, "5.2.0.1"},
+        {emptyVersion, true, "5.2.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body + (c.signedInBefore ? " after a sign-in that named it" : ""));
+        kel::test::LogCapture log;
+        API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+        Outcomes out(api);
+        if (c.signedInBefore) signIn(api, out);
+        out.seen.clear();
+        sim->addFault(Fault::answer("Auth", c.body));
+        signIn(api, out);
+        EXPECT_EQ(out.seen, std::vector<std::string>{"complete"});
+        EXPECT_EQ(api.token(), "t1");
+        EXPECT_EQ(api.version().join("."), c.version);
+        EXPECT_TRUE(log.has("API|Version serveur non reçue."));
+    }
+}
+
+TEST_F(APITest, aSecurityRefusalOfACallEndsTheSignInAndStillAnswersTheCall) {
+    kel::test::TempDir dir;
+    const auto cert = kel::test::TestCertificate::make(dir.path(), "loopback", "IP:127.0.0.1");
+    httplib::SSLServer tls(cert.certFile.c_str(), cert.keyFile.c_str());
+    tls.set_keep_alive_max_count(1);
+    tls.Post(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("<UApi/>", "text/xml"); });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { tls.listen_after_bind(); });
+
+    API api("https://127.0.0.1:" + std::to_string(port), std::string(API::SERVERTYPE_KEL));
+    Outcomes out(api);
+    Answers<APIUserInfoObject> answers;
+    api.call<APIUserInfoObject>("GetUserInfo", UApi(std::string("t")), answers.callback());
+    EXPECT_TRUE(kel::test::runUntil([&] { return !answers.got.empty(); }, 120000));
+    tls.stop();
+    serving.join();
+
+    ASSERT_EQ(out.seen.size(), 1u);
+    EXPECT_EQ(out.seen[0].rfind("error ", 0), 0u) << out.seen[0];
+    ASSERT_EQ(answers.got.size(), 1u);
+    EXPECT_EQ(answers.got[0], "ERROR " + out.seen[0].substr(6));
+}
+
+TEST_F(APITest, aNetworkFailureOfACallReachesItsCallbackAndEndsNoSignIn) {
+    SignedIn client;
+    API& api = client.api;
+    Outcomes& out = client.out;
 
     struct Case {
         Fault fault;
@@ -317,11 +401,69 @@ TEST_F(APITest, renewalSendsEachWaitingCallOnceMoreWithTheNewToken) {
     EXPECT_EQ(count("Auth"), 1u);
 }
 
-TEST_F(APITest, aRefusedRenewalFailsEveryWaitingCallAndIsOneSignInFailure) {
+TEST_F(APITest, eachAnswerLetsOneWaitingCallGoAgain) {
     API api(sim->url(), std::string(API::SERVERTYPE_KEL));
     Outcomes out(api);
     signIn(api, out);
+
+    // The renewal's answer comes late, so that both refusals are waiting for it.
+    kel::test::RealClock real;
+    sim->revokeTokens();
+    sim->addFault(Fault::delay("Auth", 300));
+    std::vector<std::string> answered;
+    const auto note = [&](UApi& a) {
+        answered.push_back(a.Result.Status.value_or("") + ", waiting " + std::to_string(api.pendingCount()));
+    };
+    api.call<UApi>("GetUserInfo", UApi(api.token()), note);
+    api.call<UApi>("GetServerInfo", UApi(api.token()), note);
+    ASSERT_TRUE(kel::test::runUntil([&] { return answered.size() == 2; }, 20000));
+    // The second call goes again only once the first has its answer.
+    EXPECT_EQ(answered, (std::vector<std::string>{"SUCCESS, waiting 1", "SUCCESS, waiting 0"}));
+    EXPECT_EQ(sim->journalOf("GetUserInfo").size() + sim->journalOf("GetServerInfo").size(), 4u);
+}
+
+TEST_F(APITest, aRenewalKeepsTheSignInWhileItRunsAndOneLostToTheNetworkSignsNobodyOut) {
+    API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+    Outcomes out(api);
+    signIn(api, out);
+    const std::string firstToken = *api.authenticationResponse()->Token;
     out.seen.clear();
+
+    sim->revokeTokens();
+    sim->addFault(Fault::stall("Auth"));
+    Answers<APIUserInfoObject> answers;
+    api.call<APIUserInfoObject>("GetUserInfo", UApi(api.token()), answers.callback());
+    ASSERT_TRUE(kel::test::runUntil([&] { return api.renewing(); }));
+    // Unlike a new sign-in, the renewal leaves the client as it was until its answer.
+    EXPECT_TRUE(api.authenticated());
+    EXPECT_TRUE(api.keepAliveRunning());
+    ASSERT_TRUE(api.authenticationResponse());
+    EXPECT_EQ(api.authenticationResponse()->Token, firstToken);
+    EXPECT_EQ(api.pendingCount(), 1u);
+
+    ASSERT_TRUE(kel::test::runUntil([&] { return !answers.got.empty(); }, 120000));
+    EXPECT_EQ(answers.got, std::vector<std::string>{"ERROR Network error: no complete answer within 60000 ms"});
+    EXPECT_EQ(out.seen, std::vector<std::string>{"network no complete answer within 60000 ms"});
+    EXPECT_TRUE(api.authenticated());
+    EXPECT_TRUE(api.keepAliveRunning());
+    EXPECT_FALSE(api.renewing());
+    EXPECT_EQ(api.pendingCount(), 0u);
+}
+
+TEST_F(APITest, renewingAGuestWhoCameWithoutAnIdCreatesTheGuestAgain) {
+    API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+    Outcomes out(api);
+    signIn(api, out, std::make_unique<core::api::AuthenticationGuest>(kClient, "", "1001", "Jean", "Neuf"));
+    sim->revokeTokens();
+    EXPECT_EQ(askUserInfo(api), std::vector<std::string>{"SUCCESS "});
+    EXPECT_EQ(count("CreateGuest"), 2u);
+    EXPECT_EQ(count("AuthGuest"), 0u);
+}
+
+TEST_F(APITest, aRefusedRenewalFailsEveryWaitingCallAndIsOneSignInFailure) {
+    SignedIn client;
+    API& api = client.api;
+    Outcomes& out = client.out;
 
     sim->revokeTokens();
     sim->addFault(Fault::refuse("Auth", "AUTH_FAILED_BAD_LOGIN"));
@@ -360,6 +502,52 @@ TEST_F(APITest, keepAliveGoesEveryFiveMinutesUntilReset) {
     kel::test::advance(2 * API::kKeepAliveMs);
     EXPECT_EQ(count("KeepAlive"), 2u);
     EXPECT_TRUE(api.token());  // reset keeps the token
+}
+
+TEST_F(APITest, emptyAndUnreadableAnswersReachTheCallbackAsRefusals) {
+    SignedIn client;
+    API& api = client.api;
+    Outcomes& out = client.out;
+    struct Case {
+        const char* body;
+        const char* answer;  // what the callback gets, up to its end
+    } cases[] = {
+        {"", " "},  // a record with an empty Result
+        {"<UApi><Result>", "ERROR Error parsing received data: "},
+        {"not xml at all", "ERROR Error parsing received data: "},
+    };
+    for (const Case& c : cases) {
+        kel::test::LogCapture log;
+        sim->addFault(Fault::answer("GetUserInfo", c.body));
+        const auto got = askUserInfo(api);
+        ASSERT_EQ(got.size(), 1u) << c.body;
+        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+        EXPECT_EQ(log.has("API|getDeserialize: "), *c.body != '\0') << c.body;
+    }
+    EXPECT_TRUE(out.seen.empty());
+}
+
+TEST_F(APITest, aKeepAliveAnswerThatIsRefusedOrUnreadableEndsNothing) {
+    SignedIn client;
+    API& api = client.api;
+    Outcomes& out = client.out;
+    struct Case {
+        Fault fault;
+        const char* logged;
+    } cases[] = {
+        {Fault::refuse("KeepAlive", "SERVER_BUSY"), "API|API call failed: SERVER_BUSY"},
+        {Fault::answer("KeepAlive", "not xml"), "API|getDeserialize: "},
+    };
+    for (const Case& c : cases) {
+        kel::test::LogCapture log;
+        sim->addFault(c.fault);
+        kel::test::advance(API::kKeepAliveMs);
+        EXPECT_TRUE(kel::test::runUntil([&] { return log.has(c.logged); }, 1000)) << c.logged;
+        EXPECT_TRUE(out.seen.empty());
+        EXPECT_TRUE(api.authenticated());
+        EXPECT_TRUE(api.keepAliveRunning());
+    }
+    EXPECT_EQ(count("KeepAlive"), 2u);
 }
 
 // A record that cannot be written.

@@ -25,9 +25,10 @@ TEST(SecretStore, storesReadsAndErasesInTheRealService) {
     if (!haveService()) GTEST_SKIP() << "no Secret Service in this run (scripts/test starts one)";
     SecretStore store;
     std::optional<SecretStore::Result> stored, read, all, cleared, gone;
-    store.store("secretStoreTest", "password", "s3cret é", [&](SecretStore::Result r) { stored = r; });
+    const std::string bytes("s3cret\0\x06é", 10);  // secrets are bytes, not texts
+    store.store("secretStoreTest", "password", bytes, [&](SecretStore::Result r) { stored = r; });
     EXPECT_FALSE(stored);  // answers come from the loop, never from inside the call
-    store.store("secretStoreTest", "other", "x");
+    store.store("secretStoreTest", "other", std::string("x\0", 2));
     store.lookup("secretStoreTest", "password", [&](SecretStore::Result r) { read = r; });
     store.loadAll("secretStoreTest", [&](SecretStore::Result r) { all = r; });
     store.clear("secretStoreTest", "password", [&](SecretStore::Result r) { cleared = r; });
@@ -35,10 +36,10 @@ TEST(SecretStore, storesReadsAndErasesInTheRealService) {
 
     EXPECT_TRUE(wait(stored).ok) << stored->error;
     ASSERT_TRUE(wait(read).ok) << read->error;
-    EXPECT_EQ(read->secret, "s3cret é");
+    EXPECT_EQ(read->secret, bytes);
     ASSERT_TRUE(wait(all).ok) << all->error;
     EXPECT_EQ(all->items.size(), 2u);
-    EXPECT_EQ(all->items["other"], "x");
+    EXPECT_EQ(all->items["other"], std::string("x\0", 2));
     EXPECT_TRUE(wait(cleared).ok);
     ASSERT_TRUE(wait(gone).ok);
     EXPECT_FALSE(gone->secret);

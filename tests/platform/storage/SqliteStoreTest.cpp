@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ using platform::storage::SqliteStore;
 TEST(SqliteStore, valuesReadBackWithTheirKindAfterReopening) {
     kel::test::TempDir dir;
     const std::string path = dir / "store.sqlite";
+    const Value list = Value::array({Value(1), Value::object({{"a", Value::date(0)}})});
     {
         SqliteStore s;
         ASSERT_TRUE(s.open(path));
@@ -24,7 +26,17 @@ TEST(SqliteStore, valuesReadBackWithTheirKindAfterReopening) {
         EXPECT_TRUE(s.set("nothing", Value::null()));
         EXPECT_TRUE(s.set("quote", Value("it's \"x\"; DROP TABLE entries; --")));
         EXPECT_TRUE(s.set("one", Value("replaced")));
-        EXPECT_FALSE(s.set("list", Value::array({Value(1)})));
+        EXPECT_TRUE(s.set("list", list));
+        EXPECT_FALSE(s.set("unnamed", Value::object({{"", 1}})));  // AMF3 cannot carry it
+    }
+    {
+        // Rows of an earlier run kept each kind in its own column.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO entries VALUES('oldFlag', 1, 1), ('oldText', 3, 'x')", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
     }
     SqliteStore s;
     ASSERT_TRUE(s.open(path));
@@ -34,7 +46,10 @@ TEST(SqliteStore, valuesReadBackWithTheirKindAfterReopening) {
     EXPECT_EQ(s.get("number"), Value(2.5));
     EXPECT_EQ(s.get("nothing"), Value::null());
     EXPECT_EQ(s.get("quote"), Value("it's \"x\"; DROP TABLE entries; --"));
-    EXPECT_FALSE(s.get("list"));
+    EXPECT_EQ(s.get("list"), list);
+    EXPECT_EQ(s.get("oldFlag"), Value(true));
+    EXPECT_EQ(s.get("oldText"), Value("x"));
+    EXPECT_FALSE(s.get("unnamed"));
     EXPECT_FALSE(s.get("never"));
     EXPECT_TRUE(s.erase("flag"));
     EXPECT_FALSE(s.get("flag"));

@@ -28,6 +28,9 @@ public:
     [[nodiscard]] const FMSConfig* fms() const { return _fms.get(); }
     [[nodiscard]] const KSSConfig* kss() const { return _kss.get(); }
     [[nodiscard]] const SessionConfig& session() const { return *_session; }
+    // Whether the main connection goes over TLS: a secure session whose media server is reached
+    // on rtmps. A secure session on rtmpe is not, which the access screen tells the user.
+    [[nodiscard]] bool isTLS() const { return _fms && _fms->isTLS(_session->secure()); }
 
     // Drops the media-server and screen-sharing parts; the session part stays readable.
     void unload();

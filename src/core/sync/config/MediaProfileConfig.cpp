@@ -43,7 +43,7 @@ void MediaProfileConfig::setActiveVideoResolution(std::uint32_t value) {
 }
 
 void MediaProfileConfig::setActiveQuality(std::uint32_t value) {
-    const auto bound = qualityBound();
+    const auto bound = length(_videoBandwidths.size());
     if (value < 1 || value > bound) {
         _log.error("La qualité donnée (" + number(value) +
                    ") excède les limites de la liste des qualités vidéo disponibles (1 à " + number(bound) + ").");
@@ -76,12 +76,8 @@ void MediaProfileConfig::setVideoResolutions(std::vector<VideoResolution> list) 
     }
 }
 
-std::uint32_t MediaProfileConfig::qualityBound() const {
-    return length(std::min(_videoBandwidths.size(), _audioRates.size()));
-}
-
-void MediaProfileConfig::boundQuality(const char* warning) {
-    const auto bound = qualityBound();
+void MediaProfileConfig::pullQualityWithin(std::size_t listLength, const char* warning) {
+    const auto bound = length(listLength);
     if (_activeQuality <= bound) return;
     _log.warn(std::string(warning) + " (" + number(_activeQuality) + "->" + number(bound) + ")");
     setActiveQuality(bound);
@@ -89,12 +85,14 @@ void MediaProfileConfig::boundQuality(const char* warning) {
 
 void MediaProfileConfig::setVideoBandwidths(std::vector<std::uint32_t> list) {
     _videoBandwidths = std::move(list);
-    boundQuality("Attention: le changement de la liste des qualité vidéo a entraîné la modification de la qualité active");
+    pullQualityWithin(_videoBandwidths.size(),
+                      "Attention: le changement de la liste des qualité vidéo a entraîné la modification de la qualité active");
 }
 
 void MediaProfileConfig::setAudioRates(std::vector<std::uint32_t> list) {
     _audioRates = std::move(list);
-    boundQuality("Attention: le changement de la liste des qualité audio a entraîné la modification de la qualité active");
+    pullQualityWithin(_audioRates.size(),
+                      "Attention: le changement de la liste des qualité audio a entraîné la modification de la qualité active");
     fire(MediaProfileEvent::AUDIO_RATES);
 }
 

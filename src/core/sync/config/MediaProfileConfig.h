@@ -16,10 +16,10 @@ class APIActivityInfoObject;
 namespace core::sync::config {
 
 // The audio and video encoding settings of one live session. The active video size indexes
-// videoResolutions; the active quality indexes both videoBandwidths and audioRates, so it is
-// bounded by the shorter of the two. Both indexes count from 1. The guarded settings refuse
-// values out of range with an error line and fire their events on a change; the others are
-// plain values.
+// videoResolutions; the active quality indexes both videoBandwidths and audioRates but only the
+// bandwidths bound it, so a quality past the end of a shorter audio list is accepted and its
+// audioRate answers none. Both indexes count from 1. The guarded settings refuse values out of
+// range with an error line and fire their events on a change; the others are plain values.
 //
 // Its log channel comes straight from the console, so the global switch of the class channels
 // does not silence it.
@@ -109,10 +109,8 @@ public:
     void unload();
 
 private:
-    // The highest quality that both lists can answer.
-    [[nodiscard]] std::uint32_t qualityBound() const;
-    // After a list of the quality changed: pulls the active quality back within the bound.
-    void boundQuality(const char* warning);
+    // After a list of the quality changed: pulls the active quality back to its length.
+    void pullQualityWithin(std::size_t listLength, const char* warning);
     void fire(const char* type);
 
     base::console::ConsoleChannel _log{"MediaProfile"};

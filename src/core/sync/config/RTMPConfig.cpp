@@ -42,15 +42,17 @@ const RTMPConfig::Ports* RTMPConfig::portsOf(const std::string& protocol) const 
     return nullptr;
 }
 
+std::string RTMPConfig::secureProtocolInUse() const { return _secureProtocol == "rtmpe" ? "rtmpe" : "rtmps"; }
+
+bool RTMPConfig::isTLS(bool secure) const { return secure && secureProtocolInUse() == "rtmps"; }
+
 std::vector<base::net::RTMPPort> RTMPConfig::getConnectionSequence(bool secure) const {
     std::vector<base::net::RTMPPort> sequence;
     if (secure) {
-        std::string protocol = _secureProtocol;
-        if (protocol != "rtmps" && protocol != "rtmpe") {
-            channel().warn("getConnectionSequence: the secure protocol '" + protocol +
+        const std::string protocol = secureProtocolInUse();
+        if (protocol != _secureProtocol)
+            channel().warn("getConnectionSequence: the secure protocol '" + _secureProtocol +
                            "' does not protect the connection; rtmps is used instead");
-            protocol = "rtmps";
-        }
         if (protocol == "rtmpe")
             channel().warn("getConnectionSequence: the secure connection uses rtmpe, which is not TLS");
         if (const auto* list = portsOf(protocol))

@@ -42,6 +42,12 @@ public:
     // session never goes out in the clear. Not secure: each protocol of the list on each of its
     // ports, else rtmp on 1935. Ports that read 0 or above 65535 are skipped.
     [[nodiscard]] std::vector<base::net::RTMPPort> getConnectionSequence(bool secure) const;
+    // The protocol of a secure connection: "rtmpe" when the server names it with its ports,
+    // otherwise "rtmps".
+    [[nodiscard]] std::string secureProtocolInUse() const;
+    // Whether the connection goes over TLS: only a secure one on rtmps. rtmpe is encrypted, but
+    // it is not TLS and proves nothing of the server.
+    [[nodiscard]] bool isTLS(bool secure) const;
 
 protected:
     // The protocol and port lists of the record; the record's secure protocol only comes with

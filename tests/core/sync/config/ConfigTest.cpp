@@ -191,6 +191,7 @@ TEST(ServerConfig, connectionSequences) {
         EXPECT_EQ(text(config.kss()->getConnectionSequence(secure)), c.expected);
         // Each call builds a new list.
         EXPECT_EQ(config.fms()->getConnectionSequence(secure), config.fms()->getConnectionSequence(secure));
+        EXPECT_EQ(config.isTLS(), std::string(c.expected).rfind("rtmps:", 0) == 0);
     }
 }
 
@@ -201,6 +202,8 @@ TEST(ServerConfig, secureProtocolsThatAreNotTlsAreLogged) {
     server.flashMedia.secureProtocol = "rtmpe";
     Config config(&server, access("1"));
     EXPECT_EQ(text(config.fms()->getConnectionSequence(true)), "rtmpe:1935");
+    EXPECT_TRUE(config.session().secure());
+    EXPECT_FALSE(config.isTLS());  // for the access screen to tell
     ASSERT_EQ(capture.of("RTMPConfig").size(), 1u);
     EXPECT_NE(capture.of("RTMPConfig")[0].text().find("not TLS"), std::string::npos);
     EXPECT_EQ(capture.of("RTMPConfig")[0].priority, 2);
@@ -243,6 +246,7 @@ TEST(ServerConfig, withoutServerRecordOrAfterUnloadOnlyTheSessionRemains) {
     Config none(nullptr, a);
     EXPECT_EQ(none.fms(), nullptr);
     EXPECT_EQ(none.kss(), nullptr);
+    EXPECT_FALSE(none.isTLS());
 
     APIServerInfoObject server;
     Config config(&server, a);

@@ -121,23 +121,26 @@ TEST_F(MediaProfileTest, anEmptyListKeepsTheIndexAndTheDerivedValueAnswersNone) 
     EXPECT_TRUE(fired.empty());
 }
 
-// One index reads two lists: it may never point past the shorter one.
-TEST_F(MediaProfileTest, theQualityIsBoundedByTheShorterOfItsLists) {
+// One index reads two lists, but only the bandwidths bound it.
+TEST_F(MediaProfileTest, theQualityIsBoundedByTheBandwidthsAlone) {
     profile.setAudioRates({5, 11});
     fired.clear();
     profile.setActiveQuality(3);
-    EXPECT_EQ(profile.activeQuality(), 1u);
-    EXPECT_TRUE(fired.empty());
-    EXPECT_EQ(lines().back(),
-              kError + "La qualité donnée (3) excède les limites de la liste des qualités vidéo disponibles (1 à 2).");
+    EXPECT_EQ(profile.activeQuality(), 3u);
+    EXPECT_EQ(fired, (std::vector<std::string>{kQuality}));
+    EXPECT_EQ(profile.videoBandwidth(), 51200u);
+    EXPECT_FALSE(profile.audioRate().has_value());
+    EXPECT_EQ(lines().back(), kError + "audioQuality: la qualité audio demandée (3) n'est pas définie.");
 
-    // A quality that the new audio list cannot answer is pulled back, then the rates change is heard.
+    // A new audio list shorter than the quality pulls it back, then the rates change is heard.
     profile.setAudioRates({5, 11, 22});
-    profile.setActiveQuality(3);
     fired.clear();
     profile.setAudioRates({8});
     EXPECT_EQ(profile.activeQuality(), 1u);
     EXPECT_EQ(fired, (std::vector<std::string>{kQuality, kQuality}));
+    EXPECT_EQ(lines().back(), kWarn +
+                                  "Attention: le changement de la liste des qualité audio a entraîné la modification de "
+                                  "la qualité active (3->1)");
     EXPECT_EQ(profile.audioRate(), 8u);
     EXPECT_EQ(profile.videoBandwidth(), 3072u);
 }
