@@ -301,7 +301,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    const double list = collect.of("displayList"), direct = collect.of("directCairo");
+    auto ms = [&collect](const std::string& name) { return collect.of(name); };
+    const double list = ms("displayList"), direct = ms("directCairo");
     std::printf("display frame 1280x800 (500 shapes, 100 texts, 20 bitmaps) through the display list: %.2f ms\n", list);
     std::printf("display same frame straight with Cairo: %.2f ms\n", direct);
     std::printf("display list / straight Cairo: %.2f\n", direct > 0 ? list / direct : 0.0);

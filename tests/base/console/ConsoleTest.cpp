@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,16 +8,15 @@
 #include "base/console/ConsoleORUConfigEvent.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "platform/console/ConsoleView.h"
-#include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/InputManager.h"
+#include "support/Snapshot.h"
 
 using base::console::ConsoleORU;
 using base::console::ConsoleORUConfigEvent;
-using platform::display::BitmapData;
 using platform::display::Sprite;
 using platform::display::Stage;
 using platform::display::TextField;
@@ -30,51 +24,6 @@ using platform::display::TextField;
 namespace {
 // Only for these tests: the real one is a setting of the build.
 constexpr const char* kPassword = "k3l4dbg9";
-
-// The frame against a reference PNG of this folder, each channel within `tolerance`. With
-// KEL_UPDATE_REFERENCES=1 the frame becomes the reference. A mismatch leaves the frame and a
-// diff (mismatches in red over a faded frame) in the scratch folder.
-::testing::AssertionResult matchesReference(const BitmapData& frame, const std::string& name, int tolerance = 8) {
-    const char* source = std::getenv("KEL_SOURCE_DIR");
-    if (!source) return ::testing::AssertionFailure() << "KEL_SOURCE_DIR is not set";
-    const std::string reference = std::string(source) + "/tests/base/console/references/" + name;
-    if (const char* update = std::getenv("KEL_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-        if (!frame.writePng(reference)) return ::testing::AssertionFailure() << "cannot write " << reference;
-        return ::testing::AssertionSuccess() << "wrote " << reference;
-    }
-    cairo_surface_t* png = cairo_image_surface_create_from_png(reference.c_str());
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> hold(png, cairo_surface_destroy);
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS)
-        return ::testing::AssertionFailure() << "no reference " << reference << " (KEL_UPDATE_REFERENCES=1 writes it)";
-    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-    if (w != frame.width() || h != frame.height())
-        return ::testing::AssertionFailure() << "frame " << frame.width() << "x" << frame.height() << ", reference "
-                                             << w << "x" << h;
-    cairo_surface_flush(png);
-    const unsigned char* data = cairo_image_surface_get_data(png);
-    const int stride = cairo_image_surface_get_stride(png);
-    BitmapData diff(w, h, false, 0);
-    int bad = 0, worst = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-            const std::uint32_t got = frame.getPixel(x, y);
-            int d = 0;
-            for (int shift : {16, 8, 0})
-                d = std::max(d, std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)));
-            worst = std::max(worst, d);
-            if (d > tolerance) ++bad;
-            const std::uint32_t faded = 0xC0 + ((got >> 8) & 0xFF) / 4;
-            diff.setPixel(x, y, d > tolerance ? 0xFF0000 : (faded << 16 | faded << 8 | faded));
-        }
-    if (bad == 0) return ::testing::AssertionSuccess();
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-" + std::to_string(::getpid()) + "-";
-    (void)frame.writePng(out + name);
-    (void)diff.writePng(out + "diff-" + name);
-    return ::testing::AssertionFailure() << bad << " pixels differ from " << reference << " (worst by " << worst
-                                         << "); frame and diff in " << out << "*" << name;
-}
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -196,5 +145,5 @@ TEST_F(ConsoleTest, theConsoleOverAScreenMatchesItsReference) {
     console->addLine({"<b>Gras</b> et <i>italique</i>"}, 0, "Chat", false, true);
     channel.info("token=abc123");
     stage.render();
-    EXPECT_TRUE(matchesReference(stage.frame(), "console-over-screen.png"));
+    EXPECT_TRUE(kel::test::matchesReference(stage.frame(), "base/console/references/console-over-screen.png"));
 }
