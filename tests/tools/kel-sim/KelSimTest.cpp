@@ -275,6 +275,8 @@ TEST_F(KelSimTest, pluginSitesProbeAndSignInInTheirLayout) {
 
 TEST_F(KelSimTest, tokensAndAccessAreChecked) {
     std::string token = signIn();
+    // One character changed: a token that already starts with "x" must still change.
+    const std::string forged = (token[0] == 'x' ? "y" : "x") + token.substr(1);
     struct Case {
         const char* call;
         std::string body;
