@@ -101,8 +101,9 @@ public:
             _fn(e);
             return;
         }
-        auto keep = _guard.lock();
-        if (keep) _fn(e);
+        // Checked, not held: holding the owner's token through the call would make the owner look
+        // alive to its own survival checks after a listener destroyed it.
+        if (!_guard.expired()) _fn(e);
     }
 
 private:

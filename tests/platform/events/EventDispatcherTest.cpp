@@ -162,3 +162,27 @@ TEST(EventDispatcher, dispatchErasesTheListenersOfDeadOwners) {
     EXPECT_EQ(captured.use_count(), 1);  // the entry and its callable are gone, not just skipped
     EXPECT_FALSE(d.hasEventListener("x"));
 }
+
+namespace {
+bool lastFireSurvived = true;
+// A model that answers a producer's event with one of its own.
+struct Relay : EventDispatcher {
+    void onInput(Event&) {
+        Event out("out");
+        lastFireSurvived = fire(out);
+    }
+};
+}  // namespace
+
+// The producer's call of a bound handler must not keep the handler's owner looking alive.
+TEST(EventDispatcher, fireInsideABoundHandlerTellsThatItsOwnerDied) {
+    EventDispatcher producer;
+    auto relay = std::make_unique<Relay>();
+    producer.addEventListener("in", Listener::bind(relay.get(), &Relay::onInput));
+    int tag;
+    relay->addEventListener("out", Listener::of(&producer, &tag, [&](Event&) { relay.reset(); }));
+    Event in("in");
+    producer.dispatchEvent(in);
+    EXPECT_EQ(relay, nullptr);
+    EXPECT_FALSE(lastFireSurvived);
+}
