@@ -33,6 +33,7 @@ public:
         std::string path;  // decoded, without query
         std::multimap<std::string, std::string> params;
         std::string body;
+        std::map<std::string, std::string> headers;  // those the back end reads: "token", "sID"
     };
     struct Reply {
         int status = 200;
@@ -43,9 +44,10 @@ public:
     };
     // What a request path names.
     struct Route {
-        enum class Kind { Api, Probe, PluginAuth, Picture, NotFound };
+        enum class Kind { Api, Probe, PluginAuth, Picture, Page, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
+        std::string file;  // a page file or welcome image, under the application address
         const Seed::Site* site = nullptr;
         bool vintagePath = false;
     };
@@ -68,6 +70,7 @@ public:
     static constexpr const char* kBadVersion = "AUTH_FAILED_BAD_VERSION";
     static constexpr const char* kInvalidRequest = "INVALID_REQUEST";
     static constexpr const char* kInvalidRecord = "INVALID_RECORD";
+    static constexpr const char* kInvalidSessionId = "INVALID_SESSIONID";
 
     explicit Backend(Seed seed);
 
@@ -105,6 +108,8 @@ private:
     Reply probe(const Route& route, const Request& request) const;
     Reply pluginAuth(const Route& route, const Request& request);
     Reply picture(const Request& request) const;
+    // A document page or a welcome image, for a token and a session id that GetAccessInfo gave.
+    Reply page(const Route& route, const Request& request) const;
 
     [[nodiscard]] std::string newSession(Session s);
     [[nodiscard]] bool sees(const Session& s, const Seed::Activity& a) const;
@@ -119,6 +124,7 @@ private:
     Seed _seed;
     Addresses _addresses;
     std::map<std::string, Session> _sessions;
+    std::map<std::string, std::string> _sessionIds;  // each SessionId handed out, to its activity
     std::vector<Seed::Guest> _createdGuests;
     std::map<std::string, std::string> _pluginSso;  // single-use tokens of the plug-in sites
     unsigned _nextGuest = 90001;
