@@ -3,7 +3,6 @@
 // participants. Two answers alternate so that every merge changes every object it names.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -141,13 +140,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    auto figures = [&](const char* what, const char* mapName, const char* mergeName) {
-        const double map = collect.ms[mapName], merge = collect.ms[mergeName];
-        std::printf("activities %s read and map: %.2f ms\n", what, map);
-        std::printf("activities %s read, map and merge: %.2f ms\n", what, merge);
-        std::printf("activities %s with merge / without: %.2f\n", what, map > 0 ? merge / map : 0.0);
-    };
-    figures("list of 1000", "listMap", "listMapAndMerge");
-    figures("detail with 2000 participants", "detailMap", "detailMapAndMerge");
+    collect.printPair("activities list of 1000", "listMap", "read and map", "listMapAndMerge", "read, map and merge",
+                      "with merge / without");
+    collect.printPair("activities detail with 2000 participants", "detailMap", "read and map", "detailMapAndMerge",
+                      "read, map and merge", "with merge / without");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ public:
     }
 
     std::map<std::string, double> ms;
+
+    // Two benchmarks' times and the ratio of the second to the first, one figure a line:
+    // "<what> <firstLabel>: x ms", "<what> <secondLabel>: y ms", "<what> <ratioLabel>: r".
+    void printPair(const std::string& what, const std::string& first, const char* firstLabel,
+                   const std::string& second, const char* secondLabel, const char* ratioLabel) {
+        const double a = ms[first], b = ms[second];
+        std::printf("%s %s: %.2f ms\n", what.c_str(), firstLabel, a);
+        std::printf("%s %s: %.2f ms\n", what.c_str(), secondLabel, b);
+        std::printf("%s %s: %.2f\n", what.c_str(), ratioLabel, a > 0 ? b / a : 0.0);
+    }
 
 private:
     static double multiplier(benchmark::TimeUnit unit) {

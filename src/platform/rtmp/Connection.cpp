@@ -46,6 +46,7 @@ unsigned Connection::objectEncoding() const { return connected() && !_noServer ?
 
 void Connection::connect(const std::string& uri, std::vector<Value> params) {
     if (_state != State::Idle) close();
+    ++_attempt;
     _params = std::move(params);
     if (uri.empty() || uri == "null") {
         // No server: connected at once, for progressive downloads.
@@ -176,12 +177,14 @@ void Connection::onConnectAnswer(Command& c) {
     const bool rejected = info.getString("code") == kRejected;
     _state = State::Idle;
     if (!rejected) return finish(std::move(info));
-    // A rejection is told, then the close that follows it.
+    // A rejection is told, then the close that follows it, both of this connect even when a
+    // listener of the first has connected again.
     std::weak_ptr<void> life = lifetime();
+    const auto attempt = _attempt;
     drop();
-    status(std::move(info));
+    status(std::move(info), attempt);
     if (life.expired()) return;
-    status(StatusEvent::makeInfo(kClosed, "status", "rejected by the server"));
+    status(StatusEvent::makeInfo(kClosed, "status", "rejected by the server"), attempt);
 }
 
 void Connection::onServerCall(Command& c) {
@@ -301,13 +304,15 @@ void Connection::close() {
     if (wasActive) postStatus(StatusEvent::makeInfo(kClosed, "status", "closed"));
 }
 
-void Connection::status(Value info) {
-    StatusEvent e(std::move(info));
+void Connection::status(Value info, std::uint64_t attempt) {
+    StatusEvent e(std::move(info), attempt);
     dispatchEvent(e);
 }
 
 void Connection::postStatus(Value info) {
-    runtime::Runtime::get().post(*this, [this, info = std::move(info)]() mutable { status(std::move(info)); });
+    runtime::Runtime::get().post(*this, [this, info = std::move(info), attempt = _attempt]() mutable {
+        status(std::move(info), attempt);
+    });
 }
 
 }  // namespace platform::rtmp

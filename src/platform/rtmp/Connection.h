@@ -52,6 +52,9 @@ public:
     [[nodiscard]] bool connected() const { return _state == State::Connected; }
     // The address of the last connect ("null" for none).
     [[nodiscard]] const std::string& uri() const { return _uri; }
+    // The number of the last connect, from 1. A status tells the connect it reports on, so that
+    // the close of an abandoned connect, which comes after the next one has started, is known.
+    [[nodiscard]] std::uint64_t attempt() const { return _attempt; }
     // The requested encoding while not connected, the negotiated one while connected.
     [[nodiscard]] unsigned objectEncoding() const;
     void setObjectEncoding(unsigned encoding) { _requestedEncoding = encoding == 3 ? 3 : 0; }
@@ -90,7 +93,8 @@ private:
     void onSharedObjectMessage(const Message& m);
     // Ends the connection and posts the status that tells it.
     void finish(Value info);
-    void status(Value info);
+    void status(Value info, std::uint64_t attempt);
+    void status(Value info) { status(std::move(info), _attempt); }
     void postStatus(Value info);
     void drop();
     void updateBusy();
@@ -98,6 +102,7 @@ private:
     Settings _settings;
     State _state = State::Idle;
     std::string _uri = "null";
+    std::uint64_t _attempt = 0;
     std::optional<Address> _address;
     std::vector<Value> _params;
     unsigned _requestedEncoding = 3;

@@ -106,6 +106,8 @@ void Stream::close() {
                                  Session::kCommandChunkStream);
     }
     if (_connection && _id) _connection->detach(_id, this);
+    // Detached: a closed stream never reaches its connection again, which may go first.
+    _id = 0;
     _closed = true;
     _queue.clear();
     _busy.reset();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/http/LoopbackServer.h"
 #include "platform/http/RawServer.h"
 #include "platform/http/TestCertificate.h"
 #include "support/Loop.h"

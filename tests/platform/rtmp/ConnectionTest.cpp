@@ -15,9 +15,11 @@ namespace {
 // Records the statuses of a connection.
 struct Statuses {
     std::vector<Value> infos;
+    std::vector<std::uint64_t> attempts;
     explicit Statuses(events::EventDispatcher& d) {
         d.addEventListener(StatusEvent::kType, events::Listener::of(this, this, [this](events::Event& e) {
                                infos.push_back(static_cast<StatusEvent&>(e).info());
+                               attempts.push_back(static_cast<StatusEvent&>(e).attempt());
                            }));
     }
     [[nodiscard]] std::vector<std::string> codes() const {
@@ -160,6 +162,27 @@ TEST(Connection, aRejectionIsFollowedByClosed) {
     EXPECT_FALSE(c.connected());
 }
 
+// A listener that connects again on the rejection: the close that follows still reports on the
+// rejected connect, not on the new one.
+TEST(Connection, theCloseAfterARejectionBelongsToTheRejectedConnect) {
+    Fixture f;
+    int connects = 0;
+    f.server.setOnConnect([&](ServerClient&, const Value&, const std::vector<Value>&) {
+        return ++connects == 1 ? Server::Decision::reject(Value::object()) : Server::Decision::accept();
+    });
+    Connection c;
+    Statuses s(c);
+    c.addEventListener(StatusEvent::kType, events::Listener::of(&c, &f, [&](events::Event& e) {
+                           if (static_cast<StatusEvent&>(e).code() == "NetConnection.Connect.Rejected") c.connect(f.uri());
+                       }));
+    c.connect(f.uri());
+    ASSERT_TRUE(runUntil([&] { return s.infos.size() >= 3; }));
+    EXPECT_EQ(s.codes(), (std::vector<std::string>{"NetConnection.Connect.Rejected", "NetConnection.Connect.Closed",
+                                                   "NetConnection.Connect.Success"}));
+    EXPECT_EQ(s.attempts, (std::vector<std::uint64_t>{1, 1, 2}));
+    EXPECT_TRUE(c.connected());
+}
+
 TEST(Connection, aServerWithoutAmf3AnswersObjectEncodingError) {
     Fixture f;
     f.server.setAcceptAmf3(false);
@@ -222,6 +245,9 @@ TEST(Connection, everyEndReportsOneStatus) {
         c.connect(f.uri());
         ASSERT_TRUE(runUntil([&] { return s.infos.size() == 2; }));
         EXPECT_EQ(s.codes(), (std::vector<std::string>{"NetConnection.Connect.Closed", "NetConnection.Connect.Success"}));
+        // The close reports on the first connect, though it arrives after the second started.
+        EXPECT_EQ(s.attempts, (std::vector<std::uint64_t>{1, 2}));
+        EXPECT_EQ(c.attempt(), 2u);
     }
     {
         SCOPED_TRACE("no server");

@@ -8,12 +8,16 @@
 #include <fstream>
 #include <fcntl.h>
 #include <spawn.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/rtmp/Bytes.h"
+#include "platform/rtmp/Message.h"
+#include "platform/rtmp/Stream.h"
 #include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 
@@ -139,6 +143,21 @@ inline std::vector<FlvTag> readFlv(const std::filesystem::path& p) {
     return tags;
 }
 
+// Publishes the tags of an FLV file on a stream, metadata included.
+inline void publishTags(platform::rtmp::Stream& stream, const std::vector<FlvTag>& tags, std::uint32_t offset = 0) {
+    for (const auto& t : tags) {
+        if (t.type == 8) stream.sendAudio(t.timestamp + offset, t.body);
+        if (t.type == 9) stream.sendVideo(t.timestamp + offset, t.body);
+        if (t.type == 18) {
+            platform::rtmp::Message m{18, 1, 0, t.body, 5};
+            auto values = platform::rtmp::dataValues(m);
+            if (!values) continue;
+            values->insert(values->begin(), platform::Value("@setDataFrame"));
+            stream.sendData(*values, t.timestamp + offset);
+        }
+    }
+}
+
 // One second of H.264 (15 frames) and AAC, made by ffmpeg.
 inline std::filesystem::path sampleFlv(const std::filesystem::path& dir) {
     const auto out = dir / "sample.flv";
@@ -168,5 +187,50 @@ inline std::string probe(const std::string& input, const std::filesystem::path& 
     }
     return result;
 }
+
+// nginx with its RTMP module, from a prefix of its own: "live" relays, "rec" records into a
+// folder that "vod" plays back, and "hook" asks an HTTP hook that refuses every play.
+class Nginx {
+public:
+    explicit Nginx(const std::filesystem::path& dir) : _dir(dir), port(freePort()), _hookPort(freePort()) {
+        // nginx's worker runs as another user: it must reach the recordings.
+        ::chmod(dir.c_str(), 0755);
+        std::filesystem::create_directories(dir / "conf");
+        std::filesystem::create_directories(dir / "logs");
+        std::filesystem::create_directories(dir / "rec");
+        std::filesystem::create_directories(dir / "tmp");
+        ::chmod((dir / "rec").c_str(), 0777);
+        ::chmod((dir / "tmp").c_str(), 0777);
+        const std::string d = dir.string();
+        std::ofstream conf(dir / "conf/nginx.conf");
+        conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
+             << "worker_processes 1;\npid " << d << "/nginx.pid;\nerror_log " << d << "/logs/error.log info;\n"
+             << "events {}\n"
+             << "rtmp { server { listen 127.0.0.1:" << port << "; chunk_size 4096;\n"
+             << "  application live { live on; }\n"
+             << "  application rec { live on; record all; record_path " << d << "/rec; record_unique off; }\n"
+             << "  application vod { play " << d << "/rec; }\n"
+             << "  application hook { live on; on_play http://127.0.0.1:" << _hookPort << "/refuse; }\n"
+             << "} }\n"
+             << "http { access_log off; client_body_temp_path " << d << "/tmp; proxy_temp_path " << d << "/tmp;\n"
+             << "  fastcgi_temp_path " << d << "/tmp; uwsgi_temp_path " << d << "/tmp; scgi_temp_path " << d << "/tmp;\n"
+             << "  server { listen 127.0.0.1:" << _hookPort << "; location /refuse { return 403; } } }\n";
+        conf.close();
+        _process = std::make_unique<Process>(
+            std::vector<std::string>{"nginx", "-p", d, "-c", "conf/nginx.conf", "-g", "daemon off;"},
+            (dir / "logs/stdout.log").string());
+        ready = _process->started() && waitListening(port);
+    }
+    [[nodiscard]] std::string uri(const std::string& app) const {
+        return "rtmp://127.0.0.1:" + std::to_string(port) + "/" + app;
+    }
+    std::filesystem::path _dir;
+    std::uint16_t port;
+    bool ready = false;
+
+private:
+    std::uint16_t _hookPort;
+    std::unique_ptr<Process> _process;
+};
 
 }  // namespace kel::test::rtmp

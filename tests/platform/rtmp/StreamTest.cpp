@@ -115,3 +115,16 @@ TEST(Stream, theServerRelaysAPublishedStreamToItsPlayers) {
     ASSERT_TRUE(runUntil([&] { return !refused.codes.empty(); }));
     EXPECT_EQ(refused.codes[0], "NetStream.Publish.BadName");
 }
+
+// A stream closed and kept (for a deletion on a later turn) may outlive its connection.
+TEST(Stream, aClosedStreamMayOutliveItsConnection) {
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/live";
+    auto watched = std::make_unique<Watched>(uri);
+    watched->stream->play("cam");
+    ASSERT_TRUE(runUntil([&] { return watched->has("NetStream.Play.Start"); }));
+    auto stream = std::move(watched->stream);
+    stream->close();
+    watched.reset();
+    stream.reset();
+}

@@ -6,14 +6,12 @@
 #include "core/sync/activity/ERecordBehavior.h"
 #include "core/sync/activity/events/ActivityEvent.h"
 #include "core/sync/module/users/EUserType.h"
-#include "core/sync/module/users/UsersEvent.h"
 
 namespace core::sync::activity {
 
 using base::events::Events;
 using events::ActivityEvent;
 using module::users::EUserType;
-using module::users::UsersEvent;
 using module::users::UsersFilter;
 using platform::Value;
 
@@ -22,9 +20,7 @@ constexpr const char* kRoomProperty = "roomID";
 }
 
 Activity::Activity(std::unique_ptr<module::users::IUsers> users) : _users(std::move(users)) {
-    if (_users)
-        Events::addListener(_users.get(), UsersEvent::ADDED,
-                            platform::events::Listener::bind(this, &Activity::usersAddedHandler));
+    if (_users) _users->setPlacement([this](module::users::IUser& newcomer) { placeNewcomer(newcomer); });
 }
 
 Activity::~Activity() { unload(); }
@@ -115,16 +111,15 @@ void Activity::messageReceived(const module::users::IUser* fromUser, const std::
     dispatchEvent(event);
 }
 
-void Activity::usersAddedHandler(platform::events::Event& event) {
-    try {
-        if (!_breakOutActive || !_users) return;
-        auto* added = dynamic_cast<UsersEvent*>(&event);
-        if (!added) return;
-        for (const auto* user : added->users())
-            if (user && inActiveRoom(user->id())) _users->updateRoom(user->id(), _activeRoom);
-    } catch (...) {
-        _log.catchError("usersAddedHandler");
-    }
+void Activity::placeNewcomer(module::users::IUser& newcomer) {
+    // Placed as activateBreakOut places everyone, before the model tests its room filter: a
+    // newcomer of the local room enters the filtered list and is reported as added.
+    if (!_breakOutActive || !_users) return;
+    const std::uint32_t id = newcomer.id();
+    if (inActiveRoom(id))
+        _users->updateRoom(id, _activeRoom, newcomer.type() == EUserType::PARTICIPANT ? EUserType::ANIMATOR : 0);
+    else
+        _users->updateRoom(id, _activeRoom + 1);
 }
 
 void Activity::fireChange(const char* type, Value oldValue, Value newValue) {
@@ -135,8 +130,7 @@ void Activity::fireChange(const char* type, Value oldValue, Value newValue) {
 void Activity::unload() {
     if (_users) {
         auto users = std::move(_users);
-        Events::removeListener(users.get(), UsersEvent::ADDED,
-                               platform::events::Listener::bind(this, &Activity::usersAddedHandler));
+        users->setPlacement({});
         try {
             users->unload();
         } catch (...) {

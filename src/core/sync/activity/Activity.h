@@ -55,7 +55,7 @@ public:
     void unload();
 
 private:
-    void usersAddedHandler(platform::events::Event& event);
+    void placeNewcomer(module::users::IUser& newcomer);
     [[nodiscard]] bool inActiveRoom(std::uint32_t userID) const;
     void fireChange(const char* type, platform::Value oldValue, platform::Value newValue);
 

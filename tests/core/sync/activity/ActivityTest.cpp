@@ -11,8 +11,9 @@
 #include "core/sync/activity/events/ActivityEvent.h"
 #include "core/sync/activity/events/ActivityRecordStatusEvent.h"
 #include "core/sync/module/users/EUserType.h"
+#include "core/sync/module/users/UserCurrent.h"
+#include "core/sync/module/users/Users.h"
 #include "core/sync/module/users/UsersEvent.h"
-#include "core/sync/module/users/FakeUsers.h"
 
 using core::sync::activity::Activity;
 using core::sync::activity::ActivityRecordStatus;
@@ -20,7 +21,11 @@ using core::sync::activity::ERecordBehavior;
 using core::sync::activity::events::ActivityEvent;
 using core::sync::activity::events::ActivityRecordStatusEvent;
 using core::sync::module::users::EUserType;
-using kel::test::FakeUsers;
+using core::sync::module::users::User;
+using core::sync::module::users::UserCurrent;
+using core::sync::module::users::UserRights;
+using core::sync::module::users::Users;
+using core::sync::module::users::UsersEvent;
 using platform::Value;
 using platform::events::Event;
 using platform::events::Listener;
@@ -48,16 +53,34 @@ struct Recorder {
 class ActivityTest : public ::testing::Test {
 protected:
     ActivityTest() {
-        auto model = std::make_unique<FakeUsers>(kMe);
+        auto me = std::make_unique<UserCurrent>();
+        me->setId(kMe);
+        Users::Records records;
+        records.push_back(std::move(me));
+        auto model = std::make_unique<Users>(std::move(records), kMe);
         users = model.get();
         activity = std::make_unique<Activity>(std::move(model));
         recorder.listen(*activity, {ActivityEvent::ANIMATOR_CHANGED, ActivityEvent::VIDEOMEETING,
                                     ActivityEvent::VIDEOSURVEILLANCE, ActivityEvent::BREAKOUT});
     }
-    std::uint32_t typeOf(std::uint32_t id) const { return users->record(id)->userType; }
-    std::uint32_t roomOf(std::uint32_t id) const { return users->record(id)->room; }
+    // A user joining the session.
+    void join(std::uint32_t id, std::uint32_t type = EUserType::PARTICIPANT, std::uint32_t room = 0) {
+        auto user = std::make_unique<User>();
+        user->setId(id);
+        user->setType(type);
+        user->updateRoom(room);
+        users->add(std::move(user));
+    }
+    std::uint32_t typeOf(std::uint32_t id) const { return users->get(id, false)->type(); }
+    std::uint32_t roomOf(std::uint32_t id) const { return users->roomID(id); }
+    // The ids of the filtered list.
+    std::vector<std::uint32_t> visible() const {
+        std::vector<std::uint32_t> ids;
+        for (const auto* user : users->getAll()) ids.push_back(user->id());
+        return ids;
+    }
 
-    FakeUsers* users;
+    Users* users;
     std::unique_ptr<Activity> activity;
     Recorder recorder;
 };
@@ -91,7 +114,7 @@ TEST_F(ActivityTest, recordBehaviourReadsZeroUntilWrittenAndFallsBackToAuto) {
 }
 
 TEST_F(ActivityTest, animatorIsLookedUpAmongTheVisibleUsers) {
-    users->addSilently(20, EUserType::ANIMATOR);
+    join(20, EUserType::ANIMATOR);
     EXPECT_EQ(activity->animator(), nullptr);
     activity->setAnimatorID(20);
     ASSERT_NE(activity->animator(), nullptr);
@@ -103,10 +126,10 @@ TEST_F(ActivityTest, animatorIsLookedUpAmongTheVisibleUsers) {
 }
 
 TEST_F(ActivityTest, activatingARoomMovesListedUsersInAndParksTheOthers) {
-    users->addSilently(20);                          // listed participant: becomes an animator
-    users->addSilently(21, EUserType::PRESENTER);    // listed presenter: keeps its type
-    users->addSilently(22);                          // not listed: parked in room 3
-    users->addSilently(23, EUserType::ANIMATOR, 3);  // already parked: left alone
+    join(20);                          // listed participant: becomes an animator
+    join(21, EUserType::PRESENTER);    // listed presenter: keeps its type
+    join(22);                          // not listed: parked in room 3
+    join(23, EUserType::ANIMATOR, 3);  // already parked: left alone
     activity->activateBreakOut(2, {kMe, 20, 21, 99});
 
     EXPECT_TRUE(activity->breakOutActive());
@@ -124,13 +147,13 @@ TEST_F(ActivityTest, activatingARoomMovesListedUsersInAndParksTheOthers) {
         EXPECT_EQ(roomOf(e.id), e.room) << e.id;
         EXPECT_EQ(typeOf(e.id), e.type) << e.id;
     }
-    EXPECT_EQ(users->visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"Activity.BreakOut false->true"}));
 }
 
 TEST_F(ActivityTest, updatingTheRoomFiresTheBreakOutAgainWithBothValuesTrue) {
-    users->addSilently(20);
-    users->addSilently(21);
+    join(20);
+    join(21);
     activity->activateBreakOut(2, {kMe});
     // Same room, new list: 20 was parked and comes in as an animator; a participant already in
     // the room becomes an animator too, the local user never does.
@@ -139,42 +162,56 @@ TEST_F(ActivityTest, updatingTheRoomFiresTheBreakOutAgainWithBothValuesTrue) {
     EXPECT_EQ(typeOf(20), EUserType::ANIMATOR);
     EXPECT_EQ(typeOf(21), EUserType::ANIMATOR);
     EXPECT_EQ(typeOf(kMe), EUserType::PARTICIPANT);
-    EXPECT_EQ(users->visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
 
     // Another room: the local user follows, a user no longer listed is parked in room 6.
     activity->activateBreakOut(5, {kMe, 20});
     EXPECT_EQ(roomOf(kMe), 5u);
     EXPECT_EQ(roomOf(21), 6u);
-    EXPECT_EQ(users->visible(), (std::vector<std::uint32_t>{kMe, 20}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{kMe, 20}));
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"Activity.BreakOut false->true", "Activity.BreakOut true->true",
                                                        "Activity.BreakOut true->true"}));
 }
 
 TEST_F(ActivityTest, theLocalUserLeavesTheVisibleListWhenItsRoomDoesNotListIt) {
-    users->addSilently(20);
+    join(20);
     activity->activateBreakOut(4, {20});
     EXPECT_EQ(roomOf(kMe), 5u);
-    EXPECT_EQ(users->visible(), (std::vector<std::uint32_t>{20}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{20}));
 }
 
-TEST_F(ActivityTest, aReportedNewcomerOfTheActiveRoomIsMovedIntoIt) {
-    activity->activateBreakOut(2, {kMe, 30});
-    // A users model that reports a joiner before the room filter applies.
-    auto& joiner = users->addSilently(30);
-    auto& stranger = users->addSilently(31);
-    core::sync::module::users::UsersEvent added(core::sync::module::users::UsersEvent::ADDED, {&joiner, &stranger});
-    users->dispatchEvent(added);
-    EXPECT_EQ(joiner.room, 2u);
-    EXPECT_EQ(stranger.room, 0u);
+TEST_F(ActivityTest, aNewcomerIsPlacedBeforeTheRoomFilterIsTested) {
+    activity->activateBreakOut(2, {kMe, 30, 32});
+    std::vector<std::uint32_t> added;
+    users->addEventListener(UsersEvent::ADDED, Listener::of(this, nullptr, [&](Event& e) {
+                                for (const auto* u : dynamic_cast<UsersEvent&>(e).users()) added.push_back(u->id());
+                            }));
+    join(30);                      // of the room: moved in as an animator
+    join(31);                      // of another room: parked
+    join(32, EUserType::PRESENTER);  // of the room: keeps its type
+    EXPECT_EQ(roomOf(30), 2u);
+    EXPECT_EQ(typeOf(30), EUserType::ANIMATOR);
+    EXPECT_EQ(roomOf(31), 3u);
+    EXPECT_EQ(typeOf(31), EUserType::PARTICIPANT);
+    EXPECT_EQ(roomOf(32), 2u);
+    EXPECT_EQ(typeOf(32), EUserType::PRESENTER);
+    EXPECT_EQ(added, (std::vector<std::uint32_t>{30, 32}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{kMe, 30, 32}));
+
+    // Outside a break-out newcomers stay where they arrive.
+    activity->deactivateBreakOut({}, false, false, false);
+    join(33);
+    EXPECT_EQ(roomOf(33), 0u);
+    EXPECT_EQ(typeOf(33), EUserType::PARTICIPANT);
 }
 
 TEST_F(ActivityTest, deactivatingMakesListedUsersParticipantsWithTheRightsGiven) {
     activity->deactivateBreakOut({kMe}, true, true, true);
     EXPECT_TRUE(recorder.seen.empty());
-    EXPECT_FALSE(users->record(kMe)->camera.has_value());
+    EXPECT_EQ(users->myUser()->rights(), UserRights());
 
-    users->addSilently(20);
-    users->addSilently(21, EUserType::PRESENTER);
+    join(20);
+    join(21, EUserType::PRESENTER);
     activity->activateBreakOut(2, {kMe, 20});
     activity->setAnimatorID(20);
     users->setType(kMe, EUserType::ANIMATOR);
@@ -183,13 +220,11 @@ TEST_F(ActivityTest, deactivatingMakesListedUsersParticipantsWithTheRightsGiven)
     EXPECT_FALSE(activity->breakOutActive());
     EXPECT_EQ(activity->activeRoom(), 0u);
     EXPECT_EQ(activity->activeRoomUsers(), (std::vector<std::uint32_t>{kMe, 20}));  // kept until the next activation
-    EXPECT_EQ(users->visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
+    EXPECT_EQ(visible(), (std::vector<std::uint32_t>{kMe, 20, 21}));
     for (std::uint32_t id : {kMe, 20u, 21u}) {
-        const auto* r = users->record(id);
-        EXPECT_EQ(r->userType, EUserType::PARTICIPANT) << id;
-        EXPECT_EQ(r->camera, true) << id;
-        EXPECT_EQ(r->microphone, false) << id;
-        EXPECT_EQ(r->annotations, true) << id;
+        const auto* r = users->get(id, false);
+        EXPECT_EQ(r->type(), EUserType::PARTICIPANT) << id;
+        EXPECT_EQ(r->rights(), UserRights(true, false, true)) << id;
     }
     EXPECT_EQ(roomOf(21), 3u);  // rooms stay as they were
     EXPECT_EQ(recorder.seen.back(), "Activity.BreakOut true->false");

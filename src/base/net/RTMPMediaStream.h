@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "base/net/IMediaStream.h"
+#include "platform/events/Lifetime.h"
+#include "platform/events/Weak.h"
+#include "platform/rtmp/CallTarget.h"
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Stream.h"
+
+namespace base::net {
+
+// IMediaStream over a stream of the runtime's RTMP connection. A closed runtime stream gives its
+// id back to the server, so the next play or publish opens a new one.
+class RTMPMediaStream final : public IMediaStream {
+public:
+    explicit RTMPMediaStream(platform::rtmp::Connection* connection);
+    ~RTMPMediaStream() override;
+
+    void setHandlers(Handlers handlers) override { _handlers = std::move(handlers); }
+    void play(const std::string& name, double start, double len) override;
+    void publish(const std::optional<std::string>& name, const std::string& type) override;
+    void close() override;
+    void pause() override;
+    void resume() override;
+    void seek(double offset) override;
+    void receiveAudio(bool on) override;
+    void receiveVideo(bool on) override;
+    [[nodiscard]] double bufferTime() const override { return _bufferTime; }
+    void setBufferTime(double seconds) override;
+    [[nodiscard]] double time() const override;
+    [[nodiscard]] double volume() const override { return _volume; }
+    void setVolume(double volume) override { _volume = volume; }
+    void dispose() override;
+
+    // The runtime stream of the current play or publish, if any (media in and out).
+    [[nodiscard]] platform::rtmp::Stream* stream() const { return _stream.get(); }
+
+private:
+    platform::rtmp::Stream* ensure();
+    // Closes the runtime stream and frees it from the loop: it may be the caller up the stack.
+    void retire();
+
+    platform::events::Weak<platform::rtmp::Connection> _connection;
+    Handlers _handlers;
+    platform::rtmp::CallTarget _client;
+    std::unique_ptr<platform::rtmp::Stream> _stream;
+    // Reception as last asked, for the runtime streams opened later.
+    bool _receiveAudio = true;
+    bool _receiveVideo = true;
+    double _bufferTime = 0.1;
+    double _volume = 1;
+    double _lastTime = 0;
+    // The subscription to the current runtime stream.
+    platform::events::Lifetime _lifetime;
+};
+
+}  // namespace base::net

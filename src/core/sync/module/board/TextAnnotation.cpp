@@ -1,0 +1,61 @@
+#include "core/sync/module/board/TextAnnotation.h"
+
+#include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationType.h"
+
+namespace core::sync::module::board {
+
+TextAnnotation::TextAnnotation(std::string id, double x, double y, double scaleX, double scaleY, double rotation,
+                               double alpha, std::uint32_t color, std::uint32_t size, double width, bool fixedBox,
+                               std::string text)
+    : Annotation(AnnotationType::TEXT, std::move(id), x, y, scaleX, scaleY, rotation, alpha) {
+    setProperties(color, size, width, fixedBox, std::move(text));
+}
+
+void TextAnnotation::setProperties(std::uint32_t color, std::uint32_t size, double width, bool fixedBox,
+                                   std::string text) {
+    _color = color;
+    _size = size;
+    _width = finite(width);
+    _fixedBox = fixedBox;
+    _text = std::move(text);
+}
+
+Annotation::PropertyNames TextAnnotation::compareProperties(std::uint32_t color, std::uint32_t size, double width,
+                                                            bool fixedBox, std::string_view text) const {
+    PropertyNames names;
+    if (_color != color) names.push_back(ANNOTATION_COLOR);
+    if (_size != size) names.push_back(ANNOTATION_SIZE);
+    if (_width != width) names.push_back(ANNOTATION_WIDTH);
+    if (_fixedBox != fixedBox) names.push_back(ANNOTATION_FIXED_BOX);
+    if (_text != text) names.push_back(ANNOTATION_TEXT);
+    return names;
+}
+
+std::unique_ptr<Annotation> TextAnnotation::copy() const { return std::make_unique<TextAnnotation>(*this); }
+
+AnnotationStatus TextAnnotation::setPropertiesFrom(const Annotation& other) {
+    const auto* t = sameKind<TextAnnotation>(other);
+    if (!t) return AnnotationStatus::failure(kindError("setPropertiesFrom", other));
+    setProperties(t->_color, t->_size, t->_width, t->_fixedBox, t->_text);
+    return {};
+}
+
+AnnotationResult<Annotation::PropertyNames> TextAnnotation::comparePropertiesWith(const Annotation& other) const {
+    const auto* t = sameKind<TextAnnotation>(other);
+    if (!t) return AnnotationResult<PropertyNames>::failure(kindError("comparePropertiesWith", other));
+    return compareProperties(t->_color, t->_size, t->_width, t->_fixedBox, t->_text);
+}
+
+const base::xml::XMLSerializeDescription& TextAnnotation::xmlDescription() const {
+    using D = base::xml::XMLSerializeDescription;
+    static const D description("TextAnnotation", baseDescription(),
+                               {D::property<&TextAnnotation::color>(ANNOTATION_COLOR),
+                                D::property<&TextAnnotation::size>(ANNOTATION_SIZE),
+                                D::property<&TextAnnotation::width>(ANNOTATION_WIDTH),
+                                D::property<&TextAnnotation::fixedBox>(ANNOTATION_FIXED_BOX),
+                                D::property<&TextAnnotation::text>(ANNOTATION_TEXT)});
+    return description;
+}
+
+}  // namespace core::sync::module::board

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/events/Events.h"
+#include "base/net/NetStreamBase.h"
+#include "base/net/NetStreamEvent.h"
+#include "base/net/ProgressiveStream.h"
+#include "platform/http/LoopbackServer.h"
+#include "platform/rtmp/Connection.h"
+#include "support/Loop.h"
+
+// <arpa/nameser.h>, which the HTTP server pulls in, defines STATUS.
+#undef STATUS
+
+using base::net::NetStreamBase;
+using base::net::NetStreamEvent;
+using base::net::ProgressiveStream;
+using kel::test::runUntil;
+using platform::Value;
+using platform::events::Event;
+using platform::events::Listener;
+using Codes = std::vector<std::string>;
+
+namespace {
+
+const std::string kFile(100000, 'F');
+
+struct Fixture {
+    kel::test::LoopbackServer server;
+    Fixture() {
+        server->Get("/media/file.flv", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kFile, "video/x-flv");
+        });
+        server.start();
+    }
+};
+
+struct Recorder {
+    Codes codes;
+    explicit Recorder(ProgressiveStream& s) {
+        s.setHandlers({[this](const Value& info) { codes.push_back(info.getString("code")); }, {}, {}});
+    }
+};
+
+}  // namespace
+
+TEST(ProgressiveStream, downloadsTheFileAndTellsItsStatuses) {
+    Fixture f;
+    ProgressiveStream s;
+    Recorder r(s);
+    s.play(f.server.url() + "/media/file.flv", 0, -1);
+    EXPECT_TRUE(r.codes.empty());  // never from inside the call
+    ASSERT_TRUE(runUntil([&] { return r.codes.size() == 2; }));
+    EXPECT_EQ(r.codes, (Codes{"NetStream.Play.Start", "NetStream.Buffer.Full"}));
+    EXPECT_EQ(s.bytes(), kFile);
+    EXPECT_EQ(s.bytesLoaded(), kFile.size());
+    s.seek(12.5);
+    s.pause();
+    s.resume();
+    ASSERT_TRUE(runUntil([&] { return r.codes.size() == 5; }));
+    EXPECT_EQ(s.time(), 12.5);
+    EXPECT_EQ(r.codes, (Codes{"NetStream.Play.Start", "NetStream.Buffer.Full", "NetStream.Seek.Notify",
+                              "NetStream.Pause.Notify", "NetStream.Unpause.Notify"}));
+}
+
+TEST(ProgressiveStream, whatCannotBeHadIsNotFound) {
+    Fixture f;
+    struct Row {
+        const char* name;
+        std::string url;
+        std::size_t cap;
+        Codes codes;
+    };
+    const Row rows[] = {
+        {"another scheme", "file:///etc/passwd", ProgressiveStream::Settings::kDefaultMaxBytes,
+         {"NetStream.Play.StreamNotFound"}},
+        {"a status other than 2xx", f.server.url() + "/media/missing.flv", ProgressiveStream::Settings::kDefaultMaxBytes,
+         {"NetStream.Play.Start", "NetStream.Play.StreamNotFound"}},
+        {"a file beyond the cap", f.server.url() + "/media/file.flv", 1000,
+         {"NetStream.Play.Start", "NetStream.Play.StreamNotFound"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgressiveStream::Settings settings;
+        settings.maxBytes = row.cap;
+        ProgressiveStream s(settings);
+        Recorder r(s);
+        s.play(row.url, 0, -1);
+        ASSERT_TRUE(runUntil([&] { return r.codes.size() == row.codes.size(); }));
+        kel::test::advance(50);
+        EXPECT_EQ(r.codes, row.codes);
+        EXPECT_TRUE(s.bytes().empty());
+    }
+}
+
+TEST(ProgressiveStream, closeEndsTheDownloadSilently) {
+    Fixture f;
+    ProgressiveStream s;
+    Recorder r(s);
+    s.play(f.server.url() + "/media/file.flv", 0, -1);
+    s.close();
+    kel::test::advance(1000);
+    EXPECT_TRUE(r.codes.empty());
+}
+
+// The stream base over a connection opened to no server plays files by address: from the start
+// of the file, then to the asked position once the file is in.
+TEST(ProgressiveStream, aStreamOverNoServerPlaysTheFileFromItsPosition) {
+    Fixture f;
+    platform::rtmp::Connection local;
+    local.connect("null");
+    NetStreamBase stream(&local);
+    ASSERT_TRUE(stream.isProgressive());
+    Codes events;
+    for (const char* type : {NetStreamEvent::BUFFER_FILLED, NetStreamEvent::STATUS}) {
+        base::events::Events::addListener(&stream, type, Listener::of(&events, type, [&](Event& e) {
+                                              auto& ev = static_cast<NetStreamEvent&>(e);
+                                              events.push_back(ev.type() == NetStreamEvent::STATUS
+                                                                   ? ev.info().getString("code")
+                                                                   : std::string("filled"));
+                                          }));
+    }
+    stream.doPlay(true, true, true, true, 30, -1, f.server.url() + "/media/file.flv");
+    ASSERT_TRUE(runUntil([&] { return events.size() == 4; }));
+    EXPECT_EQ(events, (Codes{"NetStream.Play.Start", "filled", "NetStream.Buffer.Full", "NetStream.Seek.Notify"}));
+    EXPECT_EQ(stream.time(), 30);
+    EXPECT_EQ(stream.firstSeekTime(), 0);
+    EXPECT_TRUE(stream.played());
+    auto& download = static_cast<ProgressiveStream&>(stream.mediaStream());
+    EXPECT_EQ(download.bytes().size(), kFile.size());
+    stream.unload();
+    EXPECT_TRUE(download.bytes().empty());
+}
