@@ -14,7 +14,6 @@
 #include "platform/http/RawServer.h"
 #include "platform/http/TestCertificate.h"
 #include "support/Loop.h"
-#include "support/LoopbackServer.h"
 
 using namespace platform::http;
 using kel::test::LoopbackServer;

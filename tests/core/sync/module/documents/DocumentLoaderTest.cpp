@@ -12,8 +12,8 @@
 #include "base/local/LocalCache.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/events/Lifetime.h"
+#include "platform/http/LoopbackServer.h"
 #include "support/Loop.h"
-#include "support/LoopbackServer.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
