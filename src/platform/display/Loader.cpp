@@ -55,7 +55,7 @@ void Loader::decode(std::vector<std::uint8_t> bytes, std::string url) {
     _decoding.cancel();
     const std::uint64_t generation = _generation;
     if (!ImageDecoder::sniff(bytes)) {
-        failLater(LoadErrorEvent::IO_ERROR, kUnsupportedFormat);
+        failLater(_info, LoadErrorEvent::IO_ERROR, kUnsupportedFormat);
         return;
     }
     const std::uint64_t length = bytes.size();
@@ -82,15 +82,12 @@ void Loader::decoded(std::uint64_t generation, std::string url, std::uint64_t le
     (void)_info.fire(complete);
 }
 
-void Loader::failLater(std::string type, std::string text) {
+void Loader::failLater(events::EventDispatcher& target, std::string type, std::string text) {
     const std::uint64_t generation = _generation;
-    postCurrent([this, generation, type = std::move(type), text = std::move(text)] { fail(generation, type, text); });
-}
-
-void Loader::postCurrent(std::function<void()> fn) {
-    const std::uint64_t generation = _generation;
-    runtime::Runtime::get().post(*this, [this, generation, fn = std::move(fn)] {
-        if (generation == _generation) fn();
+    runtime::Runtime::get().post(*this, [this, &target, generation, type = std::move(type), text = std::move(text)] {
+        if (generation != _generation) return;
+        LoadErrorEvent e(type, text);
+        (void)target.fire(e);
     });
 }
 

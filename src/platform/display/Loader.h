@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,10 +54,9 @@ public:
 protected:
     // Decodes bytes as the content; `url` is what contentLoaderInfo reports.
     void decode(std::vector<std::uint8_t> bytes, std::string url);
-    // Reports a failure of the current load on contentLoaderInfo, at the next turn of the loop.
-    void failLater(std::string type, std::string text);
-    // Runs `fn` at the next turn of the loop unless a newer load, close() or unload() came first.
-    void postCurrent(std::function<void()> fn);
+    // Reports a failure of the current load on `target` (this loader or its contentLoaderInfo) at
+    // the next turn of the loop, unless a newer load, close() or unload() came first.
+    void failLater(events::EventDispatcher& target, std::string type, std::string text);
 
 private:
     void decoded(std::uint64_t generation, std::string url, std::uint64_t length, DecodedImage image);

@@ -87,14 +87,8 @@ void DocumentLoader::downloaded(const std::string& url, const platform::http::Ht
 }
 
 void DocumentLoader::refuse(const std::string& text) {
-    if (!_cache) {
-        failLater(LoadErrorEvent::IO_ERROR, text);
-        return;
-    }
-    postCurrent([this, text] {
-        LoadErrorEvent e(LoadErrorEvent::IO_ERROR, text);
-        (void)fire(e);
-    });
+    platform::events::EventDispatcher& target = _cache ? static_cast<EventDispatcher&>(*this) : contentLoaderInfo();
+    failLater(target, LoadErrorEvent::IO_ERROR, text);
 }
 
 void DocumentLoader::unload() {
