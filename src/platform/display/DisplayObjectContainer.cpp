@@ -45,7 +45,8 @@ void DisplayObjectContainer::insert(std::unique_ptr<DisplayObject> child, std::s
     DisplayObject& c = *child;
     c._parent = this;
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-    c.contentChanged();
+    // Its place changed, not its content: pixels it keeps with cacheAsBitmap stay good.
+    c.placementChanged();
     auto life = c.lifetime();
     send(c, ADDED, Bubbles::Yes);
     if (!life.expired() && c.stage()) broadcast(c, ADDED_TO_STAGE);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace platform::display {
 
 class DisplayObject;
+class SvgImage;
 
 enum class CapsStyle { None, Round, Square };
 enum class JointStyle { Round, Bevel, Miter };
@@ -80,6 +82,9 @@ public:
                        std::optional<double> ellipseHeight = std::nullopt);
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
+    // Replays a vector picture fitted into the box, above what was drawn before (an open fill
+    // ends first). It stays vectors: a nine-slice grid cuts and stretches it like any drawing.
+    void drawSvg(std::shared_ptr<const SvgImage> picture, double x, double y, double width, double height);
 
     [[nodiscard]] bool empty() const { return _empty; }
 
@@ -108,8 +113,10 @@ private:
     };
     struct Op {
         std::vector<Seg> path;
-        std::optional<FillSpec> fill;  // a fill, else a stroke with `line`
+        std::optional<FillSpec> fill;  // a fill, else a stroke with `line`, unless a picture
         LineStyle line;
+        std::shared_ptr<const SvgImage> picture;  // drawn into `box`
+        Rectangle box;
     };
     // What is being drawn: the open fill, the stroke run of the current line style, and the
     // strokes finished while the fill is open (painted over it when it ends).
@@ -130,6 +137,7 @@ private:
     const std::vector<Op>& ops() const;
     static void appendPath(cairo_t* cr, const std::vector<Seg>& path);
     static void setSource(cairo_t* cr, const FillSpec& fill, double alpha, bool opaque);
+    static void renderPicture(cairo_t* cr, const Op& op, double alpha);
 
     DisplayObject* _owner;
     std::vector<Op> _done;

@@ -64,15 +64,32 @@ std::shared_ptr<BitmapData> SvgImage::render(int width, int height) const {
     if (!BitmapData::validSize(width, height)) return nullptr;
     auto bitmap = std::make_shared<BitmapData>(width, height, true, 0);
     cairo_t* cr = cairo_create(bitmap->surface());
-    const RsvgRectangle viewport{0, 0, double(width), double(height)};
-    GError* err = nullptr;
-    if (!rsvg_handle_render_document(_handle, cr, &viewport, &err)) {
-        runtime::log(runtime::LogLevel::Warn, "SvgImage", std::string("rendering failed: ") + (err ? err->message : "unknown"));
-        if (err) g_error_free(err);
-    }
+    draw(cr, {0, 0, double(width), double(height)});
     cairo_destroy(cr);
     bitmap->markChanged();
     return bitmap;
+}
+
+void SvgImage::draw(cairo_t* cr, const Rectangle& viewport) const {
+    const RsvgRectangle box{viewport.x, viewport.y, viewport.width, viewport.height};
+    GError* err = nullptr;
+    if (!rsvg_handle_render_document(_handle, cr, &box, &err)) {
+        runtime::log(runtime::LogLevel::Warn, "SvgImage", std::string("rendering failed: ") + (err ? err->message : "unknown"));
+        if (err) g_error_free(err);
+    }
+}
+
+std::optional<Rectangle> SvgImage::elementBounds(std::string_view id) const {
+    const std::string ref = "#" + std::string(id);
+    if (!rsvg_handle_has_sub(_handle, ref.c_str())) return std::nullopt;
+    const RsvgRectangle viewport{0, 0, _width, _height};
+    RsvgRectangle ink, logical;
+    GError* err = nullptr;
+    if (!rsvg_handle_get_geometry_for_layer(_handle, ref.c_str(), &viewport, &ink, &logical, &err)) {
+        if (err) g_error_free(err);
+        return std::nullopt;
+    }
+    return Rectangle{logical.x, logical.y, logical.width, logical.height};
 }
 
 }  // namespace platform::display

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Rectangle.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 
@@ -34,6 +39,11 @@ public:
     // A new transparent bitmap of the size with the picture fitted into it as the picture's
     // aspect-ratio rule says; none when the size is outside BitmapData's limits.
     [[nodiscard]] std::shared_ptr<BitmapData> render(int width, int height) const;
+    // Draws the picture as vectors through `cr`'s current matrix, fitted into `viewport` as above.
+    void draw(cairo_t* cr, const Rectangle& viewport) const;
+    // The box of the element with that id, in the picture's own pixels, strokes left out; none
+    // when the picture has no such element.
+    [[nodiscard]] std::optional<Rectangle> elementBounds(std::string_view id) const;
 
 private:
     explicit SvgImage(RsvgHandle* handle);
