@@ -13,6 +13,7 @@
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/events/Lifetime.h"
 #include "platform/http/LoopbackServer.h"
+#include "platform/http/TestCertificate.h"
 #include "support/Loop.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
@@ -249,4 +250,20 @@ TEST(DocumentLoaderWithoutCache, everyLoadGoesToTheNetwork) {
               (std::vector<std::string>{"complete 101", "complete 101", "content ioError: HTTP status 503"}));
     EXPECT_EQ(server.seen().size(), 3u);
     EXPECT_EQ(server.seen()[0].token, "T0K3N");
+}
+
+// A certificate that fails verification is a download failure of its own kind.
+TEST_F(DocumentLoaderTest, anUntrustedServerIsASecurityErrorAndNothingIsCached) {
+    const auto certificate = kel::test::TestCertificate::make(dir.path() + "/tls", "page", "IP:127.0.0.1");
+    kel::test::LoopbackServer secure(
+        std::make_unique<httplib::SSLServer>(certificate.certFile.c_str(), certificate.keyFile.c_str()));
+    secure->Post(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kel::test::pictureText(5, 5, 0), "image/png");
+    });
+    secure.start();
+    const std::string url = secure.url("https") + "/application/deck.ppt?p=1";
+    loader.load(pageRequest(url));
+    ASSERT_TRUE(outcomes.next());
+    EXPECT_EQ(outcomes.seen.back().rfind("securityError: ", 0), 0u) << outcomes.seen.back();
+    EXPECT_FALSE(cache.get(url));
 }
