@@ -33,17 +33,19 @@ void Loader::stop() {
 
 void Loader::load(http::HttpRequest request) {
     stop();
-    const std::uint64_t generation = _generation;
     std::string url = request.url;
-    _transfer = http::HttpClient::get().send(
-        std::move(request), {[this, generation, url = std::move(url)](const http::HttpResponse& response) {
-                                 if (auto refusal = refusalOf(response)) {
-                                     fail(generation, refusal->type, refusal->text);
-                                     return;
-                                 }
-                                 decode({response.body.begin(), response.body.end()}, url);
-                             },
-                             {}});
+    const std::uint64_t generation = _generation;
+    fetch(std::move(request), [this, generation, url = std::move(url)](const http::HttpResponse& response) {
+        if (auto refusal = refusalOf(response)) {
+            fail(generation, refusal->type, refusal->text);
+            return;
+        }
+        decode({response.body.begin(), response.body.end()}, url);
+    });
+}
+
+void Loader::fetch(http::HttpRequest request, std::function<void(const http::HttpResponse&)> done) {
+    _transfer = http::HttpClient::get().send(std::move(request), {std::move(done), {}});
 }
 
 void Loader::loadBytes(std::vector<std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] static std::optional<Refusal> refusalOf(const http::HttpResponse& response);
 
 protected:
+    // Sends the request as the current load's transfer: a newer load, close() or unload() drops it.
+    void fetch(http::HttpRequest request, std::function<void(const http::HttpResponse&)> done);
     // Decodes bytes as the content; `url` is what contentLoaderInfo reports.
     void decode(std::vector<std::uint8_t> bytes, std::string url);
     // Reports a failure of the current load on `target` (this loader or its contentLoaderInfo) at

@@ -7,7 +7,6 @@
 #include "base/events/Events.h"
 #include "base/utils/URLHelper.h"
 #include "platform/display/LoadErrorEvent.h"
-#include "platform/http/HttpClient.h"
 #include "platform/http/HttpUrl.h"
 
 namespace core::sync::module::documents {
@@ -33,7 +32,7 @@ DocumentLoader::DocumentLoader(base::local::ILocalCache* cacheManager, const std
 
 DocumentLoader::~DocumentLoader() = default;
 
-std::optional<std::string> DocumentLoader::refusalOf(const std::string& url) {
+std::optional<std::string> DocumentLoader::addressRefusal(const std::string& url) {
     const auto parsed = HttpUrl::parse(url);
     if (!parsed) return "only http and https addresses are loaded";
     const auto path = base::utils::URLHelper::decodeComponent(parsed->path);
@@ -52,9 +51,8 @@ std::optional<std::string> DocumentLoader::refusalOf(const std::string& url) {
 
 void DocumentLoader::load(platform::http::HttpRequest request) {
     _url = request.url;
-    _download.cancel();
     close();
-    if (auto refusal = refusalOf(request.url)) {
+    if (auto refusal = addressRefusal(request.url)) {
         refuse(*refusal);
         return;
     }
@@ -69,14 +67,12 @@ void DocumentLoader::load(platform::http::HttpRequest request) {
         return;
     }
     std::string url = request.url;
-    _download = platform::http::HttpClient::get().send(
-        std::move(request),
-        {[this, url = std::move(url)](const platform::http::HttpResponse& response) { downloaded(url, response); }, {}});
+    fetch(std::move(request),
+          [this, url = std::move(url)](const platform::http::HttpResponse& response) { downloaded(url, response); });
 }
 
 void DocumentLoader::downloaded(const std::string& url, const platform::http::HttpResponse& response) {
-    _download = {};
-    if (auto refusal = Loader::refusalOf(response)) {
+    if (auto refusal = refusalOf(response)) {
         LoadErrorEvent e(refusal->type, refusal->text);
         (void)fire(e);
         return;
@@ -93,7 +89,6 @@ void DocumentLoader::refuse(const std::string& text) {
 
 void DocumentLoader::unload() {
     Loader::unload();
-    _download.cancel();
     _url.reset();
     _cache = nullptr;
     base::events::Events::removeAllListeners(this);

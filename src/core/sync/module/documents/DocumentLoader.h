@@ -6,7 +6,6 @@
 #include "base/local/ILocalCache.h"
 #include "platform/display/Loader.h"
 #include "platform/http/HttpResponse.h"
-#include "platform/http/HttpTransfer.h"
 
 namespace core::sync::module::documents {
 
@@ -17,8 +16,8 @@ namespace core::sync::module::documents {
 //
 // With a cache, a download that fails (a transport failure or a status outside 2xx) is reported
 // from the loader itself as "ioError" or "securityError" and leaves nothing in the cache; decoding
-// failures come from contentLoaderInfo, as for the plain loader. A new load cancels the download
-// under way, whose answer is then neither cached nor decoded.
+// failures come from contentLoaderInfo, as for the plain loader. A new load, close() or unload()
+// cancels the download under way, whose answer is then neither cached nor decoded.
 //
 // The session headers "token" and "sID" go only to the session server's origin; a request
 // elsewhere is sent without them. An address whose path climbs out with "..", or carries an
@@ -40,7 +39,7 @@ public:
     void unload() override;
 
     // Why an address may not be loaded, or none.
-    [[nodiscard]] static std::optional<std::string> refusalOf(const std::string& url);
+    [[nodiscard]] static std::optional<std::string> addressRefusal(const std::string& url);
 
 private:
     void downloaded(const std::string& url, const platform::http::HttpResponse& response);
@@ -50,7 +49,6 @@ private:
     base::local::ILocalCache* _cache;
     std::string _sessionOrigin;
     std::optional<std::string> _url;
-    platform::http::HttpTransfer _download;
 };
 
 }  // namespace core::sync::module::documents

@@ -187,6 +187,17 @@ TEST_F(DocumentLoaderTest, aSupersededDownloadIsNeitherCachedNorShown) {
     EXPECT_FALSE(cache.get(server.url("stall.ppt", 1)));
 }
 
+TEST_F(DocumentLoaderTest, aCloseMidDownloadStopsIt) {
+    loader.load(pageRequest(server.url("stall.ppt", 1)));
+    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 1; }));
+    loader.close();
+    server.release();
+    kel::test::advance(1000);
+    EXPECT_TRUE(outcomes.seen.empty());
+    EXPECT_FALSE(cache.get(server.url("stall.ppt", 1)));
+    EXPECT_EQ(loader.cacheManager(), &cache);
+}
+
 TEST_F(DocumentLoaderTest, anUnloadMidDownloadDeliversNothingAndForgetsTheCache) {
     loader.load(pageRequest(server.url("stall.ppt", 1)));
     ASSERT_TRUE(runUntil([&] { return server.seen().size() == 1; }));
@@ -232,7 +243,7 @@ TEST_F(DocumentLoaderTest, addressesThatLeaveTheApplicationAreRefusedUnsent) {
         EXPECT_NE(outcomes.seen.back().find(why), std::string::npos) << outcomes.seen.back();
     }
     EXPECT_TRUE(server.seen().empty());
-    EXPECT_EQ(DocumentLoader::refusalOf(base + "docs/R%C3%A9union%3A%20bilan.pdf?p=2"), std::nullopt);
+    EXPECT_EQ(DocumentLoader::addressRefusal(base + "docs/R%C3%A9union%3A%20bilan.pdf?p=2"), std::nullopt);
 }
 
 // Without a cache every load goes to the network through the plain loader, which tells its
