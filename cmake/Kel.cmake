@@ -72,3 +72,21 @@ function(kel_bench name)
   # scripts/bench runs every bench_* program of this one folder.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# kel_fuzz(name TARGET file.cpp [SOURCES file...] [LINK flag...] [SECONDS n] [MAX_LEN bytes])
+# A libFuzzer target, built with clang by tests/support/fuzz/run-fuzz.sh and run for a bounded
+# time as one test; skipped when clang is missing. Paths are relative to the calling folder
+# (TARGET) and to the source root (SOURCES).
+function(kel_fuzz name)
+  cmake_parse_arguments(F "" "TARGET;SECONDS;MAX_LEN" "SOURCES;LINK" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  if(NOT F_MAX_LEN)
+    set(F_MAX_LEN 4096)
+  endif()
+  list(TRANSFORM F_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/fuzz/run-fuzz.sh ${CMAKE_SOURCE_DIR}
+           ${CMAKE_BINARY_DIR} ${name} ${F_SECONDS} ${F_MAX_LEN} ${CMAKE_CURRENT_SOURCE_DIR}/${F_TARGET} ${F_SOURCES} -- ${F_LINK})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endfunction()

@@ -8,6 +8,7 @@
 
 #include "base/events/Events.h"
 #include "platform/runtime/Runtime.h"
+#include "support/FigureReporter.h"
 
 using base::events::Events;
 using platform::events::Event;
@@ -67,20 +68,6 @@ void scheduleAndCancelTimers(benchmark::State& state) {
     state.SetLabel("runtime " + std::to_string(n) + " timers scheduled and cancelled (rounds/s)");
 }
 
-// One figure a line: the label and the rate.
-class FigureReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("figure");
-            if (it == run.counters.end()) continue;
-            std::printf("%s: %.0f\n", run.report_label.c_str(), it->second.value);
-        }
-        std::fflush(stdout);
-    }
-};
 }  // namespace
 
 BENCHMARK(dispatchToListeners)->Arg(10000);
@@ -89,7 +76,7 @@ BENCHMARK(scheduleAndCancelTimers)->Arg(10000);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    kel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include "platform/display/HtmlText.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "platform/runtime/Log.h"
 
 namespace platform::display {
 
@@ -43,6 +44,12 @@ std::size_t byteOffset(std::string_view s, int index) {
     return std::size_t(std::min(p, end) - s.data());
 }
 
+void warnCut(std::size_t bytes, std::size_t limit) {
+    runtime::log(runtime::LogLevel::Warn, "TextField",
+                 "a text of " + std::to_string(bytes) + " bytes is cut to its first " + std::to_string(limit) +
+                     " characters");
+}
+
 std::string masked(std::string_view s) {
     std::string out;
     for (const char* p = s.data(); p < s.data() + s.size(); p = g_utf8_next_char(p)) out += *p == '\n' ? "\n" : kEdit.mask;
@@ -65,14 +72,22 @@ std::string TextField::text() const { return HtmlText::toPlain(_paragraphs); }
 
 void TextField::setText(std::string_view text) {
     _composition.clear();
-    setParagraphs(HtmlText::plain(text, _defaultFormat));
+    setPlain(text);
+}
+
+void TextField::setPlain(std::string_view text) {
+    bool cut = false;
+    setParagraphs(HtmlText::plain(text, _defaultFormat, _layoutLimit, &cut));
+    if (cut) warnCut(text.size(), _layoutLimit);
 }
 
 std::string TextField::htmlText() const { return HtmlText::toHtml(_paragraphs); }
 
 void TextField::setHtmlText(std::string_view html) {
     _composition.clear();
-    setParagraphs(HtmlText::parse(html, _defaultFormat, _multiline));
+    bool cut = false;
+    setParagraphs(HtmlText::parse(html, _defaultFormat, _multiline, _layoutLimit, &cut));
+    if (cut) warnCut(html.size(), _layoutLimit);
 }
 
 void TextField::setDefaultTextFormat(const TextFormat& format) { _defaultFormat = _defaultFormat.merged(format); }
@@ -154,7 +169,7 @@ void TextField::replaceText(int begin, int end, std::string_view text) {
     const std::size_t b = byteOffset(plain, begin), e = byteOffset(plain, end);
     plain.replace(b, e - b, insert);
     _anchor = _caret = begin + charCount(insert);
-    setParagraphs(HtmlText::plain(plain, _defaultFormat));
+    setPlain(plain);
 }
 
 void TextField::setComposition(std::string text, int cursor) {

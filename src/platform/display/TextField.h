@@ -86,6 +86,11 @@ public:
     void setType(TextFieldType type);
     [[nodiscard]] bool displayAsPassword() const { return _password; }
     void setDisplayAsPassword(bool on);
+    // The most characters laid out (a line break counts one): text beyond is dropped with a
+    // warning, so that no text can make the layout grow without bound.
+    static constexpr std::size_t kDefaultLayoutLimit = 50'000;
+    [[nodiscard]] std::size_t layoutLimit() const { return _layoutLimit; }
+    void setLayoutLimit(std::size_t chars) { _layoutLimit = chars; }
     // The most characters the user may enter; 0 for no limit.
     [[nodiscard]] int maxChars() const { return _maxChars; }
     void setMaxChars(int n) { _maxChars = n < 0 ? 0 : n; }
@@ -150,6 +155,8 @@ private:
     };
 
     void setParagraphs(std::vector<TextParagraph> paragraphs);
+    // Plain text, within the layout limit.
+    void setPlain(std::string_view text);
     // Lays the text out again and, with automatic sizing, fits the box to it.
     void relayout();
     // What is laid out: the text, masked in password mode, with the composition at the caret.
@@ -179,6 +186,7 @@ private:
     TextFieldType _type = TextFieldType::Dynamic;
     bool _password = false;
     int _maxChars = 0;
+    std::size_t _layoutLimit = kDefaultLayoutLimit;
     std::optional<std::string> _restrict;
     std::string _prompt;
     std::uint32_t _promptColor = 0x999999;

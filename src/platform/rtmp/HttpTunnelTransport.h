@@ -26,6 +26,7 @@ public:
     void send(std::vector<std::uint8_t> bytes) override;
     void close() override;
     void closeAfterWrites() override;
+    [[nodiscard]] std::size_t queuedBytes() const override { return _outgoing.size() + _pipe->queuedBytes(); }
     [[nodiscard]] bool secure() const override { return false; }
     [[nodiscard]] const char* kind() const override { return "http"; }
 

@@ -65,12 +65,19 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl
     std::weak_ptr<void> life = lifetime();
     acceptor.async_accept([this, life, &acceptor, tls, tunnel](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (life.expired() || ec == asio::error::operation_aborted) return;
-        if (!ec && tunnel) {
+        if (!ec && _clients.size() + _tunnelConnections.size() >= _settings.maxConnections) {
+            _refused.note(LogLevel::Warn, "connections refused over the cap",
+                          "a connection over the cap of " + std::to_string(_settings.maxConnections) + " is refused");
+            asio::error_code ignored;
+            socket.close(ignored);
+        } else if (!ec && tunnel) {
+            _refused.flush();
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             _tunnelConnections.push_back(std::make_unique<TunnelConnection>(*this, std::move(socket)));
             _tunnelConnections.back()->open();
         } else if (!ec) {
+            _refused.flush();
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             auto client = std::make_unique<ServerClient>(*this, std::make_unique<SocketTransport>(std::move(socket), tls),
@@ -180,7 +187,7 @@ void Server::onSharedObject(ServerClient& c, const SharedObjectMessage& m) {
                 if (ServerSharedObject* so = findSharedObject(m.name); so && !e.values.empty())
                     so->send(e.values[0].toString(), std::vector<Value>(e.values.begin() + 1, e.values.end()));
                 break;
-            default: log(LogLevel::Debug, "server: ignored shared-object event " + std::to_string(int(e.type)));
+            default: c.fault(LogLevel::Debug, "ignored shared-object event", std::to_string(int(e.type)));
         }
     }
 }

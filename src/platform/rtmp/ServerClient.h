@@ -9,6 +9,7 @@
 #include "platform/amf/Encoding.h"
 #include "platform/events/Trackable.h"
 #include "platform/rtmp/Command.h"
+#include "platform/rtmp/FaultLog.h"
 #include "platform/rtmp/PendingCalls.h"
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
@@ -55,6 +56,8 @@ public:
                     const std::string& description, Value details = {});
     void sendMedia(const Message& m);
     [[nodiscard]] StreamState* stream(std::uint32_t id);
+    // A fault of this client's messages, logged once a kind with a count of its repeats.
+    void fault(LogLevel level, const std::string& kind, const std::string& detail = {});
 
 private:
     void onSessionReady() override {}
@@ -77,6 +80,7 @@ private:
     PendingCalls _pending{0};
     std::uint32_t _nextStream = 1;
     std::map<std::uint32_t, StreamState> _streams;
+    FaultLog _faults;
 };
 
 }  // namespace platform::rtmp

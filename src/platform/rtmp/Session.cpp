@@ -60,6 +60,7 @@ void Session::open() {
 }
 
 void Session::close() {
+    _overflowReason.reset();
     if (_state == State::Closed) return;
     _state = State::Closed;
     _deadline.cancel();
@@ -170,8 +171,26 @@ void Session::onMessage(Message&& m) {
 }
 
 void Session::sendRaw(std::vector<std::uint8_t> bytes) {
+    if (_transport->queuedBytes() + bytes.size() > _settings.maxQueuedBytes) return overflowed();
     _bytesOut += bytes.size();
     _transport->send(std::move(bytes));
+}
+
+void Session::overflowed() {
+    // The queue goes at once; the handler hears of the end from the loop, as a send is often
+    // made from inside its own calls (or a relay to many peers).
+    _state = State::Closed;
+    _deadline.cancel();
+    _busy.reset();
+    _transport->close();
+    _overflowReason = "send queue over its cap of " + std::to_string(_settings.maxQueuedBytes) +
+                      " bytes: the peer does not read";
+    runtime::Runtime::get().post(*this, [this] {
+        if (!_overflowReason) return;
+        const std::string reason = std::move(*_overflowReason);
+        _overflowReason.reset();
+        _handler.onSessionClosed(reason);
+    });
 }
 
 void Session::send(const Message& message) {

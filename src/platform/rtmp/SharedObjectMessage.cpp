@@ -47,7 +47,8 @@ Message SharedObjectMessage::toMessage(amf::Encoding encoding, std::uint32_t chu
     return m;
 }
 
-std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, std::string* error) {
+std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, std::string* error,
+                                                             const amf::Settings& limits) {
     auto failed = [&](std::string why) -> std::optional<SharedObjectMessage> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -66,6 +67,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
     so.name = std::string(name.value());
     so.version = version.value();
     so.persistent = (flags.value() & kPersistentFlag) != 0;
+    amf::Settings left = limits;
     while (!dec.atEnd()) {
         auto type = dec.readU8();
         auto length = dec.readU32();
@@ -75,7 +77,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
         Event e;
         e.type = static_cast<EventType>(type.value());
         if (type.value() < 1 || type.value() > 11) return failed("unknown shared-object event " + std::to_string(type.value()));
-        amf::Decoder inner(data.value(), amf::Encoding::Amf0);
+        amf::Decoder inner(data.value(), amf::Encoding::Amf0, left);
         if (hasName(e.type) && !inner.atEnd()) {
             auto n = inner.readUtf8();
             if (!n) return failed("shared-object event without its name");
@@ -95,6 +97,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
             if (!all) return failed(all.error().text());
             e.values = std::move(all).value();
         }
+        left.maxDecodedBytes = inner.budgetLeft();
         so.events.push_back(std::move(e));
     }
     return so;

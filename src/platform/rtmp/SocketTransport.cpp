@@ -23,6 +23,7 @@ struct SocketTransport::Io {
     std::unique_ptr<asio::ip::tcp::socket> plain;
     std::unique_ptr<TlsStream> stream;
     std::deque<std::vector<std::uint8_t>> queue;
+    std::size_t queued = 0;  // in the queue and in the write under way
     bool open = false;
     bool writing = false;
     bool draining = false;
@@ -36,6 +37,7 @@ struct SocketTransport::Io {
         if (shut) return;
         shut = true;
         queue.clear();
+        queued = 0;
         drainDeadline.cancel();
         asio::error_code ignored;
         socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -58,6 +60,7 @@ struct SocketTransport::Io {
         auto done = [io, buffer](const asio::error_code& ec, std::size_t) {
             io->writing = false;
             if (io->shut) return;
+            io->queued -= std::min(io->queued, buffer->size());
             if (ec) {
                 auto report = io->onError;
                 io->shutDown();
@@ -180,9 +183,12 @@ void SocketTransport::readMore() {
 
 void SocketTransport::send(std::vector<std::uint8_t> bytes) {
     if (_closed || bytes.empty()) return;
+    _io->queued += bytes.size();
     _io->queue.push_back(std::move(bytes));
     Io::writeNext(_io);
 }
+
+std::size_t SocketTransport::queuedBytes() const { return _io->queued; }
 
 void SocketTransport::broken(const std::string& reason) {
     if (_closed) return;
