@@ -48,7 +48,7 @@ public:
         enum class Kind { Api, Probe, PluginAuth, Picture, Page, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
-        std::string file;  // a page file or welcome image, under the application address
+        std::string file = {};  // a page file or welcome image, under the application address
         const Seed::Site* site = nullptr;
         bool vintagePath = false;
     };
