@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <memory>
 
 namespace platform::http {
@@ -14,9 +13,9 @@ struct UrlDeleter {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-std::optional<std::string> part(CURLU* u, CURLUPart what, unsigned flags = 0) {
+std::optional<std::string> part(CURLU* u, CURLUPart what) {
     char* text = nullptr;
-    if (curl_url_get(u, what, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    if (curl_url_get(u, what, &text, 0) != CURLUE_OK || !text) return std::nullopt;
     std::string out(text);
     curl_free(text);
     return out;
@@ -41,10 +40,7 @@ std::optional<HttpUrl> HttpUrl::parse(std::string_view url) {
     if (r.scheme != "http" && r.scheme != "https") return std::nullopt;
     r.host = lower(part(u.get(), CURLUPART_HOST).value_or(""));
     if (r.host.empty()) return std::nullopt;
-    const auto port = part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    r.port = port ? std::atoi(port->c_str()) : 0;
     r.path = part(u.get(), CURLUPART_PATH).value_or("/");
-    r.query = part(u.get(), CURLUPART_QUERY).value_or("");
     return r;
 }
 

@@ -8,11 +8,13 @@
 #include "base/utils/URLHelper.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/http/HttpUrl.h"
+#include "platform/http/RedirectPolicy.h"
 
 namespace core::sync::module::documents {
 
 using platform::display::LoadErrorEvent;
 using platform::http::HttpUrl;
+using platform::http::RedirectPolicy;
 
 namespace {
 
@@ -27,7 +29,7 @@ bool sessionHeader(const std::string& name) { return sameName(name, "token") || 
 
 DocumentLoader::DocumentLoader(base::local::ILocalCache* cacheManager, const std::string& sessionServer)
     : _cache(cacheManager) {
-    if (auto server = HttpUrl::parse(sessionServer)) _sessionOrigin = server->origin();
+    _sessionOrigin = RedirectPolicy::originOf(sessionServer);
 }
 
 DocumentLoader::~DocumentLoader() = default;
@@ -56,7 +58,7 @@ void DocumentLoader::load(platform::http::HttpRequest request) {
         refuse(*refusal);
         return;
     }
-    if (HttpUrl::parse(request.url)->origin() != _sessionOrigin)
+    if (!_sessionOrigin || RedirectPolicy::originOf(request.url) != _sessionOrigin)
         std::erase_if(request.headers, [](const auto& header) { return sessionHeader(header.first); });
     if (!_cache) {
         Loader::load(std::move(request));

@@ -47,7 +47,7 @@ private:
     void refuse(const std::string& text);
 
     base::local::ILocalCache* _cache;
-    std::string _sessionOrigin;
+    std::optional<std::string> _sessionOrigin;
     std::optional<std::string> _url;
 };
 
