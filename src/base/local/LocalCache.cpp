@@ -14,15 +14,6 @@ namespace base::local {
 
 namespace {
 
-const char kExitTag = 0;
-
-platform::events::Listener exitListener(LocalCache* cache) {
-    return platform::events::Listener::of(cache, &kExitTag, [cache](platform::events::Event&) {
-        cache->eraseAll();
-        cache->unload();
-    });
-}
-
 // A folder name of its own: no separators, no "." or "..".
 bool isPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -45,9 +36,11 @@ LocalCache::LocalCache(std::string cacheFolder, bool eraseAllOnExit, std::string
       _cacheFolder(isPlainName(cacheFolder) ? std::move(cacheFolder) : std::string("cache")) {
     _folderPath = _root + "/" + _cacheFolder;
     if (eraseAllOnExit) {
-        events::Events::addListener(&platform::runtime::NativeApplication::get(),
-                                    platform::runtime::NativeApplication::EXITING, exitListener(this));
-        _listening = true;
+        _exiting = events::Events::subscribe(&platform::runtime::NativeApplication::get(),
+                                             platform::runtime::NativeApplication::EXITING, [this] {
+                                                 eraseAll();
+                                                 unload();
+                                             });
         removeLeftovers();
     }
 }
@@ -103,11 +96,7 @@ void LocalCache::eraseAll() {
 }
 
 void LocalCache::unload() {
-    if (_listening) {
-        events::Events::removeListener(&platform::runtime::NativeApplication::get(),
-                                       platform::runtime::NativeApplication::EXITING, exitListener(this));
-        _listening = false;
-    }
+    _exiting.reset();
     _files.clear();
 }
 

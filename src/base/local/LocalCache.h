@@ -49,7 +49,7 @@ private:
     std::string _cacheFolder;
     std::string _folderPath;
     std::vector<LocalCacheFile> _files;
-    bool _listening = false;
+    platform::events::Subscription _exiting;
 };
 
 }  // namespace base::local

@@ -238,6 +238,7 @@ bool TextField::focused() const {
 }
 
 Rectangle TextField::caretBounds() const {
+    ensureLayout();
     if (_lines.empty() || _layouts.empty()) return {kGutter, kGutter, kEdit.caretWidth, 0};
     const int shown = _composition.empty() ? _caret : _caret + _compositionCursor;
     const auto [p, byte] = shownPosition(shown);
@@ -250,6 +251,7 @@ Rectangle TextField::caretBounds() const {
 }
 
 int TextField::caretIndexAtPoint(double x, double y) const {
+    ensureLayout();
     if (_lines.empty()) return 0;
     const double ty = y + _scrollY - kGutter;
     std::size_t i = 0;
@@ -268,6 +270,7 @@ int TextField::caretIndexAtPoint(double x, double y) const {
 }
 
 int TextField::getLineOffset(int line) const {
+    ensureLayout();
     if (line < 0 || line >= numLines()) throw std::out_of_range("getLineOffset: no line " + std::to_string(line));
     const Line& l = _lines[std::size_t(line)];
     PangoLayout* layout = _layouts[l.paragraph].get();
@@ -279,6 +282,7 @@ int TextField::getLineOffset(int line) const {
 }
 
 int TextField::getLineIndexOfChar(int index) const {
+    ensureLayout();
     if (index < 0 || index > _length || _layouts.empty()) return -1;
     const auto [p, byte] = shownPosition(toShown(index));
     int line = 0, x = 0;
@@ -301,7 +305,10 @@ void TextField::scrollToCaret() {
     _scrollY = std::clamp(_scrollY, 0.0, std::max(0.0, _textHeight - h));
 }
 
-bool TextField::hitTestSelf(Point local) const { return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(local.x, local.y); }
+bool TextField::hitTestSelf(Point local) const {
+    ensureLayout();
+    return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(local.x, local.y);
+}
 
 void TextField::setMultiline(bool on) {
     if (on == _multiline) return;
@@ -361,7 +368,23 @@ void TextField::setHeight(double h) {
     contentChanged();
 }
 
+bool TextField::movesWithText() const {
+    return !_wordWrap && (_autoSize == TextFieldAutoSize::Center || _autoSize == TextFieldAutoSize::Right);
+}
+
 void TextField::relayout() {
+    _layoutStale = true;
+    if (movesWithText()) layOut();
+    contentChanged();
+}
+
+void TextField::ensureLayout() const {
+    // The layout is a cache of the state: filling it changes nothing a caller can see but speed.
+    if (_layoutStale) const_cast<TextField*>(this)->layOut();
+}
+
+void TextField::layOut() {
+    _layoutStale = false;
     _shown = shownParagraphs();
     _layouts.clear();
     _lines.clear();
@@ -418,10 +441,10 @@ void TextField::relayout() {
         _promptLayout = TextEngine::layout(p, wrap);
     }
     scrollToCaret();
-    contentChanged();
 }
 
 LineMetrics TextField::getLineMetrics(int line) const {
+    ensureLayout();
     if (line < 0 || line >= numLines()) throw std::out_of_range("getLineMetrics: no line " + std::to_string(line));
     LineMetrics m = _lines[std::size_t(line)].metrics;
     // Where the renderer puts it, alignment included.
@@ -431,10 +454,14 @@ LineMetrics TextField::getLineMetrics(int line) const {
     return m;
 }
 
-std::optional<Rectangle> TextField::selfBounds(bool) const { return Rectangle{0, 0, _boxWidth, _boxHeight}; }
+std::optional<Rectangle> TextField::selfBounds(bool) const {
+    ensureLayout();
+    return Rectangle{0, 0, _boxWidth, _boxHeight};
+}
 
 // The field is drawn in a group of its own whenever it is translucent, so `alpha` is 1 here.
 void TextField::renderSelf(const RenderContext& context, double) const {
+    ensureLayout();
     cairo_t* cr = context.cr;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/http/RedirectPolicy.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -86,9 +87,9 @@ struct HttpClient::Transfer {
     bool tooLarge = false;
     bool progressQueued = false;
     char error[CURL_ERROR_SIZE] = {};
-    Runtime::Busy busy;
     runtime::Handle connectDeadline;
-    runtime::Handle totalDeadline;
+    // The whole exchange; it holds the runtime's busy token.
+    runtime::Deadline deadline;
     runtime::Handle later;
 
     ~Transfer() {
@@ -210,9 +211,15 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
     t.settings = request.settings.value_or(_defaults);
     t.request = std::move(request);
     t.handlers = std::move(handlers);
-    t.busy = Runtime::get().busy();
     const std::uint64_t id = t.id;
     _transfers.emplace(id, std::move(owned));
+    const auto totalMs = t.settings.totalTimeoutMs;
+    t.deadline.start(totalMs, [this, id, totalMs] {
+        HttpResponse r;
+        r.failure = HttpFailure::Timeout;
+        r.error = "no complete answer within " + std::to_string(totalMs) + " ms";
+        finish(id, std::move(r));
+    });
 
     for (const auto& [name, value] : t.request.headers) {
         if (!headerIsSafe(name, value)) {
@@ -261,15 +268,7 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
     }
     t.multi = _multi;
 
-    auto& rt = Runtime::get();
-    t.connectDeadline = rt.setTimeout(t.settings.connectTimeoutMs, [this, id] { onConnectDeadline(id); });
-    const auto totalMs = t.settings.totalTimeoutMs;
-    t.totalDeadline = rt.setTimeout(totalMs, [this, id, totalMs] {
-        HttpResponse r;
-        r.failure = HttpFailure::Timeout;
-        r.error = "no complete answer within " + std::to_string(totalMs) + " ms";
-        finish(id, std::move(r));
-    });
+    t.connectDeadline = Runtime::get().setTimeout(t.settings.connectTimeoutMs, [this, id] { onConnectDeadline(id); });
     return HttpTransfer(id);
 }
 

@@ -159,13 +159,7 @@ void ServerClient::onConnect(Command& c) {
     _connectObject = c.object;
     _connectParams = c.args;
     const bool wantsAmf3 = c.object.getNumber("objectEncoding", 0) == 3;
-    auto hangUp = [this] {
-        std::weak_ptr<void> life = lifetime();
-        auto h = runtime::Runtime::get().setTimeout(kHangUpDelayMs, [this, life] {
-            if (!life.expired()) close();
-        });
-        h.release();
-    };
+    auto hangUp = [this] { _hangUp = runtime::Runtime::get().setTimeout(kHangUpDelayMs, [this] { close(); }); };
     if (wantsAmf3 && !_server.acceptAmf3()) {
         error(c.transactionId, StatusEvent::makeInfo("NetConnection.Connect.Failed", "error", "objectEncoding error"));
         return hangUp();

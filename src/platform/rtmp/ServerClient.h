@@ -14,6 +14,7 @@
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -81,6 +82,8 @@ private:
     std::uint32_t _nextStream = 1;
     std::map<std::uint32_t, StreamState> _streams;
     FaultLog _faults;
+    // The close that follows a refused connect.
+    runtime::Handle _hangUp;
 };
 
 }  // namespace platform::rtmp

@@ -13,8 +13,7 @@
 #include "platform/rtmp/Message.h"
 #include "platform/rtmp/Settings.h"
 #include "platform/rtmp/Transport.h"
-#include "platform/runtime/Handle.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Deadline.h"
 
 namespace platform::rtmp {
 
@@ -109,8 +108,7 @@ private:
     std::vector<std::uint8_t> _scratch;
     // The end of an overflow, until the handler has heard of it (none after close()).
     std::optional<std::string> _overflowReason;
-    runtime::Handle _deadline;
-    runtime::Runtime::Busy _busy;
+    runtime::Deadline _deadline;
 };
 
 }  // namespace platform::rtmp

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Fonts.h"
 #include "platform/display/HtmlText.h"
@@ -121,6 +123,32 @@ TEST(TextField, autoSizeKeepsTheChosenEdgeOrCentre) {
     right.setAutoSize(TextFieldAutoSize::Right);
     right.setText("x");
     EXPECT_NEAR(right.x() + right.width(), 100, 1e-9);
+}
+
+// Setters only mark the layout stale: a field set up in one go reads as one read after every step.
+TEST(TextField, aBatchOfSettersReadsAsIfEachHadLaidOut) {
+    TextFormat bold;
+    bold.bold = true;
+    const std::vector<std::function<void(TextField&)>> steps = {
+        [](TextField& f) { f.setText("A label that wraps once the box is narrow enough"); },
+        [](TextField& f) { f.setAutoSize(TextFieldAutoSize::Left); },
+        [](TextField& f) { f.setWidth(120); },
+        [](TextField& f) { f.setWordWrap(true); },
+        [&](TextField& f) { f.setTextFormat(bold); },
+        [](TextField& f) { f.setWidth(90); },
+    };
+    TextField stepwise, batch;
+    for (const auto& step : steps) {
+        step(stepwise);
+        (void)stepwise.textHeight();
+        step(batch);
+    }
+    EXPECT_EQ(batch.numLines(), stepwise.numLines());
+    EXPECT_GE(batch.numLines(), 2);
+    EXPECT_DOUBLE_EQ(batch.textWidth(), stepwise.textWidth());
+    EXPECT_DOUBLE_EQ(batch.width(), stepwise.width());
+    EXPECT_DOUBLE_EQ(batch.height(), stepwise.height());
+    EXPECT_EQ(batch.caretBounds(), stepwise.caretBounds());
 }
 
 TEST(TextField, centredLinesSitInTheMiddleOfTheBox) {
