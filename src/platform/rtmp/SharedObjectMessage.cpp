@@ -28,11 +28,15 @@ Message SharedObjectMessage::toMessage(amf::Encoding encoding, std::uint32_t chu
         const std::size_t lengthAt = enc.bytes().size();
         enc.writeU32(0);
         if (hasName(e.type)) (void)enc.writeUtf8(e.name);
-        if (e.type == EventType::RequestChange || e.type == EventType::Change)
-            (void)(amf3 ? enc.writeAmf3(e.value) : enc.write(e.value));
         if (e.type == EventType::Status) (void)enc.writeUtf8(e.value.toString());
+        // Each event is read on its own, so its AMF3 strings and traits are never sent by
+        // reference to an earlier event's.
+        amf::Encoder values(amf::Encoding::Amf0);
+        if (e.type == EventType::RequestChange || e.type == EventType::Change)
+            (void)(amf3 ? values.writeAmf3(e.value) : values.write(e.value));
         if (e.type == EventType::SendMessage)
-            for (const Value& v : e.values) (void)(amf3 && !v.isString() ? enc.writeAmf3(v) : enc.write(v));
+            for (const Value& v : e.values) (void)(amf3 && !v.isString() ? values.writeAmf3(v) : values.write(v));
+        enc.buffer().insert(enc.buffer().end(), values.bytes().begin(), values.bytes().end());
         auto& buf = enc.buffer();
         const auto length = static_cast<std::uint32_t>(buf.size() - lengthAt - 4);
         buf[lengthAt] = std::uint8_t(length >> 24);

@@ -4,6 +4,7 @@
 #include "platform/rtmp/Harness.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/RemoteSharedObject.h"
+#include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/rtmp/SyncEvent.h"
@@ -168,4 +169,25 @@ TEST(SharedObject, oneObjectOfANamePerConnection) {
     ASSERT_TRUE(first->connect(&connection));
     first.reset();
     EXPECT_TRUE(second.connect(&connection));
+}
+
+// Every event of a message is read with reference tables of its own: records of one shape in
+// several slots, as a first sync brings them, read back in AMF3.
+TEST(SharedObject, recordsOfOneShapeInOneMessageReadBack) {
+    using EventType = SharedObjectMessage::EventType;
+    const Value first = Value::object({{"senderID", 1}, {"message", "a"}}, "Entry");
+    const Value second = Value::object({{"senderID", 2}, {"message", "a"}}, "Entry");
+    for (const auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
+        SharedObjectMessage m{"chatSO", 4, true, {}};
+        m.events.push_back({EventType::Change, "c_0", first, {}});
+        m.events.push_back({EventType::Change, "c_1", second, {}});
+        m.events.push_back({EventType::SendMessage, {}, {}, {Value("onNote"), first, second}});
+        std::string error;
+        const auto back = SharedObjectMessage::from(m.toMessage(encoding, 3), &error);
+        ASSERT_TRUE(back) << error;
+        ASSERT_EQ(back->events.size(), 3u);
+        EXPECT_EQ(back->events[0].value, first);
+        EXPECT_EQ(back->events[1].value, second);
+        EXPECT_EQ(back->events[2].values, (std::vector<Value>{Value("onNote"), first, second}));
+    }
 }

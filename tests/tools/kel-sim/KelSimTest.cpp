@@ -144,6 +144,8 @@ TEST_F(KelSimTest, everySignInCallAnswersWithAToken) {
 
 TEST_F(KelSimTest, everyCallWithATokenAnswers) {
     std::string token = signIn();
+    // One character changed: a token that already starts with "x" must still change.
+    const std::string forged = (token[0] == 'x' ? "y" : "x") + token.substr(1);
     struct Case {
         const char* call;
         std::string body;
@@ -273,13 +275,15 @@ TEST_F(KelSimTest, pluginSitesProbeAndSignInInTheirLayout) {
 
 TEST_F(KelSimTest, tokensAndAccessAreChecked) {
     std::string token = signIn();
+    // One character changed: a token that already starts with "x" must still change.
+    const std::string forged = (token[0] == 'x' ? "y" : "x") + token.substr(1);
     struct Case {
         const char* call;
         std::string body;
         const char* code;
     } cases[] = {
         {"GetUserInfo", uapi("UApi", ""), "AUTH_FAILED_INVALID_TOKEN"},
-        {"GetUserInfo", uapi("UApi", "x" + token.substr(1)), "AUTH_FAILED_INVALID_TOKEN"},
+        {"GetUserInfo", uapi("UApi", forged), "AUTH_FAILED_INVALID_TOKEN"},
         {"KeepAlive", "<KeepAlive/>", "AUTH_FAILED_INVALID_TOKEN"},
         {"GetAccessInfo", uapi("Activity", token, "<ActivityID>9999</ActivityID>"), "INVALID_ACTIVITYID"},
         {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1006</ActivityID>"), "MAX_USERS_REACH"},
