@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/sync/KelSyncModules.h"
+
+namespace core::sync {
+
+// The modules of a session until their own models are built: the chat and activity shared objects
+// follow "chatSO" and "slideSO" on the main connection without reading them, the streams model
+// keeps its permissions and its audio switch (whose events the controller acts on) but publishes
+// nothing, and the other modules only log what they are asked to do.
+class StandInModules final : public KelSyncModules {
+public:
+    [[nodiscard]] std::unique_ptr<module::survey::ISurvey> survey(KelSync& sync) override;
+    [[nodiscard]] std::unique_ptr<sharedObject::chat::IChatSO> chatSO(KelSync& sync) override;
+    [[nodiscard]] std::unique_ptr<module::chat::IChat> chat(KelSync& sync) override;
+    [[nodiscard]] std::unique_ptr<sharedObject::activity::IActivitySO> activitySO(KelSync& sync) override;
+    [[nodiscard]] std::unique_ptr<module::streams::IStreams> streams(KelSync& sync, bool audioEnabled) override;
+    [[nodiscard]] std::unique_ptr<module::documents::IDocuments> documents(KelSync& sync) override;
+    [[nodiscard]] std::unique_ptr<module::appSharing::IAppSharing> appSharing(KelSync& sync,
+                                                                               const std::string& instancePath) override;
+};
+
+}  // namespace core::sync
