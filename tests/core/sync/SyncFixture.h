@@ -31,6 +31,7 @@ struct SessionRecords {
         access.MaxSimultaneousMicrophone = "4";
         access.WebServerDNS = "web.kel.test";
         access.Mode = "1";
+        access.RoomType = "1";
         access.MustWait = "0";
         access.VideoQualities = "16384,32768";
         access.AudioQualities = "11,22";
