@@ -169,14 +169,7 @@ void MediaServer::handshake(Member& m, const std::string& name) {
         sendTo(m, "initConnection", {Value::object({{"rights", m.user.rights()}}), std::move(info)});
         return;
     }
-    std::vector<Value> presenters, animators, participants;
-    for (const auto& [id, other] : _members) {
-        if (other.room != m.room || (other.client && !other.entered && &other != &m)) continue;
-        auto& list = other.user.type == "presentateur" ? presenters : other.user.type == "animateur" ? animators : participants;
-        list.push_back(other.user.record());
-    }
-    std::vector<Value> lists{Value::array(std::move(presenters)), Value::array(std::move(animators)),
-                             Value::array(std::move(participants))};
+    std::vector<Value> lists = userLists(m.room, m.user.id);
     if (r.breakOut) lists.push_back(Value::object({{"myRoom", *r.breakOut}}));
     sendTo(m, "initAllUsers", std::move(lists));
     if (!m.entered) entered(m);
@@ -184,7 +177,7 @@ void MediaServer::handshake(Member& m, const std::string& name) {
 
 void MediaServer::entered(Member& m) {
     m.entered = true;
-    tellOthers(m, "addUser", {m.user.record()});
+    tellOthers(m, "addUser", {recordOf(m)});
     Room& r = room(m.room);
     if (r.script || !_scripts) return;
     if (const Seed::Live* live = _seed.live(activityOf(m.room))) {
@@ -197,6 +190,7 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
     const std::uint32_t id = m.user.id;
     if (name == "changeUserState") {
         m.user.state = arg(args, 0).toString();
+        m.record.reset();
         callRoom(m.room, "changeUserState", {Value(id), Value(m.user.state)});
     } else if (name == "muteUser" || name == "unmuteUser") {
         callRoom(m.room, "updatePhoneMute", {arg(args, 0), Value(name == "muteUser")});
@@ -209,6 +203,7 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
         if (right == "annotations") target->user.annotations = flag;
         else if (right == "micro") target->user.micro = flag;
         else target->user.camera = flag;
+        target->record.reset();
         callRoom(m.room, "updateUserRight", {Value(target->user.id), Value(right), Value(flag)});
     } else if (name == "writeChatEntry") {
         fileChat(m.user, arg(args, 1), arg(args, 0).isString() ? std::optional(arg(args, 0).asString()) : std::nullopt);
@@ -276,7 +271,7 @@ bool MediaServer::join(const std::string& roomName, SimUser user) {
     const std::uint32_t id = m.user.id;
     _members[id] = std::move(m);
     room(roomName);
-    tellOthers(_members[id], "addUser", {_members[id].user.record()});
+    tellOthers(_members[id], "addUser", {recordOf(_members[id])});
     return true;
 }
 
@@ -301,6 +296,7 @@ bool MediaServer::setState(std::uint32_t id, const std::string& state) {
     Member* m = find(id);
     if (!m) return false;
     m->user.state = state;
+    m->record.reset();
     callRoom(m->room, "changeUserState", {Value(id), Value(state)});
     return true;
 }
@@ -421,6 +417,19 @@ const SimUser* MediaServer::member(std::uint32_t id) const {
     return it == _members.end() ? nullptr : &it->second.user;
 }
 
+std::vector<Value> MediaServer::userLists(const std::string& roomName, std::optional<std::uint32_t> entering) const {
+    std::vector<Value> presenters, animators, participants;
+    for (const auto& [id, other] : _members) {
+        if (other.room != roomName || (other.client && !other.entered && id != entering)) continue;
+        auto& list = other.user.type == "presentateur" ? presenters
+                     : other.user.type == "animateur"  ? animators
+                                                       : participants;
+        list.push_back(recordOf(other));
+    }
+    return {Value::array(std::move(presenters)), Value::array(std::move(animators)),
+            Value::array(std::move(participants))};
+}
+
 std::vector<std::uint32_t> MediaServer::present(const std::string& roomName) const {
     std::vector<std::uint32_t> out;
     for (const auto& [id, m] : _members)
@@ -436,6 +445,11 @@ std::vector<MediaServer::Call> MediaServer::journalOf(const std::string& name) c
 }
 
 MediaServer::Room& MediaServer::room(const std::string& name) { return _rooms[name]; }
+
+const Value& MediaServer::recordOf(const Member& m) {
+    if (!m.record) m.record = m.user.record();
+    return *m.record;
+}
 
 MediaServer::Member* MediaServer::find(std::uint32_t id) {
     auto it = _members.find(id);

@@ -87,6 +87,10 @@ public:
     void setBreakOut(const std::string& room, std::optional<platform::Value> myRoom);
 
     [[nodiscard]] std::vector<SimUser> members(const std::string& room) const;
+    // The three lists of "initAllUsers" (presenters, animators, participants) for one entering
+    // client: the room's scripted participants and entered clients, and that client.
+    [[nodiscard]] std::vector<platform::Value> userLists(const std::string& room,
+                                                         std::optional<std::uint32_t> entering = std::nullopt) const;
     [[nodiscard]] const SimUser* member(std::uint32_t user) const;
     // Users whose client is connected and has entered (asked for the users).
     [[nodiscard]] std::vector<std::uint32_t> present(const std::string& room) const;
@@ -99,6 +103,8 @@ public:
 private:
     struct Member {
         SimUser user;
+        // The user's record as the calls carry it, made again after a change of `user`.
+        mutable std::optional<platform::Value> record;
         std::string room;
         platform::events::Weak<platform::rtmp::ServerClient> client;
         bool entered = false;
@@ -126,6 +132,7 @@ private:
     void tellOthers(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void sendTo(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void removeMember(std::uint32_t user);
+    [[nodiscard]] static const platform::Value& recordOf(const Member& m);
     [[nodiscard]] Member* find(std::uint32_t user);
     [[nodiscard]] Member* ofClient(const platform::rtmp::ServerClient& client);
     // The room of that name, made when it is new.
