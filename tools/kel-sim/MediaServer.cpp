@@ -19,26 +19,12 @@ using platform::rtmp::ServerClient;
 namespace {
 
 constexpr const char* kMethod = "onCall";
-constexpr const char* kSlideSO = "slideSO";
-constexpr const char* kChatSO = "chatSO";
 // The application a test stream connects to, under the server's own.
 constexpr const char* kPublisherInstance = "_sim";
 
 const Value& arg(const std::vector<Value>& args, std::size_t i) {
     static const Value kAbsent;
     return i < args.size() ? args[i] : kAbsent;
-}
-
-// "Y-M-D-h-m-s-ms" in local time, the month counted from 0.
-std::string chatDate() {
-    const std::int64_t ms = platform::runtime::Runtime::get().wallClock();
-    const std::time_t t = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char out[64];
-    std::snprintf(out, sizeof out, "%d-%d-%d-%d-%d-%d-%d", tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, tm.tm_hour,
-                  tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-    return out;
 }
 
 }  // namespace
@@ -133,10 +119,7 @@ void MediaServer::removeMember(std::uint32_t id) {
     Member& m = it->second;
     const bool told = m.entered || !m.client;
     if (m.stream) unpublishTestStream(id);
-    for (const char* prefix : {"nsa_", "nsv_"}) {
-        auto* so = _server.findSharedObject(kSlideSO);
-        if (so && so->slots().has(prefix + std::to_string(id))) so->remove(prefix + std::to_string(id));
-    }
+    _streams.withdrawAll(id);
     Member gone = std::move(m);
     _members.erase(it);
     if (told) tellOthers(gone, "removeUser", {Value(id)});
@@ -206,9 +189,9 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
         target->record.reset();
         callRoom(m.room, "updateUserRight", {Value(target->user.id), Value(right), Value(flag)});
     } else if (name == "writeChatEntry") {
-        fileChat(m.user, arg(args, 1), arg(args, 0).isString() ? std::optional(arg(args, 0).asString()) : std::nullopt);
+        _chat.file(m.user, arg(args, 1), arg(args, 0).isString() ? std::optional(arg(args, 0).asString()) : std::nullopt);
     } else if (name == "publishStream") {
-        publishStream(m, args);
+        _streams.publishStream(id, args);
     } else if (name == "sendVoiceIpLogin" || name == "sendVoiceIpLogout") {
         Room& r = room(m.room);
         if (name == "sendVoiceIpLogin") ++r.openedMicrophones;
@@ -224,34 +207,6 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
     }
     // "sendNewUser", "changeAudioMode", "writeToLog", "sendSurveyVote", "writeAppSharingLog": the
     // journal keeps them.
-}
-
-void MediaServer::publishStream(Member& m, const std::vector<Value>& args) {
-    const bool publishing = arg(args, 1).truthy();
-    const std::string id = std::to_string(m.user.id);
-    auto& so = sharedObject(kSlideSO);
-    for (const auto& [prefix, record] : {std::pair{"nsa_", arg(args, 2)}, std::pair{"nsv_", arg(args, 3)}}) {
-        if (!record.isObject()) continue;
-        if (!publishing) {
-            so.remove(prefix + id);
-            continue;
-        }
-        so.set(prefix + id, Value::object({{"source", record["source"]},
-                                           {"userID", Value(m.user.id)},
-                                           {"intercomMode", Value(record["intercomMode"].truthy())},
-                                           {"width", Value(0)},
-                                           {"height", Value(0)}}));
-    }
-}
-
-void MediaServer::fileChat(const SimUser& from, Value entry, std::optional<std::string> slot) {
-    auto& so = sharedObject(kChatSO);
-    const std::uint32_t count = so.get("messageCount").toUint32();
-    if (!entry.isObject()) entry = Value::object();
-    entry.set("date", Value(chatDate()));
-    if (!entry.has("senderID")) entry.set("senderID", Value(from.id));
-    so.set(slot.value_or("c_" + std::to_string(count)), std::move(entry));
-    so.set("messageCount", Value(count + 1));
 }
 
 void MediaServer::sendCounts(const std::string& name) {
@@ -306,13 +261,7 @@ bool MediaServer::raiseHand(std::uint32_t id, bool up) { return setState(id, up 
 bool MediaServer::chat(std::uint32_t id, const std::string& text) {
     Member* m = find(id);
     if (!m) return false;
-    Value entry = Value::object({{"senderID", Value(id)},
-                                 {"senderName", Value(m->user.firstName + " " + m->user.lastName)},
-                                 {"toAll", Value(1)},
-                                 {"receiver", Value::array()},
-                                 {"message", Value(text)},
-                                 {"BORoomID", Value::null()}});
-    fileChat(m->user, std::move(entry));
+    _chat.say(m->user, text);
     return true;
 }
 
@@ -323,12 +272,7 @@ bool MediaServer::publishTestStream(std::uint32_t id) {
     m->stream = std::make_unique<TestStream>(
         "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
         Value::object({{"simPublisher", Value(_publisherToken)}}), name);
-    sharedObject(kSlideSO).set("nsa_" + std::to_string(id),
-                               Value::object({{"source", Value(name)},
-                                              {"userID", Value(id)},
-                                              {"intercomMode", Value(false)},
-                                              {"width", Value(0)},
-                                              {"height", Value(0)}}));
+    _streams.announce(id, false, name);
     return true;
 }
 
@@ -336,7 +280,7 @@ bool MediaServer::unpublishTestStream(std::uint32_t id) {
     Member* m = find(id);
     if (!m || !m->stream) return false;
     m->stream.reset();
-    if (auto* so = _server.findSharedObject(kSlideSO)) so->remove("nsa_" + std::to_string(id));
+    _streams.withdraw(id, false);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include "kel-sim/Admission.h"
 #include "kel-sim/Seed.h"
+#include "kel-sim/SimChat.h"
+#include "kel-sim/SimStreams.h"
 #include "kel-sim/SimUser.h"
 #include "kel-sim/WaitingRoom.h"
 #include "platform/events/Trackable.h"
@@ -28,7 +30,8 @@ class TestStream;
 //
 // A room is the application path a client connects to ("kel/sessions/1001"). Both sides speak
 // through the single method "onCall", the call's name first. Every call a client makes is kept in
-// the journal. The shared objects are kept by name, so rooms open at the same time share them.
+// the journal. The shared objects are kept by name, so rooms open at the same time share them;
+// the chat object is SimChat's, the stream slots of the activity object SimStreams'.
 //
 // Everything here runs on the loop thread: the HTTP controls post their work to it.
 class MediaServer final : public platform::events::Trackable {
@@ -125,8 +128,6 @@ private:
     void handshake(Member& m, const std::string& name);
     void entered(Member& m);
     void clientCall(Member& m, const std::string& name, const std::vector<platform::Value>& args);
-    void publishStream(Member& m, const std::vector<platform::Value>& args);
-    void fileChat(const SimUser& from, platform::Value entry, std::optional<std::string> slot = std::nullopt);
     void sendCounts(const std::string& room);
     // Every client of the room but one.
     void tellOthers(const Member& m, const std::string& name, std::vector<platform::Value> args);
@@ -141,6 +142,8 @@ private:
 
     Seed _seed;
     platform::rtmp::Server _server;
+    SimChat _chat{_server};
+    SimStreams _streams{_server};
     std::uint16_t _port = 0;
     WaitingRoom _waitingRoom;
     Admission _admission;
