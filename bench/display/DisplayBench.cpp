@@ -301,12 +301,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    // Names carry the options after a slash ("displayList/min_time:2.000").
-    auto ms = [&collect](const std::string& name) {
-        for (const auto& [key, value] : collect.ms)
-            if (key.substr(0, key.find('/')) == name) return value;
-        return 0.0;
-    };
+    auto ms = [&collect](const std::string& name) { return collect.of(name); };
     const double list = ms("displayList"), direct = ms("directCairo");
     std::printf("display frame 1280x800 (500 shapes, 100 texts, 20 bitmaps) through the display list: %.2f ms\n", list);
     std::printf("display same frame straight with Cairo: %.2f ms\n", direct);

@@ -23,11 +23,19 @@ public:
 
     std::map<std::string, double> ms;
 
+    // The time of a benchmark by its name, whose options follow a slash in the runs'
+    // ("displayList/min_time:2.000"); 0 when it did not run.
+    [[nodiscard]] double of(const std::string& name) const {
+        for (const auto& [key, value] : ms)
+            if (key.substr(0, key.find('/')) == name) return value;
+        return 0.0;
+    }
+
     // Two benchmarks' times and the ratio of the second to the first, one figure a line:
     // "<what> <firstLabel>: x ms", "<what> <secondLabel>: y ms", "<what> <ratioLabel>: r".
     void printPair(const std::string& what, const std::string& first, const char* firstLabel,
                    const std::string& second, const char* secondLabel, const char* ratioLabel) {
-        const double a = ms[first], b = ms[second];
+        const double a = of(first), b = of(second);
         std::printf("%s %s: %.2f ms\n", what.c_str(), firstLabel, a);
         std::printf("%s %s: %.2f ms\n", what.c_str(), secondLabel, b);
         std::printf("%s %s: %.2f\n", what.c_str(), ratioLabel, a > 0 ? b / a : 0.0);

@@ -69,7 +69,9 @@ std::string formPath(const std::string& path) {
 
 }  // namespace
 
-Backend::Backend(Seed seed) : _seed(std::move(seed)) {}
+Backend::Backend(Seed seed) : Backend(std::move(seed), Limits{}) {}
+
+Backend::Backend(Seed seed, Limits limits) : _seed(std::move(seed)), _limits(limits) {}
 
 void Backend::setAddresses(Addresses addresses) {
     std::lock_guard lock(_mutex);
@@ -300,8 +302,12 @@ Backend::Reply Backend::signIn(const std::string& call, const pugi::xml_node& ro
             const Seed::Guest* g = guest(guestId);
             if (!g || g->activityId != activity->id) return refusal(route, kBadLogin);
         } else {
+            std::string first = field(root, "FirstName"), last = field(root, "LastName");
+            if (first.size() > _limits.maxNameBytes || last.size() > _limits.maxNameBytes)
+                return refusal(route, kInvalidRequest);
             guestId = std::to_string(_nextGuest++);
-            _createdGuests.push_back({guestId, activity->id, field(root, "FirstName"), field(root, "LastName")});
+            _createdGuests.push_back({guestId, activity->id, std::move(first), std::move(last)});
+            while (_createdGuests.size() > _limits.maxCreatedGuests) _createdGuests.pop_front();
         }
         s.guest = true;
         s.guestId = guestId;

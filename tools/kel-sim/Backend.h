@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -69,7 +70,16 @@ public:
     static constexpr const char* kInvalidRequest = "INVALID_REQUEST";
     static constexpr const char* kInvalidRecord = "INVALID_RECORD";
 
+    // Bounds on what requests can make the back end keep.
+    struct Limits {
+        // Guests made by CreateGuest; past it the oldest is forgotten.
+        std::size_t maxCreatedGuests = 1000;
+        // A guest's first or last name; a longer one is refused as an invalid request.
+        std::size_t maxNameBytes = 256;
+    };
+
     explicit Backend(Seed seed);
+    Backend(Seed seed, Limits limits);
 
     void setAddresses(Addresses addresses);
     [[nodiscard]] Addresses addresses() const;
@@ -119,7 +129,8 @@ private:
     Seed _seed;
     Addresses _addresses;
     std::map<std::string, Session> _sessions;
-    std::vector<Seed::Guest> _createdGuests;
+    Limits _limits;
+    std::deque<Seed::Guest> _createdGuests;
     std::map<std::string, std::string> _pluginSso;  // single-use tokens of the plug-in sites
     unsigned _nextGuest = 90001;
     unsigned _nextSession = 1;

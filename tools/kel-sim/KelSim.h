@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,7 +17,6 @@
 #include "platform/events/Weak.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -26,13 +26,17 @@ namespace kelsim {
 class MediaServer;
 
 // The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
-// keeps a journal of the requests; with serveMedia, also the media server of the live sessions
-// on the runtime's loop, which the access and server records then point at. Tests run it
-// in-process on free ports; the kel-sim program runs it until it is told to stop.
+// keeps a journal of the latest requests; with serveMedia, also the media server of the live
+// sessions on the runtime's loop, which the access and server records then point at. A request
+// that comes in too slowly ends its connection, and connections are capped, so that slow or many
+// peers cannot stall the others. Tests run it in-process on free ports; the kel-sim program runs
+// it until it is told to stop.
 //
 // The control paths under "/_sim/" (POST fault, clear, revoke, change, and the media server's of
 // MediaControl) answer only loopback peers. The media server's controls are carried out on the
 // loop after the answer.
+class GuardedServer;
+
 class KelSim {
 public:
     struct Options {
@@ -46,6 +50,12 @@ public:
         int mediaPort = 1935;
         bool serveMedia = false;
         bool log = false;  // one line per request on standard error, never a secret
+        // A request must come in whole within this long; a slower one ends its connection.
+        int requestTimeoutMs = 5000;
+        std::size_t maxConnections = 64;
+        // The journal keeps the latest requests, this many.
+        std::size_t journalCapacity = 10000;
+        Backend::Limits backend;
     };
 
     KelSim();
@@ -94,14 +104,14 @@ private:
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<MediaServer> _media;
     platform::events::Guard _mediaGuard;
-    std::unique_ptr<httplib::Server> _server;
+    std::unique_ptr<GuardedServer> _server;
     std::thread _thread;
     int _port = 0;
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::vector<Fault> _faults;
-    std::vector<JournalEntry> _journal;
+    std::deque<JournalEntry> _journal;
     std::uint64_t _clearings = 0;
     bool _stopping = false;
 };

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "kel-sim/KelSim.h"
+#include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 #include "platform/runtime/Runtime.h"
 
 namespace {
@@ -80,10 +82,12 @@ int main(int argc, char** argv) {
 
     // The media server runs on the loop of this thread; a signal ends the loop.
     auto& runtime = platform::runtime::Runtime::get();
-    std::thread waiter([&] {
+    struct Loop : platform::events::Trackable {} loop;
+    const platform::events::Guard guard(&loop);
+    std::thread waiter([&runtime, &stopSignals, guard] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        runtime.postFromThread([&runtime] { runtime.quit(0); });
+        runtime.postFromThread(guard, [&runtime] { runtime.quit(0); });
     });
     runtime.run();
     waiter.join();

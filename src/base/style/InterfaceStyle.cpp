@@ -1,14 +1,18 @@
 #include "base/style/InterfaceStyle.h"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <set>
+
+#include "base/log/ConsoleChannelORU.h"
+#include "platform/display/HtmlText.h"
+#include "platform/display/TextField.h"
 
 namespace base::style {
 
@@ -34,7 +38,10 @@ std::map<std::string, std::string> attributes(pugi::xml_node n) {
     return out;
 }
 
-void debugLine(const std::string& line) { std::cerr << line << '\n'; }
+void debugLine(const std::string& line) {
+    static const log::ConsoleChannelORU channel("InterfaceStyle");
+    channel.error(line);
+}
 
 }  // namespace
 
@@ -201,6 +208,7 @@ void InterfaceStyle::recomposeUnder(pugi::xml_node node) const {
 
 void InterfaceStyle::recomposeColors() {
     if (_data) recomposeUnder(_data->document_element());
+    updateStyleElements();
 }
 
 void InterfaceStyle::updateColor(std::string_view colorID, const std::map<std::string, std::string>& attrs,
@@ -223,6 +231,7 @@ void InterfaceStyle::updateColor(std::string_view colorID, const std::map<std::s
     }
     if (std::string_view(n.attribute("type").value()) != "precise") recompose(n);
     if (autoRecomposeColors && colorID.starts_with("main.")) recomposeColors();
+    updateStyleElements(colorID);
 }
 
 pugi::xml_node InterfaceStyle::getFontXML(std::string_view fontID) const {
@@ -252,6 +261,149 @@ std::optional<std::map<std::string, std::string>> InterfaceStyle::getFontObject(
     auto n = getFontXML(fontID);
     if (!n) return std::nullopt;
     return attributes(n);
+}
+
+// --- element styling ---
+
+namespace {
+using platform::display::TextFormat;
+
+const std::string* text(const InterfaceStyle::ElementStyle& style, std::string_view key) {
+    auto it = style.find(key);
+    return it == style.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+bool isOn(pugi::xml_attribute a) { return std::string_view(a.value()) == "1"; }
+
+// A format property set by its name; names the format lacks are left alone.
+void setProperty(TextFormat& f, std::string_view name, const InterfaceStyle::StyleValue& v) {
+    const double* number = std::get_if<double>(&v);
+    const bool* flag = std::get_if<bool>(&v);
+    const std::string* word = std::get_if<std::string>(&v);
+    if (number && name == "size") f.size = *number;
+    if (number && name == "color") f.color = static_cast<std::uint32_t>(*number) & 0xFFFFFF;
+    if (number && name == "indent") f.indent = *number;
+    if (number && name == "leading") f.leading = *number;
+    if (number && name == "letterSpacing") f.letterSpacing = *number;
+    if (flag && name == "bold") f.bold = *flag;
+    if (flag && name == "italic") f.italic = *flag;
+    if (flag && name == "underline") f.underline = *flag;
+    if (word && name == "align") {
+        if (*word == "left") f.align = platform::display::TextAlign::Left;
+        if (*word == "center") f.align = platform::display::TextAlign::Center;
+        if (*word == "right") f.align = platform::display::TextAlign::Right;
+    }
+}
+
+// The field's text in upper case, its mark-up as it was: the runs are upper-cased, not the tags
+// or the entities.
+void capitalize(platform::display::TextField& field) {
+    auto paragraphs = platform::display::HtmlText::parse(field.htmlText(), field.defaultTextFormat(), field.multiline());
+    for (auto& p : paragraphs)
+        for (auto& run : p.runs) {
+            gchar* upper = g_utf8_strup(run.text.c_str(), gssize(run.text.size()));
+            run.text = upper;
+            g_free(upper);
+        }
+    field.setHtmlText(platform::display::HtmlText::toHtml(paragraphs));
+}
+}  // namespace
+
+platform::display::ColorTransform InterfaceStyle::getColorTransform(std::string_view colorID) const {
+    return platform::display::ColorTransform::tint(getColorNumber(colorID).value_or(0));
+}
+
+InterfaceStyle::StyledFormat InterfaceStyle::getTextFormat(const ElementStyle& style, StyledFormat format) const {
+    for (const auto& [name, value] : style) {
+        const std::string* word = std::get_if<std::string>(&value);
+        if (name == "fontDefinition") {
+            if (!word || word->find('.') == std::string::npos) continue;
+            const pugi::xml_node font = element(*word, "font");
+            if (!font) continue;
+            if (auto a = font.attribute("capitalize")) format.capitalize = isOn(a);
+            if (auto a = font.attribute("bold")) format.format.bold = isOn(a);
+            if (auto a = font.attribute("italic")) format.format.italic = isOn(a);
+            if (auto a = font.attribute("underline")) format.format.underline = isOn(a);
+            if (auto a = font.attribute("size")) format.format.size = a.as_int();
+            if (font.attribute("face"))
+                if (auto face = getFont(*word)) format.format.font = *face;
+        } else if (name == "font" && word) {
+            if (auto face = getFont(*word)) format.format.font = *face;
+        } else if (name == "color" && word) {
+            if (auto c = getColorNumber(*word)) format.format.color = *c;
+        } else {
+            setProperty(format.format, name, value);
+        }
+    }
+    return format;
+}
+
+void InterfaceStyle::stylizeElement(TextFormat& format, const ElementStyle& style) const {
+    format = getTextFormat(style, {format, std::nullopt}).format;
+}
+
+void InterfaceStyle::apply(platform::display::DisplayObject& element, const ElementStyle& style) {
+    if (auto* field = dynamic_cast<platform::display::TextField*>(&element)) {
+        const StyledFormat styled = getTextFormat(style, {field->getTextFormat(), std::nullopt});
+        if (styled.capitalize.value_or(false)) capitalize(*field);
+        field->setTextFormat(styled.format);
+        field->setDefaultTextFormat(styled.format);
+        return;
+    }
+    auto it = style.find("color");
+    if (it == style.end()) return;
+    platform::display::ColorTransform ct = element.colorTransform();
+    if (const auto* id = std::get_if<std::string>(&it->second); id && !id->empty())
+        ct.setColor(getColorNumber(*id).value_or(0));
+    else if (const auto* n = std::get_if<double>(&it->second); n && *n != 0)
+        ct.setColor(static_cast<std::uint32_t>(*n) & 0xFFFFFF);
+    else
+        return;
+    element.setColorTransform(ct);
+}
+
+void InterfaceStyle::stylizeElement(platform::display::DisplayObject& element, ElementStyle style,
+                                    bool addToStyledList) {
+    const bool isField = dynamic_cast<platform::display::TextField*>(&element) != nullptr;
+    auto colour = style.find("color");
+    const bool hasColour =
+        colour != style.end() && ((std::holds_alternative<std::string>(colour->second) &&
+                                   !std::get<std::string>(colour->second).empty()) ||
+                                  (std::holds_alternative<double>(colour->second) && std::get<double>(colour->second) != 0));
+    if (!isField && !hasColour) return;
+    apply(element, style);
+    if (!addToStyledList || !_memorize) return;
+    std::erase_if(_styled, [](const Styled& s) { return !s.element; });
+    for (Styled& s : _styled)
+        if (s.element.get() == &element) {
+            for (auto& [name, value] : style) s.style.insert_or_assign(name, value);
+            return;
+        }
+    _styled.push_back({&element, std::move(style)});
+}
+
+void InterfaceStyle::updateStyleElements(std::optional<std::string_view> colorID) {
+    if (!_memorize) return;
+    std::erase_if(_styled, [](const Styled& s) { return !s.element; });
+    // Restyling may reach code that styles more elements: the walk goes over a copy.
+    const auto records = _styled;
+    for (const Styled& s : records) {
+        const std::string* colour = text(s.style, "color");
+        if (colorID && (!colour || *colour != *colorID)) continue;
+        auto it = s.style.find("color");
+        if (it == s.style.end()) continue;
+        if (auto* e = s.element.get()) apply(*e, ElementStyle{{"color", it->second}});
+    }
+}
+
+void InterfaceStyle::setMemorizeStyledElements(bool on) {
+    _memorize = on;
+    if (!on) _styled.clear();
+}
+
+std::size_t InterfaceStyle::styledElementCount() const {
+    std::erase_if(_styled, [](const Styled& s) { return !s.element; });
+    return _styled.size();
 }
 
 }  // namespace base::style

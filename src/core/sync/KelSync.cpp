@@ -9,7 +9,7 @@
 #include "base/net/RTMPConnectionEvent.h"
 #include "core/api/APIAccessInfoObject.h"
 #include "core/Kel.h"
-#include "core/sync/StandInModules.h"
+#include "core/sync/DefaultModules.h"
 #include "core/sync/activity/EActivityMode.h"
 #include "core/sync/activity/EAudioType.h"
 #include "core/sync/config/SessionSyncConfig.h"
@@ -161,7 +161,7 @@ KelSync::KelSync(base::app::AppDescriptor appDescriptor, const module::users::Us
                  const api::APIAccessInfoObject& accessInfo, std::unique_ptr<KelSyncModules> modules)
     : _appDescriptor(std::move(appDescriptor)),
       _applicationURL(std::move(applicationURL)),
-      _modules(modules ? std::move(modules) : std::make_unique<StandInModules>()) {
+      _modules(modules ? std::move(modules) : std::make_unique<DefaultModules>()) {
     auto& host = platform::host::Host::get();
     auto me = module::users::UserCurrent::make(authenticatedUser, host.cameraNames(), host.microphoneNames(),
                                                Kel::clientType());
@@ -171,9 +171,9 @@ KelSync::KelSync(base::app::AppDescriptor appDescriptor, const module::users::Us
     module::users::Users::Records records;
     const std::int64_t myID = me->id();
     records.push_back(std::move(me));
-    auto users = std::make_unique<module::users::Users>(std::move(records), myID);
-    users->addDataSource(this);
-    _activity = std::make_unique<activity::Activity>(std::move(users));
+    _users = std::make_unique<module::users::Users>(std::move(records), myID);
+    _users->addDataSource(this);
+    _activity = std::make_unique<activity::Activity>(*_users);
     _config = std::make_unique<config::Config>(serverInfo, accessInfo);
     _mediaProfile = std::make_unique<config::MediaProfileConfig>();
     try {
@@ -185,7 +185,7 @@ KelSync::KelSync(base::app::AppDescriptor appDescriptor, const module::users::Us
 
 KelSync::~KelSync() { unload(); }
 
-module::users::IUsers* KelSync::users() const { return _activity ? _activity->users() : nullptr; }
+module::users::IUsers* KelSync::users() const { return _users.get(); }
 
 void KelSync::unload() {
     if (unloaded()) return;
@@ -206,8 +206,10 @@ void KelSync::unload() {
         Runtime::get().deleteLater(std::move(member));
     };
     auto plain = [](auto& m) { m.unload(); };
+    // The live activity unloads the users model.
     release(_activity, "_activity", plain);
     _myUser = nullptr;
+    if (_users) Runtime::get().deleteLater(std::move(_users));
     release(_mediaProfile, "_mediaProfile", plain);
     release(_config, "_config", plain);
     release(_activitySO, "_activitySO", plain);

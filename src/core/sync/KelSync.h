@@ -35,13 +35,14 @@ namespace core::sync::module::users {
 class IUsers;
 class UserAPI;
 class UserCurrent;
+class Users;
 }  // namespace core::sync::module::users
 
 namespace core::sync {
 
 // The controller of one live session: the local user's presence in one activity on the media
 // server, from the waiting room to the end of the session. It owns the main connection, the
-// configuration, the media profile, the live activity with its users model, and the modules it
+// configuration, the media profile, the users model and the live activity over it, and the modules it
 // makes once, at the first handshake, which then serve across losses and reconnections.
 //
 // The server's calls become data events fired on the controller (the users model and the board
@@ -66,7 +67,7 @@ public:
     };
 
     // Reads the configuration and the media profile from the access record; sends nothing yet.
-    // Without `modules` the session gets the stand-ins of the modules not built yet.
+    // Without `modules` the session gets DefaultModules.
     KelSync(base::app::AppDescriptor appDescriptor, const module::users::UserAPI* authenticatedUser,
             std::string applicationURL, const api::APIServerInfoObject* serverInfo,
             const api::APIAccessInfoObject& accessInfo, std::unique_ptr<KelSyncModules> modules = nullptr);
@@ -173,6 +174,8 @@ private:
     std::unique_ptr<config::Config> _config;
     std::unique_ptr<config::MediaProfileConfig> _mediaProfile;
     module::users::UserCurrent* _myUser = nullptr;
+    // Shared with the live activity, which unloads it.
+    std::unique_ptr<module::users::Users> _users;
     std::unique_ptr<activity::Activity> _activity;
     std::unique_ptr<net::KelNetConnection> _ncKEL;
     std::unique_ptr<sharedObject::activity::IActivitySO> _activitySO;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/SvgImage.h"
 
 namespace platform::display {
 
@@ -173,6 +174,16 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
                  {Seg::Cubic, cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy}});
 }
 
+void Graphics::drawSvg(std::shared_ptr<const SvgImage> picture, double x, double y, double w, double h) {
+    if (!picture || !(w > 0) || !(h > 0)) return;
+    finishFill(_open, _pen, _done);
+    Op op;
+    op.picture = std::move(picture);
+    op.box = {x, y, w, h};
+    _done.push_back(std::move(op));
+    changed();
+}
+
 void Graphics::flushStroke(Open& open, std::vector<Op>& out, Point pen) {
     const bool drawsSomething =
         std::any_of(open.strokePath.begin(), open.strokePath.end(), [](const Seg& s) { return s.kind != Seg::Move; });
@@ -248,7 +259,9 @@ std::optional<Rectangle> Graphics::bounds(bool withStrokes) const {
         cairo_new_path(cr);
         appendPath(cr, op.path);
         double x1, y1, x2, y2;
-        if (withStrokes && !op.fill && op.line.thickness > 0) {
+        if (op.picture) {
+            x1 = op.box.left(), y1 = op.box.top(), x2 = op.box.right(), y2 = op.box.bottom();
+        } else if (withStrokes && !op.fill && op.line.thickness > 0) {
             cairo_set_line_width(cr, op.line.thickness);
             applyLine(cr, op.line);
             cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
@@ -274,7 +287,9 @@ bool Graphics::hitTest(Point p) const {
     for (const Op& op : ops()) {
         cairo_new_path(cr);
         appendPath(cr, op.path);
-        if (op.fill) {
+        if (op.picture) {
+            hit = op.box.contains(p.x, p.y);
+        } else if (op.fill) {
             cairo_set_fill_rule(cr, op.fill->winding == Winding::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                          : CAIRO_FILL_RULE_WINDING);
             hit = cairo_in_fill(cr, p.x, p.y);
@@ -319,8 +334,24 @@ void Graphics::setSource(cairo_t* cr, const FillSpec& fill, double alpha, bool o
     cairo_pattern_destroy(p);
 }
 
+// A picture paints many parts: an opacity goes on the whole, through a group.
+void Graphics::renderPicture(cairo_t* cr, const Op& op, double alpha) {
+    cairo_new_path(cr);
+    const bool group = alpha < 1;
+    if (group) cairo_push_group(cr);
+    op.picture->draw(cr, op.box);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+    }
+}
+
 void Graphics::render(cairo_t* cr, double alpha, bool opaque) const {
     for (const Op& op : ops()) {
+        if (op.picture) {
+            renderPicture(cr, op, opaque ? 1.0 : alpha);
+            continue;
+        }
         cairo_new_path(cr);
         appendPath(cr, op.path);
         if (op.fill) {

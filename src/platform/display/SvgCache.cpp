@@ -11,7 +11,7 @@ SvgCache& SvgCache::get() {
     return cache;
 }
 
-const SvgImage* SvgCache::image(const std::string& path) {
+std::shared_ptr<const SvgImage> SvgCache::image(const std::string& path) {
     auto it = _assets.find(path);
     if (it == _assets.end()) {
         auto loaded = SvgImage::fromFile(path);
@@ -21,7 +21,7 @@ const SvgImage* SvgCache::image(const std::string& path) {
         }
         it = _assets.emplace(path, Asset{std::move(loaded.image), {}}).first;
     }
-    return it->second.image.get();
+    return it->second.image;
 }
 
 std::shared_ptr<BitmapData> SvgCache::bitmap(const std::string& path, int width, int height) {

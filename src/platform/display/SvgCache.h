@@ -20,15 +20,15 @@ public:
 
     // The asset at that size; none (with the reason logged) when it cannot be read or drawn.
     [[nodiscard]] std::shared_ptr<BitmapData> bitmap(const std::string& path, int width, int height);
-    // The parsed asset, for its own size.
-    [[nodiscard]] const SvgImage* image(const std::string& path);
+    // The parsed asset, for its own size or to draw as vectors.
+    [[nodiscard]] std::shared_ptr<const SvgImage> image(const std::string& path);
     void clear();
 
 private:
     SvgCache() = default;
 
     struct Asset {
-        std::unique_ptr<SvgImage> image;
+        std::shared_ptr<const SvgImage> image;
         // Sizes in the order they were first asked for.
         std::vector<std::pair<std::pair<int, int>, std::shared_ptr<BitmapData>>> sizes;
     };

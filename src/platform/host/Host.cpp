@@ -234,7 +234,9 @@ std::string Host::packageDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     for (fs::path dir = exe.parent_path(); !ec && !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "assets", ec)) {
+        // A folder without assets is no error: the walk goes on up.
+        std::error_code probe;
+        if (fs::is_directory(dir / "assets", probe)) {
             _packageDir = dir.string();
             return _packageDir;
         }

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "base/style/InterfaceStyle.h"
+#include "platform/display/Shape.h"
+#include "platform/display/TextField.h"
+#include "support/LogCapture.h"
 
 using base::style::InterfaceStyle;
 
@@ -20,6 +23,8 @@ constexpr const char* kTheme = R"(<style>
     <color id="black" value="000000" intensity="50"/>
     <color id="grey" type="composed" base="main.white" ol="main.black" olOpacity="80"/>
     <buttons><color id="text" value="ab12Cd" type="precise"/></buttons>
+    <font id="caps" face="DejaVu Sans" size="20" bold="1" capitalize="1"/>
+    <font id="quiet" italic="1" capitalize="0"/>
   </main>
   <font id="title" face="NoSuchFamily,DejaVu Sans" size="14" bold="1"/>
   <font id="missing" face="NoSuchFamily,NorThisOne"/>
@@ -72,4 +77,91 @@ TEST(InterfaceStyle, withoutADefinitionEveryLookupAnswersNone) {
     EXPECT_FALSE(style.isReady());
     EXPECT_FALSE(style.getColor("main.white"));
     EXPECT_FALSE(style.getFont("title"));
+}
+
+TEST(InterfaceStyle, anUnknownColourOrFontIsReportedOnTheLog) {
+    kel::test::LogCapture log;
+    InterfaceStyle style(definition(kTheme));
+    EXPECT_FALSE(style.getColor("main.nothing"));
+    EXPECT_FALSE(style.getFont("nothing"));
+    EXPECT_TRUE(log.has("InterfaceStyle|Erreur dans InterfaceStyle.getColor: la couleur 'main.nothing' n'est pas définie."));
+    EXPECT_TRUE(log.has("InterfaceStyle|Erreur dans InterfaceStyle.getFont: la fonte 'nothing' n'est pas définie."));
+}
+
+TEST(InterfaceStyle, aStyleMapSetsTheFormatByFontDefinitionFontColourAndPropertyName) {
+    InterfaceStyle style(definition(kTheme));
+    using S = InterfaceStyle::ElementStyle;
+    const auto f = style.getTextFormat(S{{"fontDefinition", std::string("main.caps")},
+                                         {"color", std::string("main.buttons.text")},
+                                         {"leading", 3.0},
+                                         {"align", std::string("center")},
+                                         {"nothingOfAFormat", 1.0}});
+    EXPECT_EQ(f.format.size, 20);
+    EXPECT_EQ(f.format.bold, true);
+    EXPECT_EQ(f.format.font, "DejaVu Sans");
+    EXPECT_EQ(f.format.color, 0xAB12CDu);
+    EXPECT_EQ(f.format.leading, 3);
+    EXPECT_EQ(f.format.align, platform::display::TextAlign::Center);
+    EXPECT_EQ(f.capitalize, true);
+
+    // A definition without a dot, or of no font, is skipped; a later one unmarks capitals.
+    const auto g = style.getTextFormat(S{{"fontDefinition", std::string("title")}, {"color", double(0x102030)}});
+    EXPECT_FALSE(g.format.size);
+    EXPECT_FALSE(g.capitalize);
+    EXPECT_EQ(g.format.color, 0x102030u);
+    EXPECT_EQ(style.getTextFormat(S{{"fontDefinition", std::string("main.quiet")}}, f).capitalize, false);
+
+    platform::display::TextFormat plain;
+    style.stylizeElement(plain, S{{"bold", true}, {"font", std::string("title")}});
+    EXPECT_EQ(plain.bold, true);
+    EXPECT_EQ(plain.font, style.getFont("title"));
+    EXPECT_EQ(style.styledElementCount(), 0u);
+}
+
+TEST(InterfaceStyle, aCapitalisingStyleUpperCasesTheTextOfAFieldButNotItsMarkUp) {
+    InterfaceStyle style(definition(kTheme));
+    platform::display::TextField field;
+    field.setHtmlText("<b>\u00e9t\u00e9</b> &amp; co");
+    style.stylizeElement(field, {{"fontDefinition", std::string("main.caps")}});
+    EXPECT_EQ(field.text(), "\u00c9T\u00c9 & CO");
+    EXPECT_NE(field.htmlText().find("<B>\u00c9T\u00c9</B>"), std::string::npos) << field.htmlText();
+    EXPECT_EQ(field.getTextFormat().size, 20);
+    EXPECT_EQ(field.defaultTextFormat().size, 20);
+    EXPECT_EQ(style.styledElementCount(), 1u);
+}
+
+TEST(InterfaceStyle, styledObjectsTakeTheirColourAndFollowItsChangesWhileTheyLive) {
+    InterfaceStyle style(definition(kTheme));
+    platform::display::Shape plain;
+    style.stylizeElement(plain, {{"color", 0.0}});
+    style.stylizeElement(plain, {{"color", std::string()}});
+    EXPECT_TRUE(plain.colorTransform().isIdentity());
+    EXPECT_EQ(style.styledElementCount(), 0u);
+
+    auto tinted = std::make_unique<platform::display::Shape>();
+    auto ct = tinted->colorTransform();
+    ct.alphaMultiplier = 0.5;
+    tinted->setColorTransform(ct);
+    style.stylizeElement(*tinted, {{"color", std::string("main.grey")}});
+    EXPECT_EQ(tinted->colorTransform().redOffset, 0x99);
+    EXPECT_EQ(tinted->colorTransform().redMultiplier, 0);
+    EXPECT_EQ(tinted->colorTransform().alphaMultiplier, 0.5);
+    style.stylizeElement(*tinted, {{"color", std::string("main.grey")}});
+    EXPECT_EQ(style.styledElementCount(), 1u);
+
+    // A change of the colour, or of a base it is composed from, restyles the element.
+    style.updateColor("main.grey", {{"olOpacity", "0"}});
+    EXPECT_EQ(tinted->colorTransform().redOffset, 0xFF);
+    style.updateColor("main.white", {{"value", "000000"}}, true);
+    EXPECT_EQ(tinted->colorTransform().redOffset, 0);
+
+    tinted.reset();
+    EXPECT_EQ(style.styledElementCount(), 0u);
+    style.updateStyleElements();
+
+    platform::display::Shape other;
+    style.stylizeElement(other, {{"color", std::string("main.black")}});
+    style.setMemorizeStyledElements(false);
+    EXPECT_EQ(style.styledElementCount(), 0u);
+    EXPECT_EQ(style.getColorTransform("main.nothing"), platform::display::ColorTransform::tint(0));
 }

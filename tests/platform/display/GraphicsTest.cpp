@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/SvgImage.h"
 #include "platform/display/Stage.h"
 #include "Probe.h"
 
@@ -161,4 +164,42 @@ TEST(Graphics, hitTestFindsFillsAndStrokesEvenTransparentOnes) {
     EXPECT_FALSE(s.graphics().hitTest({5, 5}));
     EXPECT_TRUE(s.graphics().hitTest({30, 1.5}));
     EXPECT_FALSE(s.graphics().hitTest({30, 3}));
+}
+
+namespace {
+// A 30 × 30 grey picture with a black 5 × 5 square in its top-left corner and an invisible
+// element marking the middle.
+std::shared_ptr<const SvgImage> cornerPicture() {
+    static const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30">)"
+        R"(<rect width="30" height="30" fill="#808080"/><rect width="5" height="5" fill="#000"/>)"
+        R"(<rect id="middle" x="10" y="10" width="10" height="10" fill="none"/></svg>)";
+    auto loaded = SvgImage::fromData({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()});
+    return std::shared_ptr<const SvgImage>(std::move(loaded.image));
+}
+}  // namespace
+
+TEST(Graphics, pictureReplaysAsVectorsThroughTheNineSliceGrid) {
+    auto picture = cornerPicture();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->elementBounds("middle"), (Rectangle{10, 10, 10, 10}));
+    EXPECT_FALSE(picture->elementBounds("nothing"));
+
+    Stage stage(300, 100);
+    auto& skin = stage.addChild(std::make_unique<Sprite>());
+    skin.graphics().drawSvg(picture, 0, 0, 30, 30);
+    EXPECT_EQ(skin.getBounds(skin), (Rectangle{0, 0, 30, 30}));
+    EXPECT_TRUE(skin.graphics().hitTest({29, 29}));
+    skin.setScale9Grid(*picture->elementBounds("middle"));
+    skin.setWidth(240);
+    skin.setHeight(60);
+    EXPECT_TRUE(near(probe(stage, 3, 3), {0, 0, 0}, 0));
+    EXPECT_TRUE(near(probe(stage, 7, 3), {128, 128, 128}, 0));  // scaled 8 times it would reach x = 40
+    EXPECT_TRUE(near(probe(stage, 238, 58), {128, 128, 128}, 0));
+    EXPECT_TRUE(near(probe(stage, 242, 30), {255, 255, 255}, 0));
+
+    // An opacity covers the picture as a whole.
+    skin.setAlpha(0.5);
+    EXPECT_TRUE(near(probe(stage, 3, 3), {128, 128, 128}, 1));
+    EXPECT_TRUE(near(probe(stage, 100, 30), {192, 192, 192}, 1));
 }

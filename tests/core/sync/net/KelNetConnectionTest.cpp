@@ -34,6 +34,7 @@ namespace {
 struct Rig {
     kel::test::sync::SessionRecords records;
     core::sync::module::users::UserCurrent* me;
+    std::unique_ptr<core::sync::module::users::IUsers> model;
     core::sync::activity::Activity activity;
     core::sync::config::Config config;
     core::sync::config::MediaProfileConfig profile;
@@ -45,7 +46,8 @@ struct Rig {
     explicit Rig(int port = 1935, bool fake = true, std::vector<base::net::RTMPPort> sequence = {})
         : records(port),
           me(nullptr),
-          activity(users(me)),
+          model(users(me)),
+          activity(*model),
           config(&records.server, records.access) {
         me->setId(101);
         me->setFirstName("Alice");
@@ -165,7 +167,8 @@ TEST(KelNetConnection, centralizedDataPutsTheSessionUnderTheApplication) {
     records.server.flashMedia.centralizeData = "1";
     core::sync::config::Config config(&records.server, records.access);
     core::sync::module::users::UserCurrent* me = nullptr;
-    core::sync::activity::Activity activity(Rig::users(me));
+    auto model = Rig::users(me);
+    core::sync::activity::Activity activity(*model);
     core::sync::config::MediaProfileConfig profile;
     auto t = std::make_unique<FakeTransport>();
     auto* transport = t.get();

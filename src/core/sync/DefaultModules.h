@@ -4,11 +4,12 @@
 
 namespace core::sync {
 
-// The modules of a session until their own models are built: the chat and activity shared objects
-// follow "chatSO" and "slideSO" on the main connection without reading them, the streams model
-// keeps its permissions and its audio switch (whose events the controller acts on) but publishes
-// nothing, and the other modules only log what they are asked to do.
-class StandInModules final : public KelSyncModules {
+// The modules a session gets unless it is given others: the chat shared object, the chat model
+// and the poll module; and, until their own models are built, stand-ins for the rest. The
+// activity shared object follows "slideSO" on the main connection without reading it, the streams
+// model keeps its permissions and its audio switch (whose events the controller acts on) but
+// publishes nothing, and the documents and application sharing do nothing.
+class DefaultModules final : public KelSyncModules {
 public:
     [[nodiscard]] std::unique_ptr<module::survey::ISurvey> survey(KelSync& sync) override;
     [[nodiscard]] std::unique_ptr<sharedObject::chat::IChatSO> chatSO(KelSync& sync) override;

@@ -1,24 +1,28 @@
-#include "core/sync/StandInModules.h"
+#include "core/sync/DefaultModules.h"
 
 #include "base/log/ConsoleChannelORU.h"
 #include "base/net/SharedObjectManager.h"
 #include "core/sync/KelSync.h"
+#include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/survey/Survey.h"
+#include "core/sync/module/users/IUsers.h"
+#include "core/sync/module/users/UserCurrent.h"
+#include "core/sync/sharedObject/chat/ChatSO.h"
 
 namespace core::sync {
 
 namespace {
 
 const base::log::ConsoleChannelORU& channel() {
-    static const base::log::ConsoleChannelORU c("StandInModules");
+    static const base::log::ConsoleChannelORU c("DefaultModules");
     return c;
 }
 
-// A shared object of the main connection that is connected and cleared as asked, and not read.
-template <class Interface>
-class SharedObject final : public base::net::SharedObjectManager, public Interface {
+// The activity shared object until it is read: connected and cleared as asked.
+class ActivitySO final : public base::net::SharedObjectManager, public sharedObject::activity::IActivitySO {
 public:
-    SharedObject(net::KelNetConnection* connection, const std::string& name)
-        : SharedObjectManager(connection, name, connection ? connection->uri() : std::string()) {}
+    explicit ActivitySO(net::KelNetConnection* connection)
+        : SharedObjectManager(connection, "slideSO", connection ? connection->uri() : std::string()) {}
 
     void connect() override { SharedObjectManager::connect(); }
     void close(bool forRemoval = false) override { SharedObjectManager::close(forRemoval); }
@@ -56,19 +60,6 @@ private:
     bool _audioEnabled;
 };
 
-class Survey final : public module::survey::ISurvey {
-public:
-    void open(const std::string& surveyId) override {
-        channel().warn("Sondage '" + surveyId + "' demandé: pas encore de module de sondage.");
-    }
-    void unload() override {}
-};
-
-class Chat final : public module::chat::IChat {
-public:
-    void unload() override {}
-};
-
 class Documents final : public module::documents::IDocuments {
 public:
     void unload() override {}
@@ -81,27 +72,31 @@ public:
 
 }  // namespace
 
-std::unique_ptr<module::survey::ISurvey> StandInModules::survey(KelSync&) { return std::make_unique<Survey>(); }
-
-std::unique_ptr<sharedObject::chat::IChatSO> StandInModules::chatSO(KelSync& sync) {
-    return std::make_unique<SharedObject<sharedObject::chat::IChatSO>>(sync.ncKEL(), "chatSO");
+std::unique_ptr<module::survey::ISurvey> DefaultModules::survey(KelSync& sync) {
+    return std::make_unique<module::survey::Survey>(sync.ncKEL(), *sync.myUser());
 }
 
-std::unique_ptr<module::chat::IChat> StandInModules::chat(KelSync&) { return std::make_unique<Chat>(); }
-
-std::unique_ptr<sharedObject::activity::IActivitySO> StandInModules::activitySO(KelSync& sync) {
-    return std::make_unique<SharedObject<sharedObject::activity::IActivitySO>>(sync.ncKEL(), "slideSO");
+std::unique_ptr<sharedObject::chat::IChatSO> DefaultModules::chatSO(KelSync& sync) {
+    return std::make_unique<sharedObject::chat::ChatSO>(sync.ncKEL(), *sync.users());
 }
 
-std::unique_ptr<module::streams::IStreams> StandInModules::streams(KelSync&, bool audioEnabled) {
+std::unique_ptr<module::chat::IChat> DefaultModules::chat(KelSync& sync) {
+    return std::make_unique<module::chat::Chat>(&sync.chatSO()->events(), *sync.users());
+}
+
+std::unique_ptr<sharedObject::activity::IActivitySO> DefaultModules::activitySO(KelSync& sync) {
+    return std::make_unique<ActivitySO>(sync.ncKEL());
+}
+
+std::unique_ptr<module::streams::IStreams> DefaultModules::streams(KelSync&, bool audioEnabled) {
     return std::make_unique<Streams>(audioEnabled);
 }
 
-std::unique_ptr<module::documents::IDocuments> StandInModules::documents(KelSync&) {
+std::unique_ptr<module::documents::IDocuments> DefaultModules::documents(KelSync&) {
     return std::make_unique<Documents>();
 }
 
-std::unique_ptr<module::appSharing::IAppSharing> StandInModules::appSharing(KelSync&, const std::string&) {
+std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync&, const std::string&) {
     return std::make_unique<AppSharing>();
 }
 

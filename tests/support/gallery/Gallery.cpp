@@ -1,0 +1,250 @@
+#include "gallery/Gallery.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/app/App.h"
+#include "base/ui/Button.h"
+#include "base/ui/ButtonIcon.h"
+#include "base/ui/ButtonToggleGroup.h"
+#include "base/ui/Notification.h"
+#include "base/ui/TouchSurface.h"
+#include "base/ui/TouchSurfaceEvent.h"
+#include "base/ui/mobile/ButtonMobile.h"
+#include "base/ui/mobile/ButtonMobileBack.h"
+#include "base/ui/mobile/TextFormatMobile.h"
+#include "gallery/GalleryArtwork.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "platform/events/Lifetime.h"
+#include "platform/tween/Tweener.h"
+
+namespace kel::gallery {
+
+using base::ui::Button;
+using base::ui::EButtonState;
+using base::ui::GraphicClass;
+using base::ui::Styles;
+using base::ui::mobile::TextFormatMobile;
+using platform::display::Sprite;
+using platform::display::Stage;
+using platform::display::TextField;
+
+namespace {
+
+double scale() { return base::app::App::nativeScale(); }
+
+// A button held in one pointer state, for showing.
+template <class B>
+class Posed : public B {
+public:
+    using B::B;
+    void pose(std::uint32_t state) { this->_setState(state); }
+};
+
+TextField& caption(Sprite& parent, const std::string& text, double x, double y) {
+    auto& t = parent.addChild(std::make_unique<TextField>());
+    t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 11, 0x44505F, true));
+    t.setAutoSize(platform::display::TextFieldAutoSize::Left);
+    t.setText(text);
+    t.move(x, y);
+    return t;
+}
+
+Styles lookStyles(bool mobile) {
+    Styles s{{"selectedUpSkin", GraphicClass::of<SelectedSkin>()},
+             {"emphasizedUpSkin", GraphicClass::of<EmphasizedSkin>()}};
+    if (mobile) {
+        s.emplace_back("textFormat", platform::display::TextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 13, 0x1B2430)));
+        platform::display::TextFormat bold = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 13, 0x1B2430, true);
+        s.emplace_back("emphasizedTextFormat", bold);
+    }
+    return s;
+}
+
+// One row per kind of button, one column per look: up, over, down, selected, emphasized, disabled.
+class ButtonsPage : public Sprite {
+public:
+    explicit ButtonsPage(const Stage& stage) {
+        const double s = scale(), margin = 12 * s, w = stage.stageWidth() - 2 * margin;
+        const double cell = w / 6, bw = std::min(cell - 8 * s, 120 * s), bh = 30 * s;
+        const char* looks[] = {"up", "over", "down", "selected", "strong", "disabled"};
+        double y = margin;
+        auto row = [&](const std::string& title, auto make) {
+            caption(*this, title, margin, y);
+            y += 16 * s;
+            for (int i = 0; i < 6; ++i) {
+                Button& b = make(i);
+                b.setSize(bw, bh);
+                b.move(margin + i * cell, y);
+            }
+            y += bh + 10 * s;
+        };
+        auto posed = [&](auto& b, int i) -> Button& {
+            if (i == 1) b.pose(EButtonState::OVER);
+            if (i == 2) b.pose(EButtonState::DOWN);
+            if (i == 3) b.setSelected(true);
+            if (i == 4) b.setEmphasized(true);
+            if (i == 5) b.setEnabled(false);
+            return b;
+        };
+        row("Button", [&](int i) -> Button& {
+            auto& b = addChild(std::make_unique<Posed<Button>>(looks[i], lookStyles(false), true, i == 3));
+            return posed(b, i);
+        });
+        row("ButtonMobile", [&](int i) -> Button& {
+            auto& b = addChild(std::make_unique<Posed<base::ui::mobile::ButtonMobile>>(looks[i], lookStyles(true), true, i == 3));
+            return posed(b, i);
+        });
+        row("ButtonMobile with an icon", [&](int i) -> Button& {
+            Styles st = lookStyles(true);
+            st.emplace_back("icon", GraphicClass::of<StarIcon>());
+            auto& b = addChild(std::make_unique<Posed<base::ui::mobile::ButtonMobile>>(looks[i], std::move(st), true, i == 3));
+            return posed(b, i);
+        });
+        row("ButtonIcon", [&](int i) -> Button& {
+            auto& b = addChild(std::make_unique<Posed<base::ui::ButtonIcon>>(i == 3));
+            Styles st = lookStyles(false);
+            st.emplace_back("icon", GraphicClass::of<StarIcon>());
+            if (i == 4) st.emplace_back("decoration", GraphicClass::of<BadgeDecoration>());
+            if (i == 4) st.emplace_back("decorationPosition", std::string("right"));
+            b.setStyles(st);
+            return posed(b, i);
+        });
+        caption(*this, "ButtonMobileBack", margin, y);
+        y += 16 * s;
+        auto& back = addChild(std::make_unique<base::ui::mobile::ButtonMobileBack>(
+            false, "Back", GraphicClass::of<BackSkin>(), GraphicClass::of<BackOverSkin>()));
+        back.move(margin, y);
+        auto& forward = addChild(std::make_unique<base::ui::mobile::ButtonMobileBack>(
+            true, "Next", GraphicClass(), GraphicClass(), GraphicClass::of<ForwardSkin>(), GraphicClass::of<ForwardOverSkin>()));
+        forward.move(margin + cell, y);
+        auto& group = _group;
+        for (int i = 0; i < 3; ++i) {
+            const char* names[] = {"Day", "Week", "Month"};
+            auto& tab = addChild(std::make_unique<base::ui::mobile::ButtonMobile>(names[i], lookStyles(true), true, true, i == 1));
+            tab.setToggleGroup(&group);
+            tab.setSize(bw * 0.8, bh);
+            tab.move(margin + (2 + i * 0.8) * cell, y);
+        }
+    }
+
+private:
+    base::ui::ButtonToggleGroup _group;
+};
+
+void showToast(const std::string& html, bool withIcon, bool priority = true, std::optional<std::string> id = {}) {
+    base::ui::Notification::show(html, withIcon ? GraphicClass::of<WarningIcon>() : GraphicClass(), nullptr, {},
+                                 priority, std::move(id));
+}
+
+void placeToast(const Stage& stage) {
+    auto* toast = base::ui::Notification::instance();
+    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
+    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
+}
+
+// The toast as the main object sets it up, showing a message with an icon, and buttons that
+// show a long message and zoom levels without priority.
+class ToastPage : public Sprite {
+public:
+    // On the stage already, so that the toast comes above the page.
+    void start(Stage& stage) {
+        const double s = scale();
+        stage.setColor(0xDDE3EA);
+        caption(*this, "Notification", 12 * s, 12 * s);
+        const char* labels[] = {"Icon", "Long", "Zoom"};
+        for (int i = 0; i < 3; ++i) {
+            auto& b = addChild(std::make_unique<base::ui::mobile::ButtonMobile>(labels[i], lookStyles(true)));
+            b.setSize(100 * s, 30 * s);
+            b.move(12 * s + i * 110 * s, 32 * s);
+            _lifetime += b.subscribe(base::ui::ButtonEvent::CLICK, [i, this] {
+                if (i == 0) showToast("<b>Recording</b> started", true);
+                if (i == 1)
+                    showToast("A message longer than the toast may be wide goes on over several lines instead of "
+                              "being cut at the right edge of the toast, as this one does.",
+                              false);
+                if (i == 2) showToast(std::to_string(100 + 25 * (++_zoom % 8)) + "%", false, false, "docZoom");
+            });
+        }
+        base::ui::Notification::init(stage);
+        placeToast(stage);
+        showToast("<b>Recording</b> started", true);
+        // The page opens on the toast as it shows once faded in.
+        platform::tween::Tweener::get().finishAll();
+    }
+
+private:
+    int _zoom = 0;
+    platform::events::Lifetime _lifetime;
+};
+
+// A grid under a touch surface: drags pan it, pinches and double taps zoom it, and the zoom
+// shows in the toast ("150%", or "auto" while fitted).
+class TouchPage : public Sprite {
+public:
+    void start(Stage& stage) {
+        stage.setColor(0xDDE3EA);
+        _area.set(stage.stageWidth(), stage.stageHeight());
+        _content = &addChild(std::make_unique<GridContent>(480, 320));
+        _surface = &addChild(std::make_unique<base::ui::TouchSurface>(_area));
+        base::ui::Notification::init(stage);
+        placeToast(stage);
+        for (auto type : {base::ui::TouchSurfaceEvent::DRAG, base::ui::TouchSurfaceEvent::ZOOM,
+                          base::ui::TouchSurfaceEvent::QUICK_ZOOM})
+            _lifetime += _surface->subscribe(type, [this, type] {
+                apply();
+                if (type != base::ui::TouchSurfaceEvent::DRAG) showZoom();
+            });
+        apply();
+    }
+
+private:
+    void apply() {
+        const auto& o = _surface->offset();
+        const double fit = 0.9 * std::min(_area.width() / 480, _area.height() / 320);
+        const double k = o.scaleFixed ? o.scale() : fit * o.scale();
+        _content->setScale(k);
+        _content->move((_area.width() - 480 * k) / 2 + o.x, (_area.height() - 320 * k) / 2 + o.y);
+    }
+    void showZoom() {
+        const auto& o = _surface->offset();
+        showToast(o.scaleFixed ? std::to_string(int(std::lround(o.scale() * 100))) + "%" : "auto", false, false,
+                  "docZoom");
+    }
+
+    base::geom::Size _area;
+    GridContent* _content = nullptr;
+    base::ui::TouchSurface* _surface = nullptr;
+    platform::events::Lifetime _lifetime;
+};
+
+}  // namespace
+
+const std::vector<std::string>& pages() {
+    static const std::vector<std::string> names{"buttons", "toast", "touch"};
+    return names;
+}
+
+void applyAppSettings() {
+    base::app::App::settings().clickDelay = 100;
+    base::app::App::settings().doubleClickDelay = 600;
+}
+
+bool build(std::string_view page, Stage& stage) {
+    applyAppSettings();
+    if (page == "buttons") {
+        stage.addChild(std::make_unique<ButtonsPage>(stage));
+    } else if (page == "toast") {
+        stage.addChild(std::make_unique<ToastPage>()).start(stage);
+    } else if (page == "touch") {
+        stage.addChild(std::make_unique<TouchPage>()).start(stage);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kel::gallery
