@@ -12,6 +12,8 @@
 #include "core/sync/KelSyncMobile.h"
 #include "core/sync/SyncFixture.h"
 #include "core/sync/module/board/Board.h"
+#include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/chat/ChatEntry.h"
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/users/UserCurrent.h"
@@ -311,6 +313,19 @@ TEST_F(KelSyncSim, aScriptedParticipantsStreamIsRelayedToAPlayer) {
     EXPECT_FALSE(media().sharedObject("slideSO").slots().has("nsa_103"));
     stream.close();
     player.close();
+}
+
+// The session's own chat model files what a participant writes, once the chat object is connected.
+TEST_F(KelSyncSim, aParticipantsMessageReachesTheChatModel) {
+    ASSERT_TRUE(media().joinAccount("1008", "103"));
+    ASSERT_TRUE(enter());
+    auto* chat = dynamic_cast<core::sync::module::chat::Chat*>(sync().chatModule());
+    ASSERT_NE(chat, nullptr);
+    sync().chatSO()->connect();
+    ASSERT_TRUE(media().chat(103, "Bonjour"));
+    ASSERT_TRUE(runUntil([&] { return chat->getMyPublicEntry().size() == 1; }));
+    EXPECT_EQ(chat->getMyPublicEntry()[0]->message(), "Bonjour");
+    EXPECT_EQ(chat->getMyPublicEntry()[0]->senderName(), "Carol Roy");
 }
 
 // The seed's script of activity 1001 brings the room to life once someone is in it.
