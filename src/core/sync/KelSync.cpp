@@ -300,7 +300,11 @@ void KelSync::_makeWaitingConnection() {
         _connectionLife += _ncKEL->subscribe(RTMPConnectionEvent::CONNECTION_REJECTED,
                                              [this](RTMPConnectionEvent& e) { _connectionHandler(e); });
         _state = State::Waiting;
-        if (!_fire(KelSyncEvent::ACCESS_REQUESTING)) return;
+        {
+            // What its listeners start waits for the connection to be under way.
+            Dispatching dispatching(*this);
+            if (!_fire(KelSyncEvent::ACCESS_REQUESTING)) return;
+        }
         if (_ncKEL) _ncKEL->makeNetConnection(true);
     } catch (...) {
         _log.catchError("makeWaitingConnection");
@@ -618,16 +622,20 @@ void KelSync::_ncSessionEnd(NetCallEvent& event) {
 // Devices and audio
 
 std::uint32_t KelSync::maxSimultaneousCamera() const {
+    if (!_config) return 0;
     const auto* live = dynamic_cast<const config::SessionSyncConfig*>(&_config->session());
     return live ? live->maxSimultaneousCamera() : 0;
 }
 
 std::uint32_t KelSync::maxSimultaneousMicrophone() const {
+    if (!_config) return 0;
     const auto* live = dynamic_cast<const config::SessionSyncConfig*>(&_config->session());
     return live ? live->maxSimultaneousMicrophone() : 0;
 }
 
-std::uint32_t KelSync::audioType() const { return _config->session().audioType(); }
+std::uint32_t KelSync::audioType() const {
+    return _config ? _config->session().audioType() : activity::EAudioType::VOICEIP;
+}
 
 void KelSync::setOpenedCameras(std::uint32_t count) {
     if (count == _openedCameras) return;

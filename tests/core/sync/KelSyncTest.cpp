@@ -345,10 +345,22 @@ TEST(KelSync, theEndOfTheSessionTellsWhyAndClosesTheConnection) {
 TEST(KelSync, theOwnerMayUnloadTheControllerFromInsideTheEndOfTheSession) {
     core::Kel kel;
     SessionRecords records;
-    auto modules = std::make_unique<FakeModules>();
     auto* sync = static_cast<OverFakeTransport<KelSync>*>(kel.startSync(std::make_unique<OverFakeTransport<KelSync>>(
-        base::app::AppDescriptor(), &records.profile, "app/", &records.server, records.access, std::move(modules))));
+        base::app::AppDescriptor(), &records.profile, "app/", &records.server, records.access,
+        std::make_unique<FakeModules>())));
     EXPECT_EQ(core::Kel::syncApp(), sync);
+    // A controller started over another unloads the one before.
+    SessionRecords other;
+    auto* first = kel.startSync(std::make_unique<KelSync>(base::app::AppDescriptor(), &other.profile, "app/",
+                                                          &other.server, other.access,
+                                                          std::make_unique<FakeModules>()));
+    auto* second = kel.startSync(std::make_unique<OverFakeTransport<KelSync>>(
+        base::app::AppDescriptor(), &records.profile, "app/", &records.server, records.access,
+        std::make_unique<FakeModules>()));
+    // Unloaded at once, deleted from the loop.
+    EXPECT_EQ(first->state(), KelSync::State::Unloaded);
+    EXPECT_EQ(core::Kel::syncApp(), second);
+    sync = static_cast<OverFakeTransport<KelSync>*>(second);
     bool kicked = false;
     auto sub = sync->subscribe(KelSyncEvent::KICKED, [&] {
         kicked = true;
