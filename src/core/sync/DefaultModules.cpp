@@ -1,12 +1,13 @@
 #include "core/sync/DefaultModules.h"
 
 #include "base/log/ConsoleChannelORU.h"
-#include "base/net/SharedObjectManager.h"
 #include "core/sync/KelSync.h"
 #include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/documents/Documents.h"
 #include "core/sync/module/survey/Survey.h"
 #include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/users/UserCurrent.h"
+#include "core/sync/sharedObject/activity/ActivitySO.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
 
 namespace core::sync {
@@ -17,18 +18,6 @@ const base::log::ConsoleChannelORU& channel() {
     static const base::log::ConsoleChannelORU c("DefaultModules");
     return c;
 }
-
-// The activity shared object until it is read: connected and cleared as asked.
-class ActivitySO final : public base::net::SharedObjectManager, public sharedObject::activity::IActivitySO {
-public:
-    explicit ActivitySO(net::KelNetConnection* connection)
-        : SharedObjectManager(connection, "slideSO", connection ? connection->uri() : std::string()) {}
-
-    void connect() override { SharedObjectManager::connect(); }
-    void close(bool forRemoval = false) override { SharedObjectManager::close(forRemoval); }
-    void unload() override { SharedObjectManager::unload(); }
-    platform::events::EventDispatcher& events() override { return *this; }
-};
 
 class Streams final : public module::streams::IStreams {
 public:
@@ -60,11 +49,6 @@ private:
     bool _audioEnabled;
 };
 
-class Documents final : public module::documents::IDocuments {
-public:
-    void unload() override {}
-};
-
 class AppSharing final : public module::appSharing::IAppSharing {
 public:
     void unload() override {}
@@ -85,15 +69,18 @@ std::unique_ptr<module::chat::IChat> DefaultModules::chat(KelSync& sync) {
 }
 
 std::unique_ptr<sharedObject::activity::IActivitySO> DefaultModules::activitySO(KelSync& sync) {
-    return std::make_unique<ActivitySO>(sync.ncKEL());
+    // The chat model follows the permissions when it is this maker's.
+    return std::make_unique<sharedObject::activity::ActivitySO>(
+        sync.ncKEL(), *sync.users(), *sync.activity(), *sync.mediaProfile(),
+        dynamic_cast<module::chat::Chat*>(sync.chatModule()));
 }
 
 std::unique_ptr<module::streams::IStreams> DefaultModules::streams(KelSync&, bool audioEnabled) {
     return std::make_unique<Streams>(audioEnabled);
 }
 
-std::unique_ptr<module::documents::IDocuments> DefaultModules::documents(KelSync&) {
-    return std::make_unique<Documents>();
+std::unique_ptr<module::documents::IDocuments> DefaultModules::documents(KelSync& sync) {
+    return std::make_unique<module::documents::Documents>(&sync.activitySO()->events());
 }
 
 std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync&, const std::string&) {
