@@ -376,7 +376,8 @@ bool ActivitySO::stream(const SyncEvent::Change& entry) {
         return send(removed);
     }
     const ValueReader read(name, channel());
-    const Value& value = read.record(get(name), "valeur");
+    const Value slot = get(name);
+    const Value& value = read.record(slot, "valeur");
     const Value& ownWidth = value["width"];
     if (ownWidth.isNumber() && ownWidth.asNumber() > 0) {
         width = read.uint(ownWidth, "width");
