@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/events/Events.h"
+#include "base/ui/UISpriteRect.h"
 #include "base/ui/UiFixture.h"
+#include "base/ui/views/ViewExtended.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/ui/views/Views.h"
 #include "base/ui/views/ViewsEvent.h"
@@ -45,8 +47,25 @@ public:
 };
 
 using ScreenA = Probe<'A'>;
+// A screen with windows, kept when left.
+class Host : public Probe<'S', base::ui::views::ViewExtended> {
+public:
+    Host(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings)
+        : Probe(manager, id, std::move(settings)) {
+        _persistent = true;
+    }
+};
 using ScreenB = Probe<'B'>;
 using ScreenC = Probe<'C'>;
+
+// Skins of one colour, stretched to their size.
+template <std::uint32_t Color>
+class Skin : public base::ui::UISpriteRect {
+public:
+    Skin() : UISpriteRect(Color) {}
+};
+using BodySkin = Skin<0xE8ECF0>;
+using HeaderSkin = Skin<0x2D4F73>;
 
 template <class T>
 base::ui::views::ViewClass classOf() {
@@ -78,6 +97,15 @@ protected:
                                                                          std::move(settings)));
         _areas.push_back(&v);
         return v;
+    }
+
+    // A screen with windows shown in a new area, its window manager made with the opener.
+    Host& host(base::ui::windows::WindowOpenerClass opener = {},
+               std::shared_ptr<base::ui::windows::WindowOpenerSettings> settings = nullptr) {
+        auto& h = static_cast<Host&>(*area().show(classOf<Host>()));
+        h.initWindows(std::move(opener), std::move(settings));
+        takeLog();
+        return h;
     }
 
 private:

@@ -131,7 +131,7 @@ void Windows::remove(Window& window, bool forceUnload, int index) {
     if (!fire(closed) || !alive) return;
     index = indexOf(window);  // a listener may have changed the list
     if (index >= 0 && (forceUnload || !window.persistent())) {
-        _closed.push_back(_instances[std::size_t(index)].release());
+        if (auto owned = _instances[std::size_t(index)].release()) _closed.push_back(std::move(owned));
         _instances.erase(_instances.begin() + index);
     }
     window.doClose(forceUnload);
