@@ -33,7 +33,6 @@ void WindowMobile::init(std::shared_ptr<windows::WindowSettings> settings) {
             _headerIcon = &addChild(s->headerIcon.make());
             _headerIcon->setCacheAsBitmap(true);
         }
-        addChild(*_headerIcon);
         _positionHeaderIcon();
     } else {
         dropHeaderIcon();
