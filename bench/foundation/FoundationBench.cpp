@@ -1,4 +1,5 @@
-// Figures of the foundation: event dispatch, listener clean-up and timers.
+// Figures of the foundation: event dispatch, listener clean-up, subscriptions, timers and the
+// set-up of text fields.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,11 +8,17 @@
 #include <vector>
 
 #include "base/events/Events.h"
+#include "platform/display/TextField.h"
+#include "platform/events/Lifetime.h"
 #include "platform/runtime/Runtime.h"
+#include "support/FigureReporter.h"
+#include "support/MillisecondReporter.h"
 
 using base::events::Events;
 using platform::events::Event;
 using platform::events::EventDispatcher;
+using platform::display::TextField;
+using platform::events::Lifetime;
 using platform::events::Listener;
 using platform::events::Trackable;
 
@@ -52,6 +59,70 @@ void removeAllListenersOfOwners(benchmark::State& state) {
     state.SetLabel("events removeAllListeners over " + std::to_string(owners) + " owners (sweeps/s)");
 }
 
+constexpr std::size_t kRegistrations = 10000;
+
+// Registering and removing listeners one by one through the registry.
+void addAndRemoveListeners(benchmark::State& state) {
+    EventDispatcher d;
+    std::vector<Counter> owners(kRegistrations);
+    for (auto _ : state) {
+        for (auto& c : owners) Events::addListener(&d, "tick", Listener::bind(&c, &Counter::onEvent));
+        for (auto& c : owners) Events::removeListener(&d, "tick", Listener::bind(&c, &Counter::onEvent));
+    }
+}
+
+// As many registrations as subscriptions of handlers, held and released by one Lifetime.
+void subscribeAndReleaseThroughLifetime(benchmark::State& state) {
+    EventDispatcher d;
+    std::vector<Counter> owners(kRegistrations);
+    Lifetime life;
+    for (auto _ : state) {
+        for (auto& c : owners) life += Events::subscribe(&d, "tick", [&c](Event& e) { c.onEvent(e); });
+        life.release();
+    }
+}
+
+constexpr int kFields = 300;
+
+// What a screen reads once its fields are set up.
+double settle(std::vector<std::unique_ptr<TextField>>& fields) {
+    double sum = 0;
+    for (auto& f : fields) sum += f->textHeight();
+    return sum;
+}
+
+void textFieldsSetTextAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TextField>> fields;
+        for (int i = 0; i < kFields; ++i) {
+            fields.push_back(std::make_unique<TextField>());
+            fields.back()->setText("Participant " + std::to_string(i) + " joined the activity");
+        }
+        benchmark::DoNotOptimize(settle(fields));
+    }
+}
+
+// setText followed by six setters that each change the layout.
+void textFieldsSetUp(benchmark::State& state) {
+    platform::display::TextFormat bold;
+    bold.bold = true;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TextField>> fields;
+        for (int i = 0; i < kFields; ++i) {
+            fields.push_back(std::make_unique<TextField>());
+            TextField& f = *fields.back();
+            f.setText("Participant " + std::to_string(i) + " joined the activity");
+            f.setWordWrap(true);
+            f.setWidth(180);
+            f.setAutoSize(platform::display::TextFieldAutoSize::Left);
+            f.setTextFormat(bold);
+            f.setType(platform::display::TextFieldType::Input);
+            f.setPrompt("Name");
+        }
+        benchmark::DoNotOptimize(settle(fields));
+    }
+}
+
 void scheduleAndCancelTimers(benchmark::State& state) {
     auto& rt = platform::runtime::Runtime::get();
     rt.setVirtualClock(true);
@@ -67,30 +138,36 @@ void scheduleAndCancelTimers(benchmark::State& state) {
     state.SetLabel("runtime " + std::to_string(n) + " timers scheduled and cancelled (rounds/s)");
 }
 
-// One figure a line: the label and the rate.
-class FigureReporter : public benchmark::BenchmarkReporter {
+// One figure a line for the rates; the times of the others are kept for their pairs.
+class Reporter : public kel::bench::MillisecondReporter {
 public:
-    bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("figure");
-            if (it == run.counters.end()) continue;
-            std::printf("%s: %.0f\n", run.report_label.c_str(), it->second.value);
-        }
-        std::fflush(stdout);
+        MillisecondReporter::ReportRuns(runs);
+        _figures.ReportRuns(runs);
     }
+
+private:
+    kel::bench::FigureReporter _figures;
 };
 }  // namespace
 
 BENCHMARK(dispatchToListeners)->Arg(10000);
 BENCHMARK(removeAllListenersOfOwners)->Arg(1000)->UseManualTime();
 BENCHMARK(scheduleAndCancelTimers)->Arg(10000);
+BENCHMARK(addAndRemoveListeners);
+BENCHMARK(subscribeAndReleaseThroughLifetime);
+BENCHMARK(textFieldsSetTextAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(textFieldsSetUp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printPair("events 10,000 listeners", "subscribeAndReleaseThroughLifetime",
+                       "subscribed and released through a Lifetime", "addAndRemoveListeners", "added and removed",
+                       "add and remove / subscriptions");
+    reporter.printPair("text 300 fields", "textFieldsSetTextAlone", "setText alone", "textFieldsSetUp",
+                       "setText and six setters", "set-up / setText alone");
     benchmark::Shutdown();
     return 0;
 }

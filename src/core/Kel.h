@@ -99,9 +99,10 @@ public:
         }
         _log.error("call " + func + ": pas de client de l'API web");
         if (!callback) return;
-        std::weak_ptr<void> life = owner ? owner->lifetime() : std::weak_ptr<void>{};
-        platform::runtime::Runtime::get().post(*this, [cb = std::move(callback), life, guarded = owner != nullptr] {
-            if (guarded && life.expired()) return;
+        std::optional<platform::events::Guard> guard;
+        if (owner) guard = platform::events::Guard(owner);
+        platform::runtime::Runtime::get().post(*this, [cb = std::move(callback), guard] {
+            if (guard && !*guard) return;
             Answer failed;
             failed.Result.Status = "ERROR";
             failed.Result.Message = kNoClient;

@@ -152,14 +152,12 @@ std::string Serializer::parse(std::string_view body, pugi::xml_document& into) {
 }
 
 std::string Serializer::bodyForLog(std::string_view body, std::size_t maxChars) {
-    std::string text = base::log::LogRedactor::redact(body);
-    if (text.size() <= maxChars) return text;
+    // Cut first, so that the redactor never reads more than the cap; a secret cut in its middle
+    // reads as one that never ends, and is masked to the end.
+    if (body.size() <= maxChars) return base::log::LogRedactor::redact(body);
     std::size_t cut = maxChars;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    const std::size_t total = text.size();
-    text.resize(cut);
-    text += "... (" + std::to_string(total) + " bytes)";
-    return text;
+    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    return base::log::LogRedactor::redact(body.substr(0, cut)) + "... (" + std::to_string(body.size()) + " bytes)";
 }
 
 }  // namespace serializer

@@ -64,7 +64,7 @@ public:
         return deserializeSerializable<T>(doc.document_element(), classMap);
     }
 
-    // A body as it may go to a log: secrets masked, then cut to `maxChars` characters.
+    // A body as it may go to a log: cut to `maxChars` bytes (whole characters), then its secrets masked.
     [[nodiscard]] static std::string bodyForLog(std::string_view body, std::size_t maxChars = 1000);
 };
 

@@ -322,4 +322,7 @@ TEST(Serializer, BodiesForTheLogHideSecretsAndAreCut) {
     EXPECT_LT(logged.size(), 1100u);
     EXPECT_NE(logged.find("bytes)"), std::string::npos);
     EXPECT_EQ(Serializer::bodyForLog("<a>short</a>"), "<a>short</a>");
+    // Cut before it is redacted: a secret cut in its middle is masked to the cut.
+    EXPECT_EQ(Serializer::bodyForLog("not xml: <Password>" + std::string(30'000, 's'), 100),
+              "not xml: <Password>***... (30019 bytes)");
 }

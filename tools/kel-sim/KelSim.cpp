@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "kel-sim/GuardedServer.h"
 #include "kel-sim/SeedChange.h"
 
 namespace kelsim {
@@ -38,14 +39,16 @@ bool KelSim::start(std::string* error) {
         seed = Seed::load(_options.dataFile.empty() ? Seed::defaultPath() : _options.dataFile, std::time(nullptr), &why);
         if (!seed) return fail(why);
     }
-    _backend = std::make_unique<Backend>(std::move(*seed));
+    _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
 
     // A peer that goes away while its answer is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    _server = std::make_unique<httplib::Server>();
+    GuardedServer::Limits limits;
+    limits.requestTimeoutMs = _options.requestTimeoutMs;
+    limits.maxConnections = _options.maxConnections;
+    _server = std::make_unique<GuardedServer>(limits);
     _server->set_payload_max_length(kMaxBody);
-    _server->set_keep_alive_timeout(1);  // idle connections hold a worker: keep stop() short
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
     _server->Get(".*", handler);
     _server->Post(".*", handler);
@@ -68,9 +71,8 @@ bool KelSim::start(std::string* error) {
     addr.mediaPort = _options.mediaPort;
     _backend->setAddresses(addr);
 
-    _thread = std::thread([this] { _server->listen_after_bind(); });
-    // stop() only reaches a server that is already running.
-    for (int i = 0; i < 2000 && !_server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _thread = std::thread([this] { _server->serve(); });
+    for (int i = 0; i < 2000 && !_server->serving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -81,7 +83,7 @@ void KelSim::stop() {
         _stopping = true;
     }
     _wake.notify_all();
-    _server->stop();
+    _server->halt();
     if (_thread.joinable()) _thread.join();
     _server.reset();
 }
@@ -106,7 +108,7 @@ void KelSim::revokeTokens() { _backend->revokeTokens(); }
 
 std::vector<JournalEntry> KelSim::journal() const {
     std::lock_guard lock(_mutex);
-    return _journal;
+    return {_journal.begin(), _journal.end()};
 }
 
 void KelSim::clearJournal() {
@@ -154,6 +156,7 @@ void KelSim::record(JournalEntry entry) {
     }
     std::lock_guard lock(_mutex);
     _journal.push_back(std::move(entry));
+    while (_journal.size() > _options.journalCapacity) _journal.pop_front();
 }
 
 void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
@@ -173,7 +176,9 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
     if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, req.path);
     if (fault) entry.fault = Fault::kindName(fault->kind);
 
-    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
+    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body, {}};
+    for (const char* name : {"token", "sID"})
+        if (req.has_header(name)) request.headers[name] = req.get_header_value(name);
     Backend::Reply reply;
     if (fault) {
         switch (fault->kind) {

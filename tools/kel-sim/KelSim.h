@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,6 @@
 #include "kel-sim/Seed.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -23,10 +23,13 @@ struct Response;
 namespace kelsim {
 
 // The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
-// keeps a journal of the requests. Tests run it in-process on a free port; the kel-sim program
+// keeps a journal of the latest requests. A request that comes in too slowly ends its
+// connection, and connections are capped, so that slow or many peers cannot stall the others. Tests run it in-process on a free port; the kel-sim program
 // runs it until it is told to stop.
 //
 // The control paths under "/_sim/" (POST fault, clear, revoke, change) answer only loopback peers.
+class GuardedServer;
+
 class KelSim {
 public:
     struct Options {
@@ -38,6 +41,12 @@ public:
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
         bool log = false;  // one line per request on standard error, never a secret
+        // A request must come in whole within this long; a slower one ends its connection.
+        int requestTimeoutMs = 5000;
+        std::size_t maxConnections = 64;
+        // The journal keeps the latest requests, this many.
+        std::size_t journalCapacity = 10000;
+        Backend::Limits backend;
     };
 
     KelSim();
@@ -79,14 +88,14 @@ private:
 
     Options _options;
     std::unique_ptr<Backend> _backend;
-    std::unique_ptr<httplib::Server> _server;
+    std::unique_ptr<GuardedServer> _server;
     std::thread _thread;
     int _port = 0;
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::vector<Fault> _faults;
-    std::vector<JournalEntry> _journal;
+    std::deque<JournalEntry> _journal;
     std::uint64_t _clearings = 0;
     bool _stopping = false;
 };

@@ -40,7 +40,7 @@ std::string_view Console::levelName(Level level) {
 }
 
 void Console::line(Level level, std::vector<std::string> strings, const std::string& channel) {
-    for (auto& s : strings) s = log::LogRedactor::redact(s);
+    log::LogRedactor::redactParts(strings);
     addLine(strings, static_cast<int>(level), channel);
 }
 

@@ -16,9 +16,9 @@
 namespace base::console {
 
 namespace {
+// A static: it holds no subscription, whose release at exit could outlast the listener registry.
 struct LogFileState {
-    log::ILogFile* file = nullptr;
-    std::weak_ptr<void> life;
+    platform::events::Weak<log::ILogFile> file;
     bool logInfo = false;
     bool logDebug = false;
     std::unique_ptr<ConsoleChannel> channel;
@@ -58,10 +58,9 @@ ConsoleORU::~ConsoleORU() = default;
 
 void ConsoleORU::setLogFile(log::ILogFile* logFile, bool logInfo, bool logDebug) {
     auto& s = state();
-    if (s.file && !s.life.expired() && s.file != logFile)
-        events::Events::removeListener(s.file, log::LogFileEvent::OPENED, openedListener());
+    if (log::ILogFile* old = s.file.get(); old && old != logFile)
+        events::Events::removeListener(old, log::LogFileEvent::OPENED, openedListener());
     s.file = logFile;
-    s.life = logFile ? logFile->lifetime() : std::weak_ptr<void>{};
     s.logInfo = logInfo;
     s.logDebug = logDebug;
     if (logFile) events::Events::addListener(logFile, log::LogFileEvent::OPENED, openedListener());
@@ -70,7 +69,7 @@ void ConsoleORU::setLogFile(log::ILogFile* logFile, bool logInfo, bool logDebug)
 
 log::ILogFile* ConsoleORU::logFile() {
     auto& s = state();
-    return s.life.expired() ? nullptr : s.file;
+    return s.file.get();
 }
 bool ConsoleORU::logInfo() { return state().logInfo; }
 bool ConsoleORU::logDebug() { return state().logDebug; }

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "base/events/Events.h"
+#include "platform/events/Lifetime.h"
+#include "platform/events/Weak.h"
 
 namespace base::data {
 
-// A model's producers of data events. For each producer it keeps the pairs of event type and
-// handler that the model registered on it through Events, so that the model can detach from
-// one producer or from all of them. Producers are not owned: one that dies is skipped.
+// A model's producers of data events. For each producer it holds the subscriptions the model
+// made on it through Events, so that the model can detach from one producer or from all of
+// them. Producers are not owned: one that dies is skipped.
 class DataSources {
 public:
     using Dispatcher = platform::events::EventDispatcher;
@@ -22,8 +24,8 @@ public:
     // Detaches from every producer still registered.
     ~DataSources();
 
-    // Registers the pairs on the producer (non-capture, priority 0, weak). A producer added again
-    // gets the new pairs as well; an empty list still counts the producer as registered.
+    // Subscribes the pairs on the producer (non-capture, priority 0). A producer added again gets
+    // the new pairs as well; an empty list still counts the producer as registered.
     void add(Dispatcher* sourceObj, const ListenerPairs& events);
     // Takes the producer's pairs off it; nothing for a producer that is not registered.
     void remove(Dispatcher* sourceObj);
@@ -35,11 +37,10 @@ public:
 
 private:
     struct Source {
-        Dispatcher* producer;
-        std::weak_ptr<void> life;
-        ListenerPairs events;
+        platform::events::Weak<Dispatcher> producer;
+        platform::events::Lifetime subscriptions;
     };
-    std::vector<Source> _sources;
+    std::vector<std::unique_ptr<Source>> _sources;
 };
 
 }  // namespace base::data

@@ -164,10 +164,16 @@ double DateHelper::extractDate(std::string_view text) {
         auto [p, ec] = std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), fields[k]);
         if (ec != std::errc()) return std::nan("");
     }
+    return localDate(fields[0], fields[1] - 1, fields[2], fields[3], fields[4], fields[5]);
+}
+
+double DateHelper::localDate(std::int32_t year, std::int32_t monthIndex, std::int32_t day, std::int32_t hours,
+                             std::int32_t minutes, std::int32_t seconds, std::int32_t milliseconds) {
     auto cal = localCalendar();
     if (!cal) return std::nan("");
     cal->clear();
-    cal->set(fields[0], fields[1] - 1, fields[2], fields[3], fields[4], fields[5]);
+    cal->set(year, monthIndex, day, hours, minutes, seconds);
+    cal->set(UCAL_MILLISECOND, milliseconds);
     UErrorCode status = U_ZERO_ERROR;
     const UDate date = cal->getTime(status);
     return U_FAILURE(status) ? std::nan("") : date;

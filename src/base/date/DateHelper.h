@@ -29,6 +29,11 @@ public:
     // year, month, day, hours, minutes, seconds (the rest ignored); the fields roll over as in date
     // arithmetic. NaN when the year, month or day is missing.
     [[nodiscard]] static double extractDate(std::string_view dateTime);
+    // The local date of the fields, the month counted from 0; the fields roll over as in date
+    // arithmetic. NaN when the calendar cannot be had.
+    [[nodiscard]] static double localDate(std::int32_t year, std::int32_t monthIndex, std::int32_t day,
+                                          std::int32_t hours = 0, std::int32_t minutes = 0, std::int32_t seconds = 0,
+                                          std::int32_t milliseconds = 0);
     // The pattern with its first yyyy (or yy), MM (M), dd (d), hh (h, 0 to 23), mm (m) and ss (s)
     // replaced; empty for a date that is not a number.
     [[nodiscard]] static std::string toString(double date, std::string_view dateFormat = "yyyy-MM-dd");

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 #include <vector>
 
 #include "base/devices/EDeviceOSType.h"
+#include "base/log/ConsoleChannelORU.h"
 #include "platform/host/Host.h"
 
 namespace base::devices {
@@ -137,7 +137,10 @@ Version DeviceOS::detectVersion(std::uint32_t type, const std::string& descripti
         default:
             break;
     }
-    if (missing) std::cerr << "***** Erreur à l'extraction de la version de l'OS: " << description << '\n';
+    if (missing) {
+        static const log::ConsoleChannelORU channel("DeviceOS");
+        channel.error("***** Erreur à l'extraction de la version de l'OS: " + description);
+    }
     return v;
 }
 

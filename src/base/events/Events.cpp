@@ -77,7 +77,7 @@ void Events::fail(std::string_view operation) {
 Events::Record* Events::record(const Dispatcher* dispatcher) {
     auto it = books().find(dispatcher);
     if (it == books().end()) return nullptr;
-    if (it->second.life.expired()) {
+    if (!it->second.life) {
         gone().insert(dispatcher);
         books().erase(it);
         return nullptr;
@@ -93,7 +93,7 @@ bool Events::recordedAndGone(const Dispatcher* dispatcher) {
 std::vector<const Events::Dispatcher*> Events::recorded() {
     std::vector<std::pair<std::uint64_t, const Dispatcher*>> order;
     for (auto it = books().begin(); it != books().end();) {
-        if (it->second.life.expired()) {
+        if (!it->second.life) {
             gone().insert(it->first);
             it = books().erase(it);
             continue;
@@ -109,7 +109,7 @@ std::vector<const Events::Dispatcher*> Events::recorded() {
 }
 
 void Events::removeEntries(const Dispatcher* dispatcher, std::string_view type, const Listener* listener,
-                           bool capture) {
+                           bool capture, bool lastOnly) {
     Record* r = record(dispatcher);
     if (!r) return;
     TypeList* list = findType(*r, type);
@@ -117,8 +117,17 @@ void Events::removeEntries(const Dispatcher* dispatcher, std::string_view type, 
     // Dropped listeners die after the books are consistent again: their captures may run code.
     std::vector<Entry> dropped;
     auto& entries = list->listeners;
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (!listener || (it->capture == capture && it->listener.sameAs(*listener))) {
+    const auto matches = [&](const Entry& e) {
+        return !listener || (e.capture == capture && e.listener.sameAs(*listener));
+    };
+    if (lastOnly) {
+        auto found = std::find_if(entries.rbegin(), entries.rend(), matches);
+        if (found == entries.rend()) return;
+        dropped.push_back(std::move(*found));
+        entries.erase(std::next(found).base());
+    }
+    for (auto it = entries.begin(); !lastOnly && it != entries.end();) {
+        if (matches(*it)) {
             dropped.push_back(std::move(*it));
             it = entries.erase(it);
         } else {
@@ -136,7 +145,7 @@ void Events::book(Dispatcher* dispatcher, std::string_view type, Listener listen
     if (!r) {
         r = &books()[dispatcher];
         r->dispatcher = dispatcher;
-        r->life = dispatcher->lifetime();
+        r->life = dispatcher;
         r->order = nextOrder();
     }
     TypeList* list = findType(*r, type);
@@ -145,8 +154,9 @@ void Events::book(Dispatcher* dispatcher, std::string_view type, Listener listen
         ++r->numListeners;
         list = &r->types.back();
     }
-    // Listeners whose owner died left the dispatcher: they leave the books too.
-    std::erase_if(list->listeners, [](const Entry& e) { return !e.listener.alive(); });
+    // Listeners whose owner died left the dispatcher when one with an owner came: they leave the
+    // books too.
+    if (listener.owner()) std::erase_if(list->listeners, [](const Entry& e) { return !e.listener.alive(); });
     list->listeners.push_back(Entry{std::move(listener), capture});
 }
 
@@ -171,7 +181,7 @@ public:
         : _dispatcher(d), _type(std::move(type)), _listener(std::move(listener)), _capture(capture),
           _inner(std::move(inner)) {}
     void release() override {
-        if (Dispatcher* d = _dispatcher.get()) removeEntries(d, _type, &_listener, _capture);
+        if (Dispatcher* d = _dispatcher.get()) removeEntries(d, _type, &_listener, _capture, true);
         _inner.reset();
     }
 

@@ -44,7 +44,7 @@ public:
     };
     struct Record {
         Dispatcher* dispatcher = nullptr;
-        std::weak_ptr<void> life;
+        platform::events::Weak<Dispatcher> life;
         std::uint64_t order = 0;
         // The number of event types that hold at least one listener (types, not listeners).
         std::uint32_t numListeners = 0;
@@ -105,8 +105,10 @@ private:
     static void book(Dispatcher* dispatcher, std::string_view type, Listener listener, bool capture);
     static Record* record(const Dispatcher* dispatcher);
     static bool recordedAndGone(const Dispatcher* dispatcher);
+    // The matching entries of the type (every entry without a listener); with `lastOnly`, the
+    // last match alone.
     static void removeEntries(const Dispatcher* dispatcher, std::string_view type, const Listener* listener,
-                              bool capture);
+                              bool capture, bool lastOnly = false);
     static std::vector<const Dispatcher*> recorded();
     static void fail(std::string_view operation);
 };

@@ -14,15 +14,6 @@ namespace base::local {
 
 namespace {
 
-const char kExitTag = 0;
-
-platform::events::Listener exitListener(LocalCache* cache) {
-    return platform::events::Listener::of(cache, &kExitTag, [cache](platform::events::Event&) {
-        cache->eraseAll();
-        cache->unload();
-    });
-}
-
 // A folder name of its own: no separators, no "." or "..".
 bool isPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -41,13 +32,15 @@ bool LocalCache::isCacheFileName(std::string_view name) {
 }
 
 LocalCache::LocalCache(std::string cacheFolder, bool eraseAllOnExit, std::string root)
-    : _cacheFolder(isPlainName(cacheFolder) ? std::move(cacheFolder) : std::string("cache")) {
-    if (root.empty()) root = platform::storage::AppFolders::cacheDir();
-    _folderPath = root + "/" + _cacheFolder;
+    : _root(root.empty() ? platform::storage::AppFolders::cacheDir() : std::move(root)),
+      _cacheFolder(isPlainName(cacheFolder) ? std::move(cacheFolder) : std::string("cache")) {
+    _folderPath = _root + "/" + _cacheFolder;
     if (eraseAllOnExit) {
-        events::Events::addListener(&platform::runtime::NativeApplication::get(),
-                                    platform::runtime::NativeApplication::EXITING, exitListener(this));
-        _listening = true;
+        _exiting = events::Events::subscribe(&platform::runtime::NativeApplication::get(),
+                                             platform::runtime::NativeApplication::EXITING, [this] {
+                                                 eraseAll();
+                                                 unload();
+                                             });
         removeLeftovers();
     }
 }
@@ -55,8 +48,9 @@ LocalCache::LocalCache(std::string cacheFolder, bool eraseAllOnExit, std::string
 LocalCache::~LocalCache() { unload(); }
 
 void LocalCache::removeLeftovers() {
-    // Opened without following a link, and read through its descriptor, so that nothing outside
-    // the folder is ever reached.
+    // The folder is opened without following a link, and read through its descriptor, so that
+    // nothing outside it is ever reached; the application's folder is not followed either.
+    if (!platform::storage::AppFolders::isOwnFolder(_root)) return;
     int dir = ::open(_folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return;
     DIR* d = ::fdopendir(dir);
@@ -90,7 +84,8 @@ void LocalCache::write(const std::string& url, const Bytes& data) {
         _files.emplace_back(url, _folderPath + "/" + data::Token::getDefaultRandom(kNameLength));
         f = &_files.back();
     }
-    if (!platform::storage::AppFolders::ensurePrivateDir(_folderPath)) return;
+    using platform::storage::AppFolders;
+    if (!AppFolders::ensurePrivateDir(_root) || !AppFolders::ensurePrivateDir(_folderPath)) return;
     // A failed write leaves the entry without a file: the next get misses.
     if (!f->write(data)) f->erase();
 }
@@ -101,11 +96,7 @@ void LocalCache::eraseAll() {
 }
 
 void LocalCache::unload() {
-    if (_listening) {
-        events::Events::removeListener(&platform::runtime::NativeApplication::get(),
-                                       platform::runtime::NativeApplication::EXITING, exitListener(this));
-        _listening = false;
-    }
+    _exiting.reset();
     _files.clear();
 }
 

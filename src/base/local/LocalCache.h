@@ -16,7 +16,8 @@ namespace base::local {
 //
 // Nothing survives the run: at creation the cache removes what an earlier run left (regular
 // files with names of its own kind, never what a link points to), and when the application
-// exits it deletes the files it wrote. Reads and writes never raise and log nothing: a failed
+// exits it deletes the files it wrote. The application's folder and the cache folder must both
+// be real folders of the user, never links: otherwise nothing is written or removed there. Reads and writes never raise and log nothing: a failed
 // read is a miss, a failed write leaves the entry without a file.
 class LocalCache : public ILocalCache, public platform::events::Trackable {
 public:
@@ -44,10 +45,11 @@ private:
     void removeLeftovers();
     LocalCacheFile* find(const std::string& url);
 
+    std::string _root;
     std::string _cacheFolder;
     std::string _folderPath;
     std::vector<LocalCacheFile> _files;
-    bool _listening = false;
+    platform::events::Subscription _exiting;
 };
 
 }  // namespace base::local

@@ -137,6 +137,9 @@ void LocalDataStore::openPersistent() {
     if (so->replacedCorrupt())
         _log.error(failure + "le fichier endommagé a été mis de côté (" + so->path() + ".corrupt) et remplacé: " +
                    why);
+    // Secrets that an earlier version kept in the clear are never read from the file: they go.
+    for (const std::string& name : so->names())
+        if (isSecret(name) && !so->erase(name, &why)) _log.error(failure + why);
     _so = std::move(so);
 }
 

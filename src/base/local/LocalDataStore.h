@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/console/ConsoleChannel.h"
+#include "base/log/LogRedactor.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/runtime/Handle.h"
 #include "platform/storage/SecretStore.h"
@@ -19,8 +20,9 @@ namespace base::local {
 
 // The values the application remembers from one run to the next, any value as its AMF3 bytes.
 // It keeps them in the desktop's Secret Service when that passes a self-test, else in an SQLite
-// file of the data folder. The secret entry "password" never reaches that file: without the
-// Secret Service it lives in memory for the run only. A desktop without a Secret Service is
+// file of the data folder. Secret entries never reach that file: without the Secret Service
+// they live in memory for the run only. An entry is secret when the log redactor would mask a
+// value of that name ("password", "userPassword", "ssoToken", in any letter case). A desktop without a Secret Service is
 // told by one information line; a service that fails the self-test, by a warning.
 //
 // eraseAll() while secured clears every item filed under the store's name: the Secret Service
@@ -62,7 +64,7 @@ public:
     // The SQLite file, none while secured.
     [[nodiscard]] platform::storage::SqliteStore* so() { return _so.get(); }
 
-    [[nodiscard]] static bool isSecret(std::string_view property) { return property == "password"; }
+    [[nodiscard]] static bool isSecret(std::string_view property) { return log::LogRedactor::isSecretKey(property); }
 
     // How a value travels as a secret: its AMF3 bytes (an item of an earlier run may also be a
     // kind letter, ":" and a text).

@@ -65,18 +65,18 @@ void StageVideoManager::resize(StageVideo* sv, const geom::Rectangle& viewPort) 
 
 void StageVideoManager::registerBackground(const platform::events::Trackable& background) {
     for (const auto& b : _backgrounds)
-        if (b.object == &background && !b.life.expired()) return;
-    _backgrounds.push_back(Background{&background, background.lifetime(), false});
+        if (b.object.get() == &background) return;
+    _backgrounds.push_back(Background{background, false});
     if (wantMasks()) _backgrounds.back().masked = true;
 }
 
 void StageVideoManager::unregisterBackground(const platform::events::Trackable& background) {
-    std::erase_if(_backgrounds, [&](const Background& b) { return b.object == &background || b.life.expired(); });
+    std::erase_if(_backgrounds, [&](const Background& b) { return !b.object || b.object.get() == &background; });
 }
 
 bool StageVideoManager::hasMask(const platform::events::Trackable& background) const {
     for (const auto& b : _backgrounds)
-        if (b.object == &background && !b.life.expired()) return b.masked;
+        if (b.object.get() == &background) return b.masked;
     return false;
 }
 
@@ -88,7 +88,7 @@ std::vector<geom::Rectangle> StageVideoManager::holes() const {
 }
 
 void StageVideoManager::redrawMasks() {
-    std::erase_if(_backgrounds, [](const Background& b) { return b.life.expired(); });
+    std::erase_if(_backgrounds, [](const Background& b) { return !b.object; });
     for (auto& b : _backgrounds) b.masked = wantMasks();
 }
 

@@ -7,6 +7,7 @@
 #include "base/geom/Rectangle.h"
 #include "base/stageVideo/StageVideo.h"
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 
 namespace base::stageVideo {
 
@@ -40,8 +41,7 @@ public:
 
 private:
     struct Background {
-        const platform::events::Trackable* object;
-        std::weak_ptr<void> life;
+        platform::events::Guard object;
         bool masked = false;
     };
     [[nodiscard]] int indexOf(const StageVideo* sv) const;

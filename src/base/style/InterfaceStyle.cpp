@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <set>
 
+#include "base/log/ConsoleChannelORU.h"
 #include "platform/display/HtmlText.h"
 #include "platform/display/TextField.h"
 
@@ -38,7 +38,10 @@ std::map<std::string, std::string> attributes(pugi::xml_node n) {
     return out;
 }
 
-void debugLine(const std::string& line) { std::cerr << line << '\n'; }
+void debugLine(const std::string& line) {
+    static const log::ConsoleChannelORU channel("InterfaceStyle");
+    channel.error(line);
+}
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "base/events/Events.h"
+#include "base/log/ConsoleChannelORU.h"
 #include "base/xml/XMLLoaderEvent.h"
 #include "platform/host/Host.h"
 #include "platform/runtime/Runtime.h"
@@ -113,9 +113,10 @@ void XMLLoader::unload() {
         events::Events::removeAllListeners(this);
         _request = Request{};
         _xml.reset();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Unloading never fails its caller.
-        std::cerr << "XMLLoader.unload: " << e.what() << '\n';
+        static const log::ConsoleChannelORU channel("XMLLoader");
+        channel.catchError("unload");
     }
 }
 

@@ -66,10 +66,8 @@ void Activities::setUpdateCurrentDelay(std::uint32_t seconds) {
 }
 
 bool Activities::fire(const char* type, Activity* activity) {
-    const std::weak_ptr<void> life = lifetime();
     ActivitiesEvent e(type, activity);
-    dispatchEvent(e);
-    return !life.expired() && !_unloaded;
+    return EventDispatcher::fire(e) && !_unloaded;
 }
 
 void Activities::setDateRange(double startDate, double endDate) {
@@ -166,8 +164,8 @@ void Activities::_requestListUpdate() {
     }
     _log.info("Requête de la liste des activités...");
     _api->call("GetActivities", std::move(request),
-               [this, life = lifetime(), sequence](api::APIActivities& answer) {
-                   if (!life.expired()) _onListData(sequence, answer);
+               [this, self = platform::events::Weak<Activities>(this), sequence](api::APIActivities& answer) {
+                   if (self) _onListData(sequence, answer);
                });
 }
 
@@ -184,15 +182,15 @@ void Activities::_requestCurrentUpdate() {
     request.ListActivities.emplace_back(activity->id(), activity->detailedLastUpdate(), true);
     _log.info("Requête des détails de l'activité " + activity->id() + "...");
     _api->call("GetActivity", std::move(request),
-               [this, life = lifetime(), sequence](api::APIActivities& answer) {
-                   if (!life.expired()) _onCurrentData(sequence, answer);
+               [this, self = platform::events::Weak<Activities>(this), sequence](api::APIActivities& answer) {
+                   if (self) _onCurrentData(sequence, answer);
                });
 }
 
 void Activities::_onListData(std::uint64_t sequence, api::APIActivities& answer) {
     if (_unloaded || sequence != _listSequence) return;
-    const std::weak_ptr<void> life = lifetime();
-    auto gone = [&] { return life.expired() || _unloaded; };
+    const platform::events::Weak<Activities> self(this);
+    auto gone = [&] { return !self || _unloaded; };
     if (!_suspended) {
         try {
             if (answer.Result.getState()) {
@@ -214,8 +212,8 @@ void Activities::_onListData(std::uint64_t sequence, api::APIActivities& answer)
 
 void Activities::_onCurrentData(std::uint64_t sequence, api::APIActivities& answer) {
     if (_unloaded || sequence != _currentSequence) return;
-    const std::weak_ptr<void> life = lifetime();
-    auto gone = [&] { return life.expired() || _unloaded; };
+    const platform::events::Weak<Activities> self(this);
+    auto gone = [&] { return !self || _unloaded; };
     bool seen = false;
     if (!_suspended) {
         try {
@@ -242,8 +240,8 @@ void Activities::_onCurrentData(std::uint64_t sequence, api::APIActivities& answ
 }
 
 bool Activities::_updateData(api::APIActivities& answer, bool detailAnswer) {
-    const std::weak_ptr<void> life = lifetime();
-    auto gone = [&] { return life.expired() || _unloaded; };
+    const platform::events::Weak<Activities> self(this);
+    auto gone = [&] { return !self || _unloaded; };
     bool seen = false;
     for (const api::APIActivity& entry : answer.ListActivities) {
         seen = true;
@@ -267,8 +265,8 @@ bool Activities::_updateData(api::APIActivities& answer, bool detailAnswer) {
 }
 
 bool Activities::mergeEntry(const api::APIActivity& entry, bool detailAnswer) {
-    const std::weak_ptr<void> life = lifetime();
-    auto gone = [&] { return life.expired() || _unloaded; };
+    const platform::events::Weak<Activities> self(this);
+    auto gone = [&] { return !self || _unloaded; };
     const std::string id = FieldUpdate::plain(entry.ID);
     const bool detailed = detailAnswer || entry.Detailed == 1;
     Activity* activity = _activities.get(id);
@@ -305,8 +303,8 @@ bool Activities::mergeEntry(const api::APIActivity& entry, bool detailAnswer) {
 bool Activities::rangePass() {
     // Without a range no activity can be judged by it.
     if (!_startDate || !_endDate) return true;
-    const std::weak_ptr<void> life = lifetime();
-    auto gone = [&] { return life.expired() || _unloaded; };
+    const platform::events::Weak<Activities> self(this);
+    auto gone = [&] { return !self || _unloaded; };
     for (std::size_t i = 0; i < _activities.size(); ++i) {
         Activity* activity = _activities.at(i);
         if (activity->type() != EActivityType::NORMAL) continue;

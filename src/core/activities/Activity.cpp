@@ -22,11 +22,7 @@ Activity::Activity(const api::APIActivity& apiData) : _id(FieldUpdate::plain(api
 
 Activity::~Activity() { unload(); }
 
-bool Activity::fire(ActivityEvent& e) {
-    const std::weak_ptr<void> life = lifetime();
-    dispatchEvent(e);
-    return !life.expired() && !_unloaded;
-}
+bool Activity::fire(ActivityEvent& e) { return EventDispatcher::fire(e) && !_unloaded; }
 
 ActivityParticipant* Activity::presenter() const {
     for (const auto& p : _participants.items())
@@ -50,8 +46,8 @@ std::optional<double> Activity::endDate() const {
 template <class T, class Record>
 bool Activity::mergeChildren(IdList<T>& list, const std::vector<Record>& records, const char* addedType,
                              const char* updatedType, const char* removedType, bool& changed) {
-    const std::weak_ptr<void> life = lifetime();
-    auto m = list.merge(records, [this, &life] { return !life.expired() && !_unloaded; });
+    const platform::events::Weak<Activity> self(this);
+    auto m = list.merge(records, [this, &self] { return self && !_unloaded; });
     if (m.stopped) return false;
     changed = m.changed || changed;
     auto carry = [&](const char* type, const std::vector<T*>& items) {

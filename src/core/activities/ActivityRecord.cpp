@@ -15,8 +15,8 @@ bool ActivityRecord::updateData(const api::APIActivityRecord& apiData) {
     bool changed = FieldUpdate::set(_title, FieldUpdate::unescaped(apiData.Title));
     changed = FieldUpdate::set(_date, FieldUpdate::date(apiData.Date)) || changed;
     changed = FieldUpdate::set(_duration, apiData.Duration) || changed;
-    const std::weak_ptr<void> life = lifetime();
-    const auto files = _files.merge(apiData.Files, [&life] { return !life.expired(); });
+    const platform::events::Weak<ActivityRecord> self(this);
+    const auto files = _files.merge(apiData.Files, [&self] { return static_cast<bool>(self); });
     if (files.stopped) return changed;
     changed = files.changed || changed;
     if (changed) {

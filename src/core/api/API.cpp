@@ -159,7 +159,7 @@ void API::callRecord(std::string func, std::unique_ptr<UApi> record, URLRequestO
                      URLRequestObject::Callback callback, const platform::events::Trackable* owner) {
     auto loader = std::make_unique<URLRequestObject>(++_nextId, std::move(func), std::move(reader), std::move(callback));
     loader->setRecord(std::move(record));
-    if (owner) loader->guardWith(owner->lifetime());
+    if (owner) loader->guardWith(*owner);
     send(std::move(loader));
 }
 

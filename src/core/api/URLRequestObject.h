@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/api/UApi.h"
+#include "platform/events/Weak.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpTransfer.h"
 #include "serializer/ClassMap.h"
@@ -64,11 +65,8 @@ public:
     void setResent(bool resent) { _resent = resent; }
 
     // A receiver whose death cancels the callback.
-    void guardWith(std::weak_ptr<void> life) {
-        _guard = std::move(life);
-        _guarded = true;
-    }
-    [[nodiscard]] bool hasCallback() const { return _callback && (!_guarded || !_guard.expired()); }
+    void guardWith(const platform::events::Trackable& owner) { _guard = platform::events::Guard(owner); }
+    [[nodiscard]] bool hasCallback() const { return _callback && (!_guard || *_guard); }
     void answer(UApi& record) const {
         if (hasCallback()) _callback(record);
     }
@@ -86,8 +84,7 @@ private:
     bool _signIn = false;
     std::optional<std::string> _sentToken;
     bool _resent = false;
-    std::weak_ptr<void> _guard;
-    bool _guarded = false;
+    std::optional<platform::events::Guard> _guard;
     platform::http::HttpRequest _request;
     platform::http::HttpTransfer _transfer;
 };

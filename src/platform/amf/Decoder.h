@@ -56,6 +56,8 @@ public:
     [[nodiscard]] bool atEnd() const { return _pos == _in.size(); }
     // The first error met, if any.
     [[nodiscard]] const std::optional<Error>& error() const { return _error; }
+    // What is left of the decoded-size budget.
+    [[nodiscard]] std::size_t budgetLeft() const { return _budget; }
 
 private:
     struct Entry;

@@ -28,20 +28,20 @@ bool DisplayObject::dispatchEvent(events::Event& event) {
     event.resetPropagation();
     event.setTarget(this);
     // Ancestors, nearest first, each with a guard: a listener may destroy any of them.
-    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> path;
-    for (DisplayObject* p = _parent; p; p = p->_parent) path.emplace_back(p, p->lifetime());
+    std::vector<events::Weak<DisplayObject>> path;
+    for (DisplayObject* p = _parent; p; p = p->_parent) path.emplace_back(p);
     event.setEventPhase(EventPhase::Capturing);
     for (auto it = path.rbegin(); it != path.rend() && !event.propagationStopped(); ++it)
-        if (!it->second.expired()) it->first->notifyListeners(event, Capture::Yes);
+        if (*it) (*it)->notifyListeners(event, Capture::Yes);
     if (!event.propagationStopped()) {
         event.setEventPhase(EventPhase::AtTarget);
         notifyListeners(event, Capture::No);  // `this` may be gone afterwards
     }
     if (event.bubbles()) {
         event.setEventPhase(EventPhase::Bubbling);
-        for (auto& [node, life] : path) {
+        for (auto& node : path) {
             if (event.propagationStopped()) break;
-            if (!life.expired()) node->notifyListeners(event, Capture::No);
+            if (node) node->notifyListeners(event, Capture::No);
         }
     }
     event.setEventPhase(EventPhase::None);

@@ -14,6 +14,7 @@
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Weak.h"
 
 namespace platform::display {
 

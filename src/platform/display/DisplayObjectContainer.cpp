@@ -24,15 +24,15 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 }
 
 void DisplayObjectContainer::broadcast(DisplayObject& root, std::string_view type) {
-    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> nodes;
+    std::vector<events::Weak<DisplayObject>> nodes;
     auto collect = [&nodes](auto& self, DisplayObject& n) -> void {
-        nodes.emplace_back(&n, n.lifetime());
+        nodes.emplace_back(&n);
         if (const auto* kids = n.childList())
             for (const auto& k : *kids) self(self, *k);
     };
     collect(collect, root);
-    for (auto& [node, life] : nodes)
-        if (!life.expired()) send(*node, type, Bubbles::No);
+    for (auto& node : nodes)
+        if (node) send(*node, type, Bubbles::No);
 }
 
 void DisplayObjectContainer::insert(std::unique_ptr<DisplayObject> child, std::size_t index) {
@@ -47,9 +47,9 @@ void DisplayObjectContainer::insert(std::unique_ptr<DisplayObject> child, std::s
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
     // Its place changed, not its content: pixels it keeps with cacheAsBitmap stay good.
     c.placementChanged();
-    auto life = c.lifetime();
+    const events::Weak<DisplayObject> added(&c);
     send(c, ADDED, Bubbles::Yes);
-    if (!life.expired() && c.stage()) broadcast(c, ADDED_TO_STAGE);
+    if (added && c.stage()) broadcast(c, ADDED_TO_STAGE);
 }
 
 DisplayObject& DisplayObjectContainer::addChild(DisplayObject& owned) { return addChildAt(owned, numChildren()); }
@@ -73,17 +73,17 @@ DisplayObject& DisplayObjectContainer::addChildAt(DisplayObject& owned, std::siz
 
 std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject& child) {
     if (child.parent() != this) throw std::invalid_argument("removeChild: not a child of this container");
-    auto life = child.lifetime();
-    auto self = lifetime();
+    const events::Weak<DisplayObject> removed(&child);
+    const events::Weak<DisplayObjectContainer> self(this);
     // A listener of these events may move the child again: that inner removal sends nothing.
     if (!child._removing) {
         child._removing = true;
         send(child, REMOVED, Bubbles::Yes);
-        if (!life.expired() && child.stage()) broadcast(child, REMOVED_FROM_STAGE);
-        if (!life.expired()) child._removing = false;
+        if (removed && child.stage()) broadcast(child, REMOVED_FROM_STAGE);
+        if (removed) child._removing = false;
     }
     // Listeners may have moved or destroyed the child, or this container.
-    if (life.expired() || self.expired() || child.parent() != this) return nullptr;
+    if (!removed || !self || child.parent() != this) return nullptr;
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
     std::unique_ptr<DisplayObject> out = std::move(*it);
     _children.erase(it);
@@ -97,8 +97,8 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(std::size_t
 }
 
 void DisplayObjectContainer::removeChildren() {
-    auto self = lifetime();
-    while (!self.expired() && !_children.empty()) removeChild(*_children.back());
+    const events::Weak<DisplayObjectContainer> self(this);
+    while (self && !_children.empty()) removeChild(*_children.back());
 }
 
 DisplayObject& DisplayObjectContainer::getChildAt(std::size_t index) const {

@@ -12,7 +12,7 @@ namespace platform::display {
 
 namespace {
 struct Enrolled {
-    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> nodes;
+    std::vector<events::Weak<DisplayObject>> nodes;
     runtime::Handle tick;
 };
 
@@ -25,21 +25,21 @@ Enrolled& enrolled() {
 void FrameEvents::enrol(DisplayObject& node) {
     Enrolled& e = enrolled();
     const bool already = std::any_of(e.nodes.begin(), e.nodes.end(),
-                                     [&](const auto& n) { return n.first == &node && !n.second.expired(); });
-    if (!already) e.nodes.emplace_back(&node, node.lifetime());
+                                     [&](const auto& n) { return n.get() == &node; });
+    if (!already) e.nodes.emplace_back(&node);
     if (!e.tick.active()) e.tick = runtime::Runtime::get().onFrame([] { frame(); });
 }
 
 void FrameEvents::frame() {
     Enrolled& e = enrolled();
-    auto gone = [](const std::pair<DisplayObject*, std::weak_ptr<void>>& n) {
-        return n.second.expired() || !n.first->hasEventListener(DisplayObject::ENTER_FRAME);
+    auto gone = [](const events::Weak<DisplayObject>& n) {
+        return !n || !n->hasEventListener(DisplayObject::ENTER_FRAME);
     };
     std::erase_if(e.nodes, gone);
     // Listeners may enrol, leave or destroy nodes: walk a copy and look at each one's guard.
     const auto nodes = e.nodes;
-    for (const auto& [node, life] : nodes) {
-        if (life.expired()) continue;
+    for (const auto& node : nodes) {
+        if (!node) continue;
         events::Event ev{std::string(DisplayObject::ENTER_FRAME)};
         node->sendHere(ev);
     }

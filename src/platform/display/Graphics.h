@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/display/IDrawingSurface.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
@@ -17,10 +18,6 @@ namespace platform::display {
 class DisplayObject;
 class SvgImage;
 
-enum class CapsStyle { None, Round, Square };
-enum class JointStyle { Round, Bevel, Miter };
-// Whether a stroke's thickness follows the node's scale (Normal) or stays in screen pixels (None).
-enum class LineScaleMode { Normal, None };
 enum class GradientType { Linear, Radial };
 enum class SpreadMethod { Pad, Reflect, Repeat };
 // Where sub-paths of one fill overlap: EvenOdd leaves holes, NonZero fills them.
@@ -54,34 +51,34 @@ struct LineStyle {
 // The vector drawing of a shape or sprite: a recorded list of commands, replayed through Cairo at
 // render time. Each fill is painted when it ends, with the strokes drawn while it was open on top
 // of it; strokes drawn outside a fill are painted in order. A fill left open ends at render time.
-class Graphics {
+class Graphics : public IDrawingSurface {
 public:
     explicit Graphics(DisplayObject* owner) : _owner(owner) {}
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    void clear();
+    void clear() override;
     // No stroke for the segments that follow.
-    void lineStyle();
+    void lineStyle() override;
     void lineStyle(double thickness, std::uint32_t color = 0, double alpha = 1,
                    LineScaleMode scaleMode = LineScaleMode::Normal, CapsStyle caps = CapsStyle::Round,
-                   JointStyle joints = JointStyle::Round, double miterLimit = 3);
-    void beginFill(std::uint32_t color, double alpha = 1);
+                   JointStyle joints = JointStyle::Round, double miterLimit = 3) override;
+    void beginFill(std::uint32_t color, double alpha = 1) override;
     void beginGradientFill(Gradient gradient);
-    void endFill();
+    void endFill() override;
     // The rule of the fills begun from now on; EvenOdd unless changed.
     void setWinding(Winding winding);
 
-    void moveTo(double x, double y);
-    void lineTo(double x, double y);
-    void curveTo(double controlX, double controlY, double anchorX, double anchorY);
+    void moveTo(double x, double y) override;
+    void lineTo(double x, double y) override;
+    void curveTo(double controlX, double controlY, double anchorX, double anchorY) override;
     void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double anchorX, double anchorY);
-    void drawRect(double x, double y, double width, double height);
+    void drawRect(double x, double y, double width, double height) override;
     // Corners are quarters of an ellipse of ellipseWidth × ellipseHeight (ellipseWidth when absent).
     void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                        std::optional<double> ellipseHeight = std::nullopt);
     void drawCircle(double x, double y, double radius);
-    void drawEllipse(double x, double y, double width, double height);
+    void drawEllipse(double x, double y, double width, double height) override;
     // Replays a vector picture fitted into the box, above what was drawn before (an open fill
     // ends first). It stays vectors: a nine-slice grid cuts and stretches it like any drawing.
     void drawSvg(std::shared_ptr<const SvgImage> picture, double x, double y, double width, double height);

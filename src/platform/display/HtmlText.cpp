@@ -199,20 +199,34 @@ std::string hexColor(std::uint32_t c) {
     return buf;
 }
 
-// Turns a stream of text and tags into paragraphs.
+// Turns a stream of text and tags into paragraphs, up to `maxLength` characters (a line break
+// counts one); once full it takes nothing more.
 class Builder {
 public:
-    Builder(const TextFormat& base, bool lineBreaks) : _base(base), _lineBreaks(lineBreaks) {
+    Builder(const TextFormat& base, bool lineBreaks, std::size_t maxLength)
+        : _base(base), _lineBreaks(lineBreaks), _left(maxLength) {
         _paragraphs.push_back({base, {}});
     }
 
+    [[nodiscard]] bool full() const { return _full; }
+
     void text(std::string_view t) {
-        if (t.empty()) return;
+        if (t.empty() || _full) return;
         if (_pendingBreak) {
             newParagraph(_base.align);
             _pendingBreak = false;
+            if (_full) return;
         }
-        _paragraphs.back().append(t, current());
+        // The longest start of `t` within what is left, in whole characters.
+        std::size_t chars = 0, end = 0;
+        for (; end < t.size(); ++end) {
+            if ((static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) continue;
+            if (chars == _left) break;
+            ++chars;
+        }
+        if (end < t.size()) _full = true;
+        _left -= chars;
+        _paragraphs.back().append(t.substr(0, end), current());
     }
 
     void lineBreak() {
@@ -224,6 +238,7 @@ public:
     }
 
     void tag(const Tag& t) {
+        if (_full) return;
         if (t.name == "br") {
             if (_lineBreaks && !t.closing) lineBreak();
         } else if (t.name == "p") {
@@ -273,6 +288,12 @@ private:
             }
     }
     void newParagraph(std::optional<TextAlign> align) {
+        if (_full) return;
+        if (_left == 0) {
+            _full = true;
+            return;
+        }
+        --_left;
         TextFormat f = current();
         f.align = align;
         _paragraphs.push_back({f, {}});
@@ -280,6 +301,8 @@ private:
 
     TextFormat _base;
     bool _lineBreaks;
+    std::size_t _left;
+    bool _full = false;
     bool _pendingBreak = false;
     std::vector<std::pair<std::string, TextFormat>> _open;
     std::vector<TextParagraph> _paragraphs;
@@ -287,7 +310,7 @@ private:
 
 // Text up to the next line end goes in as it is; CR, LF and CR LF each break once.
 void feedText(Builder& b, std::string_view t) {
-    while (!t.empty()) {
+    while (!t.empty() && !b.full()) {
         const std::size_t nl = t.find_first_of("\r\n");
         b.text(t.substr(0, nl));
         if (nl == std::string_view::npos) return;
@@ -297,13 +320,14 @@ void feedText(Builder& b, std::string_view t) {
 }
 }  // namespace
 
-std::vector<TextParagraph> HtmlText::parse(std::string_view html, const TextFormat& base, bool lineBreaks) {
-    Builder b(TextFormat::defaults().merged(base), lineBreaks);
+std::vector<TextParagraph> HtmlText::parse(std::string_view html, const TextFormat& base, bool lineBreaks,
+                                           std::size_t maxLength, bool* cut) {
+    Builder b(TextFormat::defaults().merged(base), lineBreaks, maxLength);
     std::size_t i = 0, textStart = 0;
     auto flush = [&](std::size_t upTo) {
         feedText(b, html.substr(textStart, upTo - textStart));
     };
-    while (i < html.size()) {
+    while (i < html.size() && !b.full()) {
         const char c = html[i];
         if (c == '<') {
             auto t = tagAt(html.substr(i));
@@ -327,12 +351,15 @@ std::vector<TextParagraph> HtmlText::parse(std::string_view html, const TextForm
         ++i;
     }
     flush(html.size());
+    if (cut) *cut = b.full();
     return b.finish();
 }
 
-std::vector<TextParagraph> HtmlText::plain(std::string_view text, const TextFormat& base) {
-    Builder b(TextFormat::defaults().merged(base), true);
+std::vector<TextParagraph> HtmlText::plain(std::string_view text, const TextFormat& base, std::size_t maxLength,
+                                           bool* cut) {
+    Builder b(TextFormat::defaults().merged(base), true, maxLength);
     feedText(b, text);
+    if (cut) *cut = b.full();
     return b.finish();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,17 @@ namespace platform::display {
 // nothing from the input reaches the layout engine as mark-up.
 class HtmlText {
 public:
-    // With `lineBreaks` false, br and p do not break lines (single-line fields).
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+    // With `lineBreaks` false, br and p do not break lines (single-line fields). At most
+    // `maxLength` characters are kept (a line break counts one); `cut` tells whether some of the
+    // text was dropped.
     [[nodiscard]] static std::vector<TextParagraph> parse(std::string_view html, const TextFormat& base,
-                                                          bool lineBreaks = true);
+                                                          bool lineBreaks = true, std::size_t maxLength = kNoLimit,
+                                                          bool* cut = nullptr);
     // Plain text: every line feed (or CR, or CR LF) starts a paragraph.
-    [[nodiscard]] static std::vector<TextParagraph> plain(std::string_view text, const TextFormat& base);
+    [[nodiscard]] static std::vector<TextParagraph> plain(std::string_view text, const TextFormat& base,
+                                                          std::size_t maxLength = kNoLimit, bool* cut = nullptr);
 
     // Paragraphs joined by "\n".
     [[nodiscard]] static std::string toPlain(const std::vector<TextParagraph>& paragraphs);

@@ -79,29 +79,29 @@ bool Stage::invalidate() {
 
 void Stage::sendRenderEvent() {
     _renderAsked = false;
-    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> nodes;
+    std::vector<events::Weak<DisplayObject>> nodes;
     auto collect = [&nodes](auto& self, DisplayObject& n) -> void {
-        if (n.hasEventListener(RENDER)) nodes.emplace_back(&n, n.lifetime());
+        if (n.hasEventListener(RENDER)) nodes.emplace_back(&n);
         if (const auto* kids = n.childList())
             for (const auto& k : *kids) self(self, *k);
     };
     collect(collect, *this);
     _sendingRender = true;
-    auto self = lifetime();
-    for (auto& [node, life] : nodes) {
-        if (life.expired() || node->stage() != this) continue;
+    const events::Weak<Stage> self(this);
+    for (auto& node : nodes) {
+        if (!node || node->stage() != this) continue;
         events::Event e{std::string(RENDER)};
         node->sendHere(e);
-        if (self.expired()) return;
+        if (!self) return;
     }
     _sendingRender = false;
 }
 
 bool Stage::render() {
     if (_renderAsked) {
-        auto self = lifetime();
+        const events::Weak<Stage> self(this);
         sendRenderEvent();
-        if (self.expired()) return false;
+        if (!self) return false;
     }
     if (!_dirty) return false;
     _dirty = false;
@@ -123,35 +123,31 @@ bool Stage::snapshot(const std::string& path) {
 }
 
 DisplayObject* Stage::focus() const {
-    if (!_focus || _focusLife.expired() || _focus->stage() != this) return nullptr;
-    return _focus;
+    DisplayObject* f = _focus.get();
+    return f && f->stage() == this ? f : nullptr;
 }
 
 void Stage::setFocus(DisplayObject* node) {
     if (node == this || (node && node->stage() != this)) node = nullptr;
     DisplayObject* old = focus();
     _focus = node;
-    _focusLife = node ? node->lifetime() : std::weak_ptr<void>{};
     if (old == node) return;
-    auto self = lifetime();
-    auto nodeLife = _focusLife;
-    auto oldLife = old ? old->lifetime() : std::weak_ptr<void>{};
+    const events::Weak<Stage> self(this);
+    const events::Weak<DisplayObject> now(node), was(old);
     if (old) {
         input::FocusEvent out(input::FocusEvent::FOCUS_OUT, node);
         old->dispatchEvent(out);
-        if (self.expired()) return;
-        if (!oldLife.expired()) old->contentChanged();
+        if (!self) return;
+        if (was) was->contentChanged();
     }
-    if (oldLife.expired()) old = nullptr;
     // A listener of "focusOut" may have moved the focus already.
-    if (node && !nodeLife.expired() && focus() == node) {
-        input::FocusEvent in(input::FocusEvent::FOCUS_IN, old);
+    if (now && focus() == node) {
+        input::FocusEvent in(input::FocusEvent::FOCUS_IN, was.get());
         node->dispatchEvent(in);
-        if (self.expired()) return;
-        if (!nodeLife.expired()) node->contentChanged();
-        if (oldLife.expired()) old = nullptr;
+        if (!self) return;
+        if (now) now->contentChanged();
     }
-    if (_focusObserver && focus() == node) _focusObserver(old, node);
+    if (_focusObserver && focus() == node) _focusObserver(was.get(), node);
 }
 
 }  // namespace platform::display

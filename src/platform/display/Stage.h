@@ -88,8 +88,7 @@ private:
     std::uint64_t _renders = 0;
     runtime::Handle _tick;
     std::function<void(const BitmapData&)> _presenter;
-    DisplayObject* _focus = nullptr;
-    std::weak_ptr<void> _focusLife;
+    events::Weak<DisplayObject> _focus;
     std::function<void(DisplayObject*, DisplayObject*)> _focusObserver;
     Point _pointer;
 };

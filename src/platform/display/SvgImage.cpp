@@ -21,20 +21,19 @@ SvgImage::Loaded failure(std::string what, GError* err) {
 }  // namespace
 
 SvgImage::SvgImage(RsvgHandle* handle) : _handle(handle) {
-    gdouble w = 0, h = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(_handle, &w, &h)) {
-        _width = w;
-        _height = h;
-        return;
-    }
     gboolean hasW, hasH, hasBox;
     RsvgLength lw, lh;
     RsvgRectangle box;
     rsvg_handle_get_intrinsic_dimensions(_handle, &hasW, &lw, &hasH, &lh, &hasBox, &box);
-    if (hasBox) {
+    gdouble w = 0, h = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(_handle, &w, &h)) {
+        _width = w;
+        _height = h;
+    } else if (hasBox) {
         _width = box.width;
         _height = box.height;
     }
+    if (hasBox && box.width > 0 && box.height > 0) _origin = {-box.x * _width / box.width, -box.y * _height / box.height};
 }
 
 SvgImage::~SvgImage() { g_object_unref(_handle); }

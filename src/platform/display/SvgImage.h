@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 
 typedef struct _RsvgHandle RsvgHandle;
@@ -36,6 +37,9 @@ public:
     // The picture's own size in pixels (from its width and height, else its view box).
     [[nodiscard]] double width() const { return _width; }
     [[nodiscard]] double height() const { return _height; }
+    // Where the origin of the picture's own coordinates (0, 0 of its view box) falls in the
+    // picture, in pixels from its top-left corner: artwork drawn around a point of its own.
+    [[nodiscard]] Point origin() const { return _origin; }
     // A new transparent bitmap of the size with the picture fitted into it as the picture's
     // aspect-ratio rule says; none when the size is outside BitmapData's limits.
     [[nodiscard]] std::shared_ptr<BitmapData> render(int width, int height) const;
@@ -50,6 +54,7 @@ private:
 
     RsvgHandle* _handle;
     double _width = 0, _height = 0;
+    Point _origin;
 };
 
 }  // namespace platform::display

@@ -10,6 +10,7 @@
 #include "platform/display/HtmlText.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "platform/runtime/Log.h"
 
 namespace platform::display {
 
@@ -43,6 +44,12 @@ std::size_t byteOffset(std::string_view s, int index) {
     return std::size_t(std::min(p, end) - s.data());
 }
 
+void warnCut(std::size_t bytes, std::size_t limit) {
+    runtime::log(runtime::LogLevel::Warn, "TextField",
+                 "a text of " + std::to_string(bytes) + " bytes is cut to its first " + std::to_string(limit) +
+                     " characters");
+}
+
 std::string masked(std::string_view s) {
     std::string out;
     for (const char* p = s.data(); p < s.data() + s.size(); p = g_utf8_next_char(p)) out += *p == '\n' ? "\n" : kEdit.mask;
@@ -65,14 +72,22 @@ std::string TextField::text() const { return HtmlText::toPlain(_paragraphs); }
 
 void TextField::setText(std::string_view text) {
     _composition.clear();
-    setParagraphs(HtmlText::plain(text, _defaultFormat));
+    setPlain(text);
+}
+
+void TextField::setPlain(std::string_view text) {
+    bool cut = false;
+    setParagraphs(HtmlText::plain(text, _defaultFormat, _layoutLimit, &cut));
+    if (cut) warnCut(text.size(), _layoutLimit);
 }
 
 std::string TextField::htmlText() const { return HtmlText::toHtml(_paragraphs); }
 
 void TextField::setHtmlText(std::string_view html) {
     _composition.clear();
-    setParagraphs(HtmlText::parse(html, _defaultFormat, _multiline));
+    bool cut = false;
+    setParagraphs(HtmlText::parse(html, _defaultFormat, _multiline, _layoutLimit, &cut));
+    if (cut) warnCut(html.size(), _layoutLimit);
 }
 
 void TextField::setDefaultTextFormat(const TextFormat& format) { _defaultFormat = _defaultFormat.merged(format); }
@@ -154,7 +169,7 @@ void TextField::replaceText(int begin, int end, std::string_view text) {
     const std::size_t b = byteOffset(plain, begin), e = byteOffset(plain, end);
     plain.replace(b, e - b, insert);
     _anchor = _caret = begin + charCount(insert);
-    setParagraphs(HtmlText::plain(plain, _defaultFormat));
+    setPlain(plain);
 }
 
 void TextField::setComposition(std::string text, int cursor) {
@@ -223,6 +238,7 @@ bool TextField::focused() const {
 }
 
 Rectangle TextField::caretBounds() const {
+    ensureLayout();
     if (_lines.empty() || _layouts.empty()) return {kGutter, kGutter, kEdit.caretWidth, 0};
     const int shown = _composition.empty() ? _caret : _caret + _compositionCursor;
     const auto [p, byte] = shownPosition(shown);
@@ -235,6 +251,7 @@ Rectangle TextField::caretBounds() const {
 }
 
 int TextField::caretIndexAtPoint(double x, double y) const {
+    ensureLayout();
     if (_lines.empty()) return 0;
     const double ty = y + _scrollY - kGutter;
     std::size_t i = 0;
@@ -253,6 +270,7 @@ int TextField::caretIndexAtPoint(double x, double y) const {
 }
 
 int TextField::getLineOffset(int line) const {
+    ensureLayout();
     if (line < 0 || line >= numLines()) throw std::out_of_range("getLineOffset: no line " + std::to_string(line));
     const Line& l = _lines[std::size_t(line)];
     PangoLayout* layout = _layouts[l.paragraph].get();
@@ -264,6 +282,7 @@ int TextField::getLineOffset(int line) const {
 }
 
 int TextField::getLineIndexOfChar(int index) const {
+    ensureLayout();
     if (index < 0 || index > _length || _layouts.empty()) return -1;
     const auto [p, byte] = shownPosition(toShown(index));
     int line = 0, x = 0;
@@ -286,7 +305,10 @@ void TextField::scrollToCaret() {
     _scrollY = std::clamp(_scrollY, 0.0, std::max(0.0, _textHeight - h));
 }
 
-bool TextField::hitTestSelf(Point local) const { return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(local.x, local.y); }
+bool TextField::hitTestSelf(Point local) const {
+    ensureLayout();
+    return Rectangle{0, 0, _boxWidth, _boxHeight}.contains(local.x, local.y);
+}
 
 void TextField::setMultiline(bool on) {
     if (on == _multiline) return;
@@ -346,7 +368,23 @@ void TextField::setHeight(double h) {
     contentChanged();
 }
 
+bool TextField::movesWithText() const {
+    return !_wordWrap && (_autoSize == TextFieldAutoSize::Center || _autoSize == TextFieldAutoSize::Right);
+}
+
 void TextField::relayout() {
+    _layoutStale = true;
+    if (movesWithText()) layOut();
+    contentChanged();
+}
+
+void TextField::ensureLayout() const {
+    // The layout is a cache of the state: filling it changes nothing a caller can see but speed.
+    if (_layoutStale) const_cast<TextField*>(this)->layOut();
+}
+
+void TextField::layOut() {
+    _layoutStale = false;
     _shown = shownParagraphs();
     _layouts.clear();
     _lines.clear();
@@ -403,10 +441,10 @@ void TextField::relayout() {
         _promptLayout = TextEngine::layout(p, wrap);
     }
     scrollToCaret();
-    contentChanged();
 }
 
 LineMetrics TextField::getLineMetrics(int line) const {
+    ensureLayout();
     if (line < 0 || line >= numLines()) throw std::out_of_range("getLineMetrics: no line " + std::to_string(line));
     LineMetrics m = _lines[std::size_t(line)].metrics;
     // Where the renderer puts it, alignment included.
@@ -416,10 +454,14 @@ LineMetrics TextField::getLineMetrics(int line) const {
     return m;
 }
 
-std::optional<Rectangle> TextField::selfBounds(bool) const { return Rectangle{0, 0, _boxWidth, _boxHeight}; }
+std::optional<Rectangle> TextField::selfBounds(bool) const {
+    ensureLayout();
+    return Rectangle{0, 0, _boxWidth, _boxHeight};
+}
 
 // The field is drawn in a group of its own whenever it is translucent, so `alpha` is 1 here.
 void TextField::renderSelf(const RenderContext& context, double) const {
+    ensureLayout();
     cairo_t* cr = context.cr;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, _boxWidth, _boxHeight);

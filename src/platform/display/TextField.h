@@ -33,7 +33,9 @@ struct LineMetrics {
 // itself (in the field's own space). With automatic sizing the box follows the text: its width
 // too when lines do not wrap, keeping its left edge, centre or right edge.
 //
-// The layout is computed when the text or the box changes, so that sizes read at once.
+// Setters only mark the layout stale; what needs it (text sizes, lines, the caret, hit tests, bounds
+// and drawing) lays the text out once, when it is read. A field whose automatic sizing keeps its
+// centre or right edge lays out at once, since its position follows the text.
 //
 // An input field keeps a caret and a selection (character indices, code points), shows them
 // while it has the focus, scrolls to keep the caret in view, masks its text in password mode,
@@ -86,6 +88,11 @@ public:
     void setType(TextFieldType type);
     [[nodiscard]] bool displayAsPassword() const { return _password; }
     void setDisplayAsPassword(bool on);
+    // The most characters laid out (a line break counts one): text beyond is dropped with a
+    // warning, so that no text can make the layout grow without bound.
+    static constexpr std::size_t kDefaultLayoutLimit = 50'000;
+    [[nodiscard]] std::size_t layoutLimit() const { return _layoutLimit; }
+    void setLayoutLimit(std::size_t chars) { _layoutLimit = chars; }
     // The most characters the user may enter; 0 for no limit.
     [[nodiscard]] int maxChars() const { return _maxChars; }
     void setMaxChars(int n) { _maxChars = n < 0 ? 0 : n; }
@@ -125,16 +132,31 @@ public:
     [[nodiscard]] int getLineOffset(int line) const;
     [[nodiscard]] int getLineIndexOfChar(int index) const;
     // How far the text is scrolled to keep the caret in view, in pixels.
-    [[nodiscard]] double scrollX() const { return _scrollX; }
-    [[nodiscard]] double scrollY() const { return _scrollY; }
+    [[nodiscard]] double scrollX() const {
+        ensureLayout();
+        return _scrollX;
+    }
+    [[nodiscard]] double scrollY() const {
+        ensureLayout();
+        return _scrollY;
+    }
 
     [[nodiscard]] bool interactive() const override { return true; }
     [[nodiscard]] bool hitTestSelf(Point local) const override;
 
     // The laid-out text, without the gutter.
-    [[nodiscard]] double textWidth() const { return _textWidth; }
-    [[nodiscard]] double textHeight() const { return _textHeight; }
-    [[nodiscard]] int numLines() const { return int(_lines.size()); }
+    [[nodiscard]] double textWidth() const {
+        ensureLayout();
+        return _textWidth;
+    }
+    [[nodiscard]] double textHeight() const {
+        ensureLayout();
+        return _textHeight;
+    }
+    [[nodiscard]] int numLines() const {
+        ensureLayout();
+        return int(_lines.size());
+    }
     // Throws std::out_of_range for a line that does not exist.
     [[nodiscard]] LineMetrics getLineMetrics(int line) const;
 
@@ -150,8 +172,16 @@ private:
     };
 
     void setParagraphs(std::vector<TextParagraph> paragraphs);
-    // Lays the text out again and, with automatic sizing, fits the box to it.
+    // Plain text, within the layout limit.
+    void setPlain(std::string_view text);
+    // Marks the layout stale and asks for a redraw.
     void relayout();
+    // Lays the text out when it is stale.
+    void ensureLayout() const;
+    // Lays the text out again and, with automatic sizing, fits the box to it.
+    void layOut();
+    // Automatic sizing that moves the field's position with the text.
+    [[nodiscard]] bool movesWithText() const;
     // What is laid out: the text, masked in password mode, with the composition at the caret.
     [[nodiscard]] std::vector<TextParagraph> shownParagraphs() const;
     // A character index of the shown text as (paragraph, byte index in its layout).
@@ -179,6 +209,7 @@ private:
     TextFieldType _type = TextFieldType::Dynamic;
     bool _password = false;
     int _maxChars = 0;
+    std::size_t _layoutLimit = kDefaultLayoutLimit;
     std::optional<std::string> _restrict;
     std::string _prompt;
     std::uint32_t _promptColor = 0x999999;
@@ -189,6 +220,7 @@ private:
     std::string _composition;
     int _compositionCursor = 0;
     double _scrollX = 0, _scrollY = 0;
+    bool _layoutStale = true;
 };
 
 }  // namespace platform::display

@@ -51,11 +51,20 @@ std::shared_ptr<EventDispatcher::Entry> EventDispatcher::add(std::string_view ty
     if (!listener) return nullptr;
     const bool cap = capture == Capture::Yes;
     std::string key(type);
-    eraseDead(key);
     auto it = _listeners.find(key);
-    if (it != _listeners.end() && it->second) {
-        for (const auto& e : *it->second)
-            if (!e->removed && e->capture == cap && e->listener.sameAs(listener)) return nullptr;
+    // A listener without an owner is never a repeat: it needs no pass over the list.
+    if (it != _listeners.end() && it->second && listener.owner()) {
+        // One pass finds a repeat and the entries of dead owners (a new owner may sit at a dead
+        // one's address: it must not be taken for a repeat).
+        bool dead = false;
+        for (const auto& e : *it->second) {
+            if (!e->listener.alive()) dead = true;
+            else if (!e->removed && e->capture == cap && e->listener.sameAs(listener)) return nullptr;
+        }
+        if (dead) {
+            eraseDead(key);
+            it = _listeners.find(key);
+        }
     }
     ListPtr& slot = it != _listeners.end() ? it->second : _listeners[key];
     List& list = writable(slot);
@@ -84,11 +93,11 @@ void EventDispatcher::removeEntry(const std::string& type, const Entry* entry) {
     auto it = _listeners.find(type);
     if (it == _listeners.end() || !it->second) return;
     List& list = writable(it->second);
-    std::erase_if(list, [entry](const std::shared_ptr<Entry>& e) {
-        if (e.get() != entry) return false;
-        e->removed = true;
-        return true;
-    });
+    // Subscriptions are mostly released last first: look from the end.
+    auto found = std::find_if(list.rbegin(), list.rend(), [entry](const auto& e) { return e.get() == entry; });
+    if (found == list.rend()) return;
+    (*found)->removed = true;
+    list.erase(std::next(found).base());
     if (list.empty()) _listeners.erase(it);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/events/Listener.h"
 #include "platform/events/Subscription.h"
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 
 namespace platform::events {
 

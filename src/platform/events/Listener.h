@@ -5,10 +5,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "platform/events/Event.h"
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 
 namespace platform::events {
 
@@ -37,7 +39,7 @@ public:
                 if (auto* typed = dynamic_cast<E*>(&e)) (object->*method)(*typed);
             };
         }
-        l.setGuard(object->lifetime());
+        l._guard = Guard(object);
         return l;
     }
 
@@ -69,23 +71,16 @@ public:
         }
     }
 
-    // A callable owned by `owner`; `tag` tells apart several callables of one owner.
-    static Listener of(const void* owner, const void* tag, Fn fn, std::weak_ptr<void> guard = {}) {
+    // A callable owned by `owner`; `tag` tells apart several callables of one owner. A Trackable
+    // owner guards it: it is never called once the owner died.
+    template <class T>
+    static Listener of(T* owner, const void* tag, Fn fn) {
         Listener l;
         l._owner = owner;
         l.setKey(&tag, sizeof tag);
         l._fn = std::move(fn);
-        l._guard = std::move(guard);
-        l._guarded = !l._guard.expired();
+        if constexpr (std::is_base_of_v<Trackable, T>) l._guard = Guard(owner);
         return l;
-    }
-
-    template <class T>
-    static Listener of(T* owner, const void* tag, Fn fn) {
-        if constexpr (std::is_base_of_v<Trackable, T>)
-            return of(static_cast<const void*>(owner), tag, std::move(fn), owner->lifetime());
-        else
-            return of(static_cast<const void*>(owner), tag, std::move(fn), std::weak_ptr<void>{});
     }
 
     [[nodiscard]] const void* owner() const { return _owner; }
@@ -93,17 +88,13 @@ public:
         return _owner == o._owner && _keySize == o._keySize && std::memcmp(_key.data(), o._key.data(), _keySize) == 0;
     }
     // False once a guarded owner has died.
-    [[nodiscard]] bool alive() const { return !_guarded || !_guard.expired(); }
+    [[nodiscard]] bool alive() const { return !_guard || *_guard; }
     [[nodiscard]] explicit operator bool() const { return static_cast<bool>(_fn); }
 
     void operator()(Event& e) const {
-        if (!_guarded) {
-            _fn(e);
-            return;
-        }
         // Checked, not held: holding the owner's token through the call would make the owner look
         // alive to its own survival checks after a listener destroyed it.
-        if (!_guard.expired()) _fn(e);
+        if (alive()) _fn(e);
     }
 
 private:
@@ -126,13 +117,7 @@ private:
     std::array<unsigned char, 32> _key{};
     std::size_t _keySize = 0;
     Fn _fn;
-    std::weak_ptr<void> _guard;
-    bool _guarded = false;
-
-    void setGuard(std::weak_ptr<void> g) {
-        _guard = std::move(g);
-        _guarded = true;
-    }
+    std::optional<Guard> _guard;
 };
 
 }  // namespace platform::events

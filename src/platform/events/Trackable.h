@@ -17,8 +17,6 @@ public:
     Trackable(const Trackable&) : _life(std::make_shared<char>(0)) {}
     Trackable& operator=(const Trackable&) { return *this; }
 
-    [[nodiscard]] std::weak_ptr<void> lifetime() const { return _life; }
-
 protected:
     ~Trackable() = default;
 

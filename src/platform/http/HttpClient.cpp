@@ -8,6 +8,8 @@
 #include <asio/steady_timer.hpp>
 #include <cstring>
 
+#include "platform/http/RedirectPolicy.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -28,6 +30,13 @@ std::string_view toString(HttpFailure failure) {
 }
 
 namespace {
+
+// Redirects followed for one request, as curl's own default.
+constexpr int kMaxRedirects = 10;
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 HttpFailure failureOf(CURLcode code) {
     switch (code) {
@@ -68,7 +77,9 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;  // set while the easy handle is in the multi handle
     curl_slist* headers = nullptr;
-    HttpRequest request;
+    HttpRequest request;  // as sent on the hop at hand
+    std::string firstUrl;  // as the caller gave it
+    int redirects = 0;
     HttpSettings settings;
     HttpHandlers handlers;
     std::string received;
@@ -76,9 +87,9 @@ struct HttpClient::Transfer {
     bool tooLarge = false;
     bool progressQueued = false;
     char error[CURL_ERROR_SIZE] = {};
-    Runtime::Busy busy;
     runtime::Handle connectDeadline;
-    runtime::Handle totalDeadline;
+    // The whole exchange; it holds the runtime's busy token.
+    runtime::Deadline deadline;
     runtime::Handle later;
 
     ~Transfer() {
@@ -200,9 +211,15 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
     t.settings = request.settings.value_or(_defaults);
     t.request = std::move(request);
     t.handlers = std::move(handlers);
-    t.busy = Runtime::get().busy();
     const std::uint64_t id = t.id;
     _transfers.emplace(id, std::move(owned));
+    const auto totalMs = t.settings.totalTimeoutMs;
+    t.deadline.start(totalMs, [this, id, totalMs] {
+        HttpResponse r;
+        r.failure = HttpFailure::Timeout;
+        r.error = "no complete answer within " + std::to_string(totalMs) + " ms";
+        finish(id, std::move(r));
+    });
 
     for (const auto& [name, value] : t.request.headers) {
         if (!headerIsSafe(name, value)) {
@@ -221,14 +238,12 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
         return HttpTransfer(id);
     }
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are weighed here, one hop at a time (see onRedirect).
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
@@ -244,22 +259,8 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Glue::closeSocket);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
-
-    for (const auto& [name, value] : t.request.headers)
-        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
-    if (!t.request.contentType.empty())
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + t.request.contentType).c_str());
-    // No "Expect: 100-continue" pause before larger bodies.
-    t.headers = curl_slist_append(t.headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-
-    if (t.request.method == HttpMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data());
-    } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    }
+    t.firstUrl = t.request.url;
+    applyRequest(t);
 
     if (curl_multi_add_handle(_multi, e) != CURLM_OK) {
         failLater(t, HttpFailure::Transport, "could not start the transfer");
@@ -267,16 +268,72 @@ HttpTransfer HttpClient::send(HttpRequest request, HttpHandlers handlers) {
     }
     t.multi = _multi;
 
-    auto& rt = Runtime::get();
-    t.connectDeadline = rt.setTimeout(t.settings.connectTimeoutMs, [this, id] { onConnectDeadline(id); });
-    const auto totalMs = t.settings.totalTimeoutMs;
-    t.totalDeadline = rt.setTimeout(totalMs, [this, id, totalMs] {
-        HttpResponse r;
-        r.failure = HttpFailure::Timeout;
-        r.error = "no complete answer within " + std::to_string(totalMs) + " ms";
-        finish(id, std::move(r));
-    });
+    t.connectDeadline = Runtime::get().setTimeout(t.settings.connectTimeoutMs, [this, id] { onConnectDeadline(id); });
     return HttpTransfer(id);
+}
+
+void HttpClient::applyRequest(Transfer& t) {
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+    if (t.headers) curl_slist_free_all(t.headers);
+    t.headers = nullptr;
+    for (const auto& [name, value] : t.request.headers)
+        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    if (!t.request.contentType.empty())
+        t.headers = curl_slist_append(t.headers, ("Content-Type: " + t.request.contentType).c_str());
+    // No "Expect: 100-continue" pause before larger bodies.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (t.request.method == HttpMethod::Post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data());
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+bool HttpClient::onRedirect(Transfer& t, long status) {
+    char* location = nullptr;
+    if (!isRedirect(status) || curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+        return false;
+    const std::string target(location);
+    HttpResponse r;
+    r.status = static_cast<int>(status);
+    if (++t.redirects > kMaxRedirects) {
+        r.failure = HttpFailure::Transport;
+        r.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        finish(t.id, std::move(r));
+        return true;
+    }
+    if (auto why = RedirectPolicy::refusal(t.firstUrl, target)) {
+        r.failure = HttpFailure::Security;
+        r.error = "redirect refused: " + *why;
+        finish(t.id, std::move(r));
+        return true;
+    }
+    // As browsers and curl do: 303, and 301 or 302 after a POST, go on as a GET without the
+    // body; 307 and 308 repeat the request as it was.
+    if (status == 303 || ((status == 301 || status == 302) && t.request.method == HttpMethod::Post)) {
+        t.request.method = HttpMethod::Get;
+        t.request.body.clear();
+        t.request.contentType.clear();
+    }
+    t.request.url = target;
+    t.received.clear();
+    t.tooLarge = false;
+    curl_multi_remove_handle(_multi, t.easy);
+    t.multi = nullptr;
+    applyRequest(t);
+    if (curl_multi_add_handle(_multi, t.easy) != CURLM_OK) {
+        HttpResponse failed;
+        failed.failure = HttpFailure::Transport;
+        failed.error = "could not follow the redirect";
+        finish(t.id, std::move(failed));
+        return true;
+    }
+    t.multi = _multi;
+    return true;
 }
 
 void HttpClient::onConnectDeadline(std::uint64_t id) {
@@ -318,6 +375,7 @@ void HttpClient::finishFromCurl(std::uint64_t id, int curlCode) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
+    if (code == CURLE_OK && onRedirect(*t, status)) return;
     if (code == CURLE_OK) {
         char* type = nullptr;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;

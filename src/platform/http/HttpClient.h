@@ -23,7 +23,11 @@ struct HttpHandlers {
 // The HTTP client of the application: libcurl's multi-socket interface driven by the runtime's
 // asio loop, so no call blocks the loop (names are resolved on curl's resolver threads).
 // Certificates and host names are always verified; the proxy variables of the environment
-// apply; only http and https are spoken, redirects included.
+// apply; only http and https are spoken. Redirects are followed (ten at most) only as
+// RedirectPolicy allows: within the request's origin, never dropping TLS, never towards a
+// loopback, private or link-local address unless the server has one. Any other redirect ends
+// the exchange as a Security failure that says why, so that nothing sent to one server (a
+// password in a posted body) reaches another.
 //
 // The time-outs run on the runtime's clock, so they also work on the virtual clock of tests;
 // each exchange holds a Runtime::busy() token while it waits, giving the peer real time.
@@ -58,6 +62,10 @@ private:
     void finishFromCurl(std::uint64_t id, int curlCode);
     void failLater(Transfer& t, HttpFailure failure, std::string error);
     void onConnectDeadline(std::uint64_t id);
+    // The URL, method, headers and body of the hop at hand, on the transfer's curl handle.
+    static void applyRequest(Transfer& t);
+    // A redirect answer: followed, or the exchange ended; false when the answer is no redirect.
+    bool onRedirect(Transfer& t, long status);
 
     // curl's callbacks, in the source file.
     struct Glue;

@@ -12,7 +12,7 @@ enum class HttpFailure {
     Invalid,    // the request cannot be sent as given: a bad address, protocol or header
     Transport,  // no connection, a reset, a protocol error
     Timeout,    // the connect or total time-out ran out
-    Security,   // a certificate or host name that failed verification
+    Security,   // a certificate or host name that failed verification, or a refused redirect
     TooLarge,   // the answer grew beyond the size cap
 };
 

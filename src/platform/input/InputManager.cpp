@@ -73,10 +73,6 @@ TextField* inputField(DisplayObject* node) {
     return f && f->type() == display::TextFieldType::Input ? f : nullptr;
 }
 
-DisplayObject* alive(const std::pair<DisplayObject*, std::weak_ptr<void>>& g) {
-    return g.first && !g.second.expired() ? g.first : nullptr;
-}
-
 // The nearest sprite in button mode at or above the node decides.
 bool wantsHand(DisplayObject* n) {
     for (; n; n = n->parent())
@@ -84,29 +80,29 @@ bool wantsHand(DisplayObject* n) {
     return false;
 }
 
-std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> chainOf(DisplayObject* n) {
-    std::vector<std::pair<DisplayObject*, std::weak_ptr<void>>> out;
-    for (; n; n = n->parent()) out.emplace_back(n, n->lifetime());
+std::vector<events::Weak<DisplayObject>> chainOf(DisplayObject* n) {
+    std::vector<events::Weak<DisplayObject>> out;
+    for (; n; n = n->parent()) out.emplace_back(n);
     return out;
 }
 }  // namespace
 
-InputManager::InputManager(display::Stage& stage) : _stage(stage), _stageLife(stage.lifetime()) {
+InputManager::InputManager(display::Stage& stage) : _stage(stage), _liveStage(&stage) {
     _stage.setFocusObserver([this](DisplayObject* from, DisplayObject* to) { focusChanged(from, to); });
 }
 
 InputManager::~InputManager() {
-    if (!_stageLife.expired()) _stage.setFocusObserver(nullptr);
+    if (_liveStage) _stage.setFocusObserver(nullptr);
 }
 
 TouchMode InputManager::touchMode() { return mode(); }
 void InputManager::setTouchMode(TouchMode m) { mode() = m; }
 
-DisplayObject* InputManager::pressTarget() const { return alive(_press); }
-DisplayObject* InputManager::overTarget() const { return alive(_over); }
+DisplayObject* InputManager::pressTarget() const { return _press.get(); }
+DisplayObject* InputManager::overTarget() const { return _over.get(); }
 
 void InputManager::handle(const InputEvent& e) {
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     const Point p{e.x, e.y};
     switch (e.kind) {
         case InputEvent::Kind::PointerMove: pointerMove(p, e.mods); break;
@@ -155,44 +151,42 @@ void InputManager::mouse(std::string_view type, DisplayObject& target, Point p, 
 void InputManager::updateOver(DisplayObject& target, Point p, unsigned mods) {
     DisplayObject* old = overTarget();
     if (old == &target) return;
-    _over = {&target, target.lifetime()};
+    _over = &target;
     if (const bool hand = wantsHand(&target); hand != _hand) {
         _hand = hand;
         if (_cursor) _cursor(hand);
     }
     // Both chains are fixed before anyone hears a thing; every node is checked before its turn.
     const auto oldChain = chainOf(old), newChain = chainOf(&target);
-    const auto targetLife = target.lifetime();
-    const auto oldLife = old ? old->lifetime() : std::weak_ptr<void>{};
-    auto inNew = [&](DisplayObject* n) {
-        return std::any_of(newChain.begin(), newChain.end(), [n](const auto& g) { return g.first == n; });
+    const events::Weak<DisplayObject> was(old), now(&target);
+    auto inNew = [&](const void* n) {
+        return std::any_of(newChain.begin(), newChain.end(), [n](const auto& g) { return g.address() == n; });
     };
-    DisplayObject* common = nullptr;
+    const void* common = nullptr;
     for (const auto& g : oldChain)
-        if (inNew(g.first)) {
-            common = g.first;
+        if (inNew(g.address())) {
+            common = g.address();
             break;
         }
-    auto related = [](const std::weak_ptr<void>& life, DisplayObject* n) { return life.expired() ? nullptr : n; };
-    if (old && !oldLife.expired()) mouse(MouseEvent::MOUSE_OUT, *old, p, mods, related(targetLife, &target));
+    if (was) mouse(MouseEvent::MOUSE_OUT, *was, p, mods, now.get());
     for (const auto& g : oldChain) {
-        if (g.first == common) break;
-        if (!g.second.expired()) mouse(MouseEvent::ROLL_OUT, *g.first, p, mods, related(targetLife, &target));
+        if (g.address() == common) break;
+        if (g) mouse(MouseEvent::ROLL_OUT, *g, p, mods, now.get());
     }
-    auto below = std::find_if(newChain.begin(), newChain.end(), [common](const auto& g) { return g.first == common; });
+    auto below = std::find_if(newChain.begin(), newChain.end(), [common](const auto& g) { return g.address() == common; });
     for (auto it = std::make_reverse_iterator(below); it != newChain.rend(); ++it)
-        if (!it->second.expired()) mouse(MouseEvent::ROLL_OVER, *it->first, p, mods, related(oldLife, old));
-    if (!targetLife.expired()) mouse(MouseEvent::MOUSE_OVER, target, p, mods, related(oldLife, old));
+        if (*it) mouse(MouseEvent::ROLL_OVER, **it, p, mods, was.get());
+    if (now) mouse(MouseEvent::MOUSE_OVER, target, p, mods, was.get());
 }
 
 void InputManager::pointerMove(Point p, unsigned mods) {
     _stage.setPointer(p);
     DisplayObject& target = display::Picker::target(_stage, p);
-    const auto life = target.lifetime();
+    const events::Weak<DisplayObject> life(&target);
     updateOver(target, p, mods);
-    if (_stageLife.expired()) return;
-    if (!life.expired()) mouse(MouseEvent::MOUSE_MOVE, target, p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
+    if (!!life) mouse(MouseEvent::MOUSE_MOVE, target, p, mods);
+    if (!_liveStage) return;
     // Dragging across a focused input field selects.
     if (TextField* f = inputField(pressTarget()); f && _down && _stage.focus() == f)
         TextEditor::drag(*f, f->globalToLocal(p));
@@ -200,14 +194,14 @@ void InputManager::pointerMove(Point p, unsigned mods) {
 
 void InputManager::pointerDown(Point p, unsigned mods) {
     if (p != _stage.pointer() || !overTarget()) pointerMove(p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     DisplayObject& target = display::Picker::target(_stage, p);
-    const auto life = target.lifetime();
+    const events::Weak<DisplayObject> life(&target);
     _down = true;
-    _press = {&target, life};
+    _press = &target;
     DisplayObject* focusBefore = _stage.focus();
     mouse(MouseEvent::MOUSE_DOWN, target, p, mods);
-    if (_stageLife.expired() || life.expired()) return;
+    if (!_liveStage || !life) return;
     // A listener that moved the focus itself has the last word.
     if (_stage.focus() == focusBefore) moveFocusFor(target, p, mods);
 }
@@ -229,16 +223,16 @@ void InputManager::moveFocusFor(DisplayObject& target, Point p, unsigned mods) {
 void InputManager::pointerUp(Point p, unsigned mods) {
     _stage.setPointer(p);
     DisplayObject& target = display::Picker::target(_stage, p);
-    const auto life = target.lifetime();
+    const events::Weak<DisplayObject> life(&target);
     updateOver(target, p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     DisplayObject* pressed = pressTarget();
     const bool wasDown = _down;
     _down = false;
-    _press = {nullptr, {}};
-    if (life.expired()) return;
+    _press.reset();
+    if (!life) return;
     mouse(MouseEvent::MOUSE_UP, target, p, mods);
-    if (_stageLife.expired() || life.expired()) return;
+    if (!_liveStage || !life) return;
     if (wasDown && pressed == &target) mouse(MouseEvent::CLICK, target, p, mods);
 }
 
@@ -259,9 +253,9 @@ void InputManager::touchDown(std::int64_t id, Point p, unsigned mods) {
     _fingers[id] = f;
     _fingerOrder.push_back(id);
     if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_BEGIN, f, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     if (f.primary) pointerDown(p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     if (_fingerOrder.size() == 2) {
         _pinchDistance = (_fingers[_fingerOrder[0]].point - _fingers[_fingerOrder[1]].point).length();
         _pinching = false;
@@ -274,9 +268,9 @@ void InputManager::touchMove(std::int64_t id, Point p, unsigned mods) {
     it->second.point = p;
     const Finger f = it->second;
     if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_MOVE, f, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     if (f.primary) pointerMove(p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     const bool pair = _fingerOrder.size() >= 2 && (_fingerOrder[0] == id || _fingerOrder[1] == id);
     if (pair && mode() == TouchMode::Gesture) {
         const Point a = _fingers[_fingerOrder[0]].point, b = _fingers[_fingerOrder[1]].point;
@@ -300,9 +294,9 @@ void InputManager::touchUp(std::int64_t id, Point p, unsigned mods) {
     _fingers.erase(it);
     std::erase(_fingerOrder, id);
     if (mode() == TouchMode::TouchPoint) touchEvent(TouchEvent::TOUCH_END, f, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     if (f.primary) pointerUp(p, mods);
-    if (_stageLife.expired()) return;
+    if (!_liveStage) return;
     if (pair) {
         if (_pinching) {
             _pinching = false;
@@ -328,10 +322,9 @@ void InputManager::wheel(const InputEvent& e) {
     const GesturePhase phase = _wheelZooming ? GesturePhase::Update : GesturePhase::Begin;
     _wheelZooming = true;
     // The gesture ends after a pause of the wheel.
-    std::weak_ptr<void> self = lifetime();
     const unsigned mods = e.mods;
-    _wheelEnd = runtime::Runtime::get().setTimeout(kWheelZoomPauseMs, [this, self, mods] {
-        if (self.expired() || _stageLife.expired()) return;
+    _wheelEnd = runtime::Runtime::get().setTimeout(kWheelZoomPauseMs, [this, mods] {
+        if (!_liveStage) return;
         _wheelZooming = false;
         zoom(GesturePhase::End, 1, _stage.pointer(), mods);
     });
@@ -345,10 +338,10 @@ void InputManager::key(const InputEvent& e) {
     const std::uint32_t code = keyCodeOf(e.key);
     DisplayObject* focus = _stage.focus();
     DisplayObject& target = focus ? *focus : _stage;
-    const auto life = target.lifetime();
+    const events::Weak<DisplayObject> life(&target);
     KeyboardEvent ev(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, code, charCodeOf(e.key, e.mods), e.mods);
     const bool allowed = target.dispatchEvent(ev);
-    if (!down || !allowed || life.expired() || _stageLife.expired()) return;
+    if (!down || !allowed || !life || !_liveStage) return;
     if (TextField* f = inputField(&target); f && _stage.focus() == f) TextEditor::key(*f, code, e.mods);
 }
 
@@ -371,16 +364,16 @@ void InputManager::focusChanged(DisplayObject* from, DisplayObject* to) {
             SoftKeyboardEvent ev(SoftKeyboardEvent::SOFT_KEYBOARD_DEACTIVATE);
             fromField->dispatchEvent(ev);
         }
-        if (_stageLife.expired()) return;
+        if (!_liveStage) return;
         if (!toField && _textEntry) _textEntry(false, {});
     }
     if (toField && _stage.focus() == toField) {
         if (_textEntry) _textEntry(true, toField->getBounds(_stage));
         if (_softKeyboard && toField->needsSoftKeyboard() && !_keyboardUp) {
-            const auto life = toField->lifetime();
+            const events::Weak<DisplayObject> life(toField);
             SoftKeyboardEvent activating(SoftKeyboardEvent::SOFT_KEYBOARD_ACTIVATING);
             toField->dispatchEvent(activating);
-            if (life.expired() || _stageLife.expired()) return;
+            if (!life || !_liveStage) return;
             _keyboardUp = true;
             SoftKeyboardEvent activate(SoftKeyboardEvent::SOFT_KEYBOARD_ACTIVATE);
             toField->dispatchEvent(activate);

@@ -11,6 +11,7 @@
 #include "platform/display/Rectangle.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 #include "platform/input/GesturePhase.h"
 #include "platform/input/TouchMode.h"
 #include "platform/runtime/Handle.h"
@@ -71,7 +72,6 @@ private:
         display::Point point;
         bool primary;
     };
-    using Guarded = std::pair<display::DisplayObject*, std::weak_ptr<void>>;
 
     void pointerMove(display::Point p, unsigned mods);
     void pointerDown(display::Point p, unsigned mods);
@@ -94,10 +94,10 @@ private:
     void focusChanged(display::DisplayObject* from, display::DisplayObject* to);
 
     display::Stage& _stage;
-    std::weak_ptr<void> _stageLife;
+    events::Weak<display::Stage> _liveStage;
     bool _down = false;
-    Guarded _press{nullptr, {}};
-    Guarded _over{nullptr, {}};
+    events::Weak<display::DisplayObject> _press;
+    events::Weak<display::DisplayObject> _over;
     std::map<std::int64_t, Finger> _fingers;  // by the window's finger id
     std::vector<std::int64_t> _fingerOrder;   // first down first
     double _pinchDistance = 0;

@@ -67,18 +67,21 @@ void Connection::connect(const std::string& uri, std::vector<Value> params) {
                                                           _settings.maxMessageSize);
     } else {
         std::shared_ptr<asio::ssl::context> tls;
-        if (_address->scheme == Address::Scheme::Rtmps) tls = SocketTransport::clientContext(_settings.caFile);
+        if (_address->scheme == Address::Scheme::Rtmps) {
+            std::string error;
+            tls = SocketTransport::clientContext(_settings.caFile, &error);
+            if (!tls) {
+                log(LogLevel::Error, error);
+                return finish(StatusEvent::makeInfo(kFailed, "error", error));
+            }
+        }
         transport = std::make_unique<SocketTransport>(_address->host, _address->port, tls);
     }
     const auto form = _address->scheme == Address::Scheme::Rtmpe ? Handshake::Form::Encrypted : Handshake::Form::Digest;
     _session = std::make_unique<Session>(Session::Role::Client, std::move(transport),
                                          static_cast<Session::Handler&>(*this), _settings, form);
-    _busy = runtime::Runtime::get().busy();
-    std::weak_ptr<void> life = lifetime();
-    // The whole connect, transport and answer, has one deadline.
-    _connectDeadline = runtime::Runtime::get().setTimeout(_settings.openTimeoutMs + _settings.requestTimeoutMs, [this, life] {
-        if (life.expired() || _state != State::Connecting) return;
-        finish(StatusEvent::makeInfo(kFailed, "error", "no answer to connect"));
+    _connectDeadline.start(_settings.openTimeoutMs + _settings.requestTimeoutMs, [this] {
+        if (_state == State::Connecting) finish(StatusEvent::makeInfo(kFailed, "error", "no answer to connect"));
     });
     _session->open();
 }
@@ -156,21 +159,19 @@ void Connection::onCommand(Command& c, const Message& m) {
 }
 
 void Connection::onConnectAnswer(Command& c) {
-    _connectDeadline.cancel();
+    _connectDeadline.stop();
     Value info = c.args.empty() ? Value::object() : c.args[0];
     if (c.name == "_result") {
         info = completeInfo(std::move(info), kSuccess, "status");
         const double enc = info.getNumber("objectEncoding", 0);
         _encoding = enc == 3 ? 3 : 0;
         _state = State::Connected;
-        updateBusy();
-        std::weak_ptr<void> life = lifetime();
-        status(std::move(info));
-        if (life.expired() || !connected()) return;
+        if (!status(std::move(info)) || !connected()) return;
         for (auto& [name, so] : std::unordered_map(_sharedObjects)) so->onConnectionReady();
         auto requests = std::move(_streamRequests);
         _streamRequests.clear();
-        for (auto& [created, failed] : requests) createStream(std::move(created), std::move(failed));
+        for (auto& r : requests)
+            if (r.wanted()) createStream(std::move(r.created), std::move(r.failed), r.owner ? r.owner->get() : nullptr);
         return;
     }
     info = completeInfo(std::move(info), kFailed, "error");
@@ -179,11 +180,10 @@ void Connection::onConnectAnswer(Command& c) {
     if (!rejected) return finish(std::move(info));
     // A rejection is told, then the close that follows it, both of this connect even when a
     // listener of the first has connected again.
-    std::weak_ptr<void> life = lifetime();
+    const events::Weak<Connection> self(this);
     const auto attempt = _attempt;
     drop();
-    status(std::move(info), attempt);
-    if (life.expired()) return;
+    if (!self || !status(std::move(info), attempt)) return;
     status(StatusEvent::makeInfo(kClosed, "status", "rejected by the server"), attempt);
 }
 
@@ -214,29 +214,32 @@ void Connection::onSharedObjectMessage(const Message& m) {
     it->second->onMessage(*so);
 }
 
-void Connection::call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args) {
+void Connection::call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args,
+                      const events::Trackable* owner) {
     if (!connected() || _noServer) {
         if (responder && responder->status) {
-            std::weak_ptr<void> life = lifetime();
-            runtime::Runtime::get().post(*this, [responder] {
+            runtime::Runtime::get().post(owner ? *owner : static_cast<const events::Trackable&>(*this), [responder] {
                 responder->status(StatusEvent::makeInfo(kCallFailed, "error", "not connected"));
             });
         }
         return;
     }
-    const double id = responder ? _pending.add(std::move(responder), _settings.requestTimeoutMs) : 0;
+    const double id = responder ? _pending.add(std::move(responder), _settings.requestTimeoutMs, owner) : 0;
     sendCommand(Command{name, id, Value::null(), std::move(args)}, 0, Session::kCommandChunkStream);
 }
 
-void Connection::createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed) {
+void Connection::createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed,
+                              const events::Trackable* owner) {
     if (_state == State::Connecting) {
-        _streamRequests.emplace_back(std::move(created), std::move(failed));
+        std::optional<events::Guard> guard;
+        if (owner) guard = events::Guard(owner);
+        _streamRequests.push_back(StreamRequest{std::move(created), std::move(failed), std::move(guard)});
         return;
     }
     auto r = std::make_shared<Responder>();
     r->result = [created = std::move(created)](const Value& v) { created(v.toUint32()); };
     r->status = std::move(failed);
-    call("createStream", r);
+    call("createStream", r, {}, owner);
 }
 
 void Connection::send(const Message& m) {
@@ -252,48 +255,40 @@ void Connection::detach(std::uint32_t id, Stream* s) {
     auto it = _streams.find(id);
     if (it != _streams.end() && it->second == s) _streams.erase(it);
 }
-void Connection::attach(const std::string& name, RemoteSharedObject* so) { _sharedObjects[name] = so; }
+bool Connection::attach(const std::string& name, RemoteSharedObject* so) {
+    auto [it, added] = _sharedObjects.emplace(name, so);
+    return added || it->second == so;
+}
 void Connection::detach(const std::string& name, RemoteSharedObject* so) {
     auto it = _sharedObjects.find(name);
     if (it != _sharedObjects.end() && it->second == so) _sharedObjects.erase(it);
 }
 
-void Connection::updateBusy() {
-    if (_state == State::Connecting) {
-        if (!_busyHeld) _busy = runtime::Runtime::get().busy();
-        _busyHeld = true;
-    } else {
-        _busy.reset();
-        _busyHeld = false;
-    }
-}
-
 void Connection::drop() {
-    _connectDeadline.cancel();
+    _connectDeadline.stop();
     if (_session) {
         _session->close();
-        // The session may be the caller further up the stack: free it from the loop.
-        auto* dead = _session.release();
-        runtime::Runtime::get().postFromThread([dead] { delete dead; });
+        // The session may be the caller further up the stack.
+        runtime::Runtime::get().deleteLater(std::move(_session));
     }
     _state = State::Idle;
-    updateBusy();
     for (auto& [name, so] : std::unordered_map(_sharedObjects)) so->onConnectionClosed();
     auto streams = std::move(_streams);
     _streams.clear();
     for (auto& [id, s] : streams) s->onConnectionClosed();
+    const events::Weak<Connection> self(this);
     _pending.failAll("connection closed");
+    if (!self) return;
     auto requests = std::move(_streamRequests);
     _streamRequests.clear();
-    for (auto& [created, failed] : requests)
-        if (failed) failed(StatusEvent::makeInfo(kCallFailed, "error", "connection closed"));
+    for (auto& r : requests)
+        if (r.failed && r.wanted()) r.failed(StatusEvent::makeInfo(kCallFailed, "error", "connection closed"));
 }
 
 void Connection::finish(Value info) {
-    std::weak_ptr<void> life = lifetime();
+    const events::Weak<Connection> self(this);
     drop();
-    if (life.expired()) return;
-    status(std::move(info));
+    if (self) status(std::move(info));
 }
 
 void Connection::close() {
@@ -304,9 +299,9 @@ void Connection::close() {
     if (wasActive) postStatus(StatusEvent::makeInfo(kClosed, "status", "closed"));
 }
 
-void Connection::status(Value info, std::uint64_t attempt) {
+bool Connection::status(Value info, std::uint64_t attempt) {
     StatusEvent e(std::move(info), attempt);
-    dispatchEvent(e);
+    return fire(e);
 }
 
 void Connection::postStatus(Value info) {

@@ -18,7 +18,7 @@
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/Settings.h"
-#include "platform/runtime/Handle.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -47,7 +47,10 @@ public:
 
     void connect(const std::string& uri, std::vector<Value> params = {});
     void close();
-    void call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args = {});
+    // A call on the server. When `owner` is given, the responder is dropped, unanswered, once the
+    // owner died: a responder may then hold its owner by a plain pointer.
+    void call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args = {},
+              const events::Trackable* owner = nullptr);
 
     [[nodiscard]] bool connected() const { return _state == State::Connected; }
     // The address of the last connect ("null" for none).
@@ -71,11 +74,14 @@ public:
     }
     void send(const Message& m);
     void sendCommand(const Command& c, std::uint32_t streamId, std::uint32_t chunkStream);
-    // Asks the server for a stream id; while connecting, once connected.
-    void createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed);
+    // Asks the server for a stream id; while connecting, once connected. Neither callback is
+    // called once `owner` died.
+    void createStream(std::function<void(std::uint32_t)> created, std::function<void(const Value&)> failed,
+                      const events::Trackable* owner = nullptr);
     void attach(std::uint32_t streamId, Stream* stream);
     void detach(std::uint32_t streamId, Stream* stream);
-    void attach(const std::string& name, RemoteSharedObject* so);
+    // False when another object of that name is attached: one object per name and connection.
+    [[nodiscard]] bool attach(const std::string& name, RemoteSharedObject* so);
     void detach(const std::string& name, RemoteSharedObject* so);
     [[nodiscard]] Session* session() const { return _session.get(); }
 
@@ -91,13 +97,13 @@ private:
     void onConnectAnswer(Command& c);
     void onServerCall(Command& c);
     void onSharedObjectMessage(const Message& m);
-    // Ends the connection and posts the status that tells it.
+    // Ends the connection and tells it.
     void finish(Value info);
-    void status(Value info, std::uint64_t attempt);
-    void status(Value info) { status(std::move(info), _attempt); }
+    // Sends the status; false when this connection did not survive it.
+    bool status(Value info, std::uint64_t attempt);
+    bool status(Value info) { return status(std::move(info), _attempt); }
     void postStatus(Value info);
     void drop();
-    void updateBusy();
 
     Settings _settings;
     State _state = State::Idle;
@@ -112,10 +118,16 @@ private:
     std::unique_ptr<Session> _session;
     PendingCalls _pending;
     // Streams asked for while connecting: created once connected.
-    std::vector<std::pair<std::function<void(std::uint32_t)>, std::function<void(const Value&)>>> _streamRequests;
-    runtime::Handle _connectDeadline;
-    runtime::Runtime::Busy _busy;
-    bool _busyHeld = false;
+    struct StreamRequest {
+        std::function<void(std::uint32_t)> created;
+        std::function<void(const Value&)> failed;
+        std::optional<events::Guard> owner;
+        // False once the owner it was asked for died.
+        [[nodiscard]] bool wanted() const { return !owner || *owner; }
+    };
+    std::vector<StreamRequest> _streamRequests;
+    // The whole connect, transport and answer.
+    runtime::Deadline _connectDeadline;
     std::unordered_map<std::uint32_t, Stream*> _streams;
     std::unordered_map<std::string, RemoteSharedObject*> _sharedObjects;
 };

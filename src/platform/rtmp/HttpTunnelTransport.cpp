@@ -1,5 +1,7 @@
 #include "platform/rtmp/HttpTunnelTransport.h"
 
+#include "platform/events/Weak.h"
+
 namespace platform::rtmp {
 
 namespace {
@@ -26,7 +28,7 @@ HttpTunnelTransport::~HttpTunnelTransport() {
         _closed = true;
         if (!_outgoing.empty()) request("send/" + _session + "/" + std::to_string(_sequence++), std::move(_outgoing));
         request("close/" + _session + "/" + std::to_string(_sequence++), {0});
-        _deadline.cancel();
+        _deadline.stop();
         _pipe->closeAfterWrites();
         return;
     }
@@ -44,26 +46,23 @@ void HttpTunnelTransport::request(const std::string& kind, std::vector<std::uint
     std::vector<std::uint8_t> bytes(head.begin(), head.end());
     bytes.insert(bytes.end(), body.begin(), body.end());
     _waiting = true;
-    std::weak_ptr<void> life = lifetime();
-    _deadline = runtime::Runtime::get().setTimeout(_timeoutMs, [this, life] {
-        if (!life.expired()) broken("no answer through the HTTP tunnel");
-    });
+    _deadline.start(_timeoutMs, [this] { broken("no answer through the HTTP tunnel"); });
     _pipe->send(std::move(bytes));
 }
 
 void HttpTunnelTransport::onTransportData(const std::uint8_t* data, std::size_t size) {
     _framer.feed(data, size);
-    std::weak_ptr<void> life = lifetime();
+    const events::Weak<HttpTunnelTransport> self(this);
     while (auto m = _framer.next()) {
         onAnswer(*m);
-        if (life.expired() || _closed) return;
+        if (!self || _closed) return;
     }
     if (_framer.failed()) broken("HTTP tunnel: " + _framer.error());
 }
 
 void HttpTunnelTransport::onAnswer(HttpFramer::Message& m) {
     _waiting = false;
-    _deadline.cancel();
+    _deadline.stop();
     if (m.status() != 200) return broken("HTTP tunnel answered " + std::to_string(m.status()));
     if (!_open) {
         std::string id(m.body.begin(), m.body.end());
@@ -71,17 +70,17 @@ void HttpTunnelTransport::onAnswer(HttpFramer::Message& m) {
         if (id.empty() || id.find('/') != std::string::npos) return broken("HTTP tunnel gave no session");
         _session = id;
         _open = true;
-        std::weak_ptr<void> life = lifetime();
+        const events::Weak<HttpTunnelTransport> self(this);
         if (_listener) _listener->onTransportOpen();
-        if (life.expired() || _closed) return;
+        if (!self || _closed) return;
         return pump(0);
     }
     const std::uint8_t interval = m.body.empty() ? 1 : m.body[0];
     const bool gotData = m.body.size() > 1;
     if (gotData && _listener) {
-        std::weak_ptr<void> life = lifetime();
+        const events::Weak<HttpTunnelTransport> self(this);
         _listener->onTransportData(m.body.data() + 1, m.body.size() - 1);
-        if (life.expired() || _closed) return;
+        if (!self || _closed) return;
     }
     pump(gotData ? 0 : pollDelay(interval));
 }
@@ -90,22 +89,20 @@ void HttpTunnelTransport::pump(std::int64_t delayMs) {
     if (_waiting || _closed || !_open) return;
     if (!_outgoing.empty()) {
         _poll.cancel();
-        _busy = runtime::Runtime::get().busy();
         std::vector<std::uint8_t> body;
         body.swap(_outgoing);
         return request("send/" + _session + "/" + std::to_string(_sequence++), std::move(body));
     }
-    _busy.reset();
     if (_closing) {
         _closed = true;
         request("close/" + _session + "/" + std::to_string(_sequence++), {0});
+        _deadline.stop();  // nothing waits for the answer to a close
         _pipe->closeAfterWrites();
         return;
     }
     if (_poll.active()) return;
-    std::weak_ptr<void> life = lifetime();
-    _poll = runtime::Runtime::get().setTimeout(delayMs, [this, life] {
-        if (life.expired() || _waiting || _closed) return;
+    _poll = runtime::Runtime::get().setTimeout(delayMs, [this] {
+        if (_waiting || _closed) return;
         request("idle/" + _session + "/" + std::to_string(_sequence++), {0});
     });
 }
@@ -120,8 +117,7 @@ void HttpTunnelTransport::onTransportClosed(const std::string& reason) {
     if (_closed) return;
     _closed = true;
     _poll.cancel();
-    _deadline.cancel();
-    _busy.reset();
+    _deadline.stop();
     if (_listener) _listener->onTransportClosed(reason);
 }
 
@@ -135,11 +131,10 @@ void HttpTunnelTransport::close() {
     if (_closed) return;
     _closed = true;
     _poll.cancel();
-    _deadline.cancel();
-    _busy.reset();
+    _deadline.stop();
     if (_open && !_waiting) {
         request("close/" + _session + "/" + std::to_string(_sequence++), {0});
-        _deadline.cancel();
+        _deadline.stop();
         _pipe->closeAfterWrites();
     } else {
         _pipe->close();

@@ -7,8 +7,8 @@
 
 #include "platform/rtmp/HttpFramer.h"
 #include "platform/rtmp/SocketTransport.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Handle.h"
-#include "platform/runtime/Runtime.h"
 
 namespace platform::rtmp {
 
@@ -26,6 +26,7 @@ public:
     void send(std::vector<std::uint8_t> bytes) override;
     void close() override;
     void closeAfterWrites() override;
+    [[nodiscard]] std::size_t queuedBytes() const override { return _outgoing.size() + _pipe->queuedBytes(); }
     [[nodiscard]] bool secure() const override { return false; }
     [[nodiscard]] const char* kind() const override { return "http"; }
 
@@ -51,8 +52,8 @@ private:
     bool _closing = false;
     std::vector<std::uint8_t> _outgoing;
     runtime::Handle _poll;
-    runtime::Handle _deadline;
-    runtime::Runtime::Busy _busy;
+    // The answer to the request in flight.
+    runtime::Deadline _deadline;
 };
 
 }  // namespace platform::rtmp

@@ -8,24 +8,21 @@ namespace {
 constexpr const char* kCallFailed = "NetConnection.Call.Failed";
 }
 
-double PendingCalls::add(std::shared_ptr<Responder> responder, std::int64_t timeoutMs) {
+double PendingCalls::add(std::shared_ptr<Responder> responder, std::int64_t timeoutMs,
+                         const events::Trackable* owner) {
     const double id = ++_last;
-    std::weak_ptr<void> life = lifetime();
-    Call c{std::move(responder), runtime::Runtime::get().setTimeout(timeoutMs, [this, life, id] {
-               if (life.expired()) return;
-               answer(id, false, StatusEvent::makeInfo(kCallFailed, "error", "no answer"));
-           })};
-    _calls.emplace(id, std::move(c));
-    update();
+    Call& c = _calls[id];
+    c.responder = std::move(responder);
+    if (owner) c.owner = events::Guard(owner);
+    c.deadline.start(timeoutMs, [this, id] { answer(id, false, StatusEvent::makeInfo(kCallFailed, "error", "no answer")); });
     return id;
 }
 
 bool PendingCalls::answer(double id, bool ok, const Value& value) {
     auto it = _calls.find(id);
     if (it == _calls.end()) return false;
-    auto responder = std::move(it->second.responder);
+    auto responder = it->second.take();
     _calls.erase(it);
-    update();
     if (!responder) return true;
     if (ok) {
         if (responder->result) responder->result(value);
@@ -43,19 +40,10 @@ bool PendingCalls::answer(double id, bool ok, const Value& value) {
 void PendingCalls::failAll(const std::string& description) {
     auto calls = std::move(_calls);
     _calls.clear();
-    update();
-    for (auto& [id, c] : calls)
-        if (c.responder && c.responder->status)
-            c.responder->status(StatusEvent::makeInfo(kCallFailed, "error", description));
-}
-
-void PendingCalls::update() {
-    if (_calls.empty()) {
-        _busy.reset();
-        _held = false;
-    } else if (!_held) {
-        _busy = runtime::Runtime::get().busy();
-        _held = true;
+    for (auto& [id, c] : calls) {
+        // An earlier responder may have ended the owner of a later one.
+        auto responder = c.take();
+        if (responder && responder->status) responder->status(StatusEvent::makeInfo(kCallFailed, "error", description));
     }
 }
 

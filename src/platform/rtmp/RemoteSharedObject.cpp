@@ -23,12 +23,16 @@ bool RemoteSharedObject::connect(Connection* connection) {
     if (!connection || connection->toNoServer()) return false;
     if (!_remotePath.empty() && _remotePath != connection->uri()) return false;
     if (_secure && !connection->secure() && connection->connected()) return false;
+    if (_connection != connection && !connection->attach(_name, this)) {
+        log(LogLevel::Error, "shared object " + _name + ": another object of that name is connected over " +
+                                 connection->uri() + "; this one is not");
+        return false;
+    }
     if (_connection && _connection != connection) {
         release();
         _connection->detach(_name, this);
     }
     _connection = connection;
-    _connection->attach(_name, this);
     _state = State::Waiting;
     if (_connection->connected()) use();
     return true;
@@ -37,14 +41,28 @@ bool RemoteSharedObject::connect(Connection* connection) {
 void RemoteSharedObject::use() {
     _state = State::Using;
     sendEvents({SharedObjectMessage::Event{EventType::Use, {}, {}, {}}});
-    updateBusy();
+    updateWait();
 }
 
-void RemoteSharedObject::updateBusy() {
+void RemoteSharedObject::updateWait() {
     const bool waiting = _state == State::Using || (_state == State::Connected && !_pending.empty());
-    if (waiting && !_busyHeld) _busy = runtime::Runtime::get().busy();
-    if (!waiting) _busy.reset();
-    _busyHeld = waiting;
+    if (!waiting || !_connection) return _wait.stop();
+    _wait.start(_connection->settings().requestTimeoutMs, [this] { waitExpired(); });
+}
+
+void RemoteSharedObject::waitExpired() {
+    std::string what;
+    if (_state == State::Using) {
+        // Subscribed again when connect() is called or the connection comes back.
+        _state = State::Waiting;
+        what = "no answer to the subscription of " + _name;
+    } else {
+        _pending.clear();
+        what = "no answer to the changes of " + _name;
+    }
+    log(LogLevel::Warn, "shared object " + what);
+    StatusEvent e(StatusEvent::makeInfo("NetConnection.Call.Failed", "error", what));
+    dispatchEvent(e);
 }
 
 void RemoteSharedObject::release() {
@@ -52,7 +70,7 @@ void RemoteSharedObject::release() {
         sendEvents({SharedObjectMessage::Event{EventType::Release, {}, {}, {}}});
     _state = State::Idle;
     _pending.clear();
-    updateBusy();
+    updateWait();
 }
 
 void RemoteSharedObject::close() {
@@ -80,7 +98,7 @@ void RemoteSharedObject::setProperty(const std::string& slot, Value value) {
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestChange, slot, std::move(value), {}}});
-    updateBusy();
+    updateWait();
 }
 
 void RemoteSharedObject::deleteProperty(const std::string& slot) {
@@ -88,7 +106,7 @@ void RemoteSharedObject::deleteProperty(const std::string& slot) {
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestRemove, slot, {}, {}}});
-    updateBusy();
+    updateWait();
 }
 
 void RemoteSharedObject::send(const std::string& method, std::vector<Value> args) {
@@ -140,16 +158,14 @@ void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
         }
     }
     _version = m.version;
-    updateBusy();
-    std::weak_ptr<void> life = lifetime();
+    updateWait();
     if (!changes.empty()) {
         SyncEvent ev(std::move(changes));
-        dispatchEvent(ev);
+        if (!fire(ev)) return;
     }
     for (auto& info : statuses) {
-        if (life.expired()) return;
         StatusEvent ev(std::move(info));
-        dispatchEvent(ev);
+        if (!fire(ev)) return;
     }
 }
 
@@ -161,13 +177,13 @@ void RemoteSharedObject::onConnectionClosed() {
     // A subscription does not outlive its connection: the owner connects again.
     if (_state != State::Waiting) _state = State::Idle;
     _pending.clear();
-    updateBusy();
+    updateWait();
 }
 
 void RemoteSharedObject::onConnectionGone() {
     _connection = nullptr;
     _state = State::Idle;
-    updateBusy();
+    updateWait();
 }
 
 }  // namespace platform::rtmp

@@ -6,7 +6,7 @@
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/rtmp/SharedObjectMessage.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -24,7 +24,8 @@ public:
     ~RemoteSharedObject() override;
 
     // Subscribes over `connection` (at once when it is connected, else as soon as it is).
-    // False when the connection is missing or its address is not the object's remote path.
+    // False when the connection is missing, its address is not the object's remote path, or
+    // another object of the same name is connected over it.
     bool connect(Connection* connection);
     // Unsubscribes and keeps the local copy.
     void close();
@@ -58,8 +59,10 @@ private:
     void use();
     void release();
     void sendEvents(std::vector<SharedObjectMessage::Event> events);
-    // Network work in flight while the subscription or a change waits for the server.
-    void updateBusy();
+    // Runs the deadline while the subscription or a change waits for the server; each message
+    // from it starts the wait afresh.
+    void updateWait();
+    void waitExpired();
 
     std::string _name, _remotePath;
     bool _persistent, _secure;
@@ -68,8 +71,7 @@ private:
     Value _data = Value::object();
     std::uint32_t _version = 0;
     std::set<std::string> _pending;
-    runtime::Runtime::Busy _busy;
-    bool _busyHeld = false;
+    runtime::Deadline _wait;
 };
 
 }  // namespace platform::rtmp

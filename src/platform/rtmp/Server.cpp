@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/events/Weak.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/SocketTransport.h"
 #include "platform/rtmp/TunnelConnection.h"
@@ -62,15 +63,22 @@ std::unique_ptr<asio::ip::tcp::acceptor> Server::bind(std::uint16_t port, const 
 }
 
 void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl::context> tls, bool tunnel) {
-    std::weak_ptr<void> life = lifetime();
-    acceptor.async_accept([this, life, &acceptor, tls, tunnel](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-        if (life.expired() || ec == asio::error::operation_aborted) return;
-        if (!ec && tunnel) {
+    acceptor.async_accept([this, self = events::Weak<Server>(this), &acceptor, tls,
+                           tunnel](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+        if (!self || ec == asio::error::operation_aborted) return;
+        if (!ec && _clients.size() + _tunnelConnections.size() >= _settings.maxConnections) {
+            _refused.note(LogLevel::Warn, "connections refused over the cap",
+                          "a connection over the cap of " + std::to_string(_settings.maxConnections) + " is refused");
+            asio::error_code ignored;
+            socket.close(ignored);
+        } else if (!ec && tunnel) {
+            _refused.flush();
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             _tunnelConnections.push_back(std::make_unique<TunnelConnection>(*this, std::move(socket)));
             _tunnelConnections.back()->open();
         } else if (!ec) {
+            _refused.flush();
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             auto client = std::make_unique<ServerClient>(*this, std::make_unique<SocketTransport>(std::move(socket), tls),
@@ -93,9 +101,8 @@ TunnelSessionTransport& Server::openTunnelSession() {
         for (auto b : raw) n = (n << 8) | b;
         id = std::to_string(n % 10000000000ULL);
     } while (_tunnelSessions.count(id));
-    std::weak_ptr<void> life = lifetime();
-    auto transport = std::make_unique<TunnelSessionTransport>(id, [this, life](const std::string& gone) {
-        if (!life.expired()) _tunnelSessions.erase(gone);
+    auto transport = std::make_unique<TunnelSessionTransport>(id, [self = events::Weak<Server>(this)](const std::string& gone) {
+        if (self) self->_tunnelSessions.erase(gone);
     });
     TunnelSessionTransport* t = transport.get();
     _tunnelSessions[id] = t;
@@ -116,9 +123,9 @@ void Server::onTunnelConnectionClosed(TunnelConnection& c) {
     auto it = std::find_if(_tunnelConnections.begin(), _tunnelConnections.end(),
                            [&](const auto& p) { return p.get() == &c; });
     if (it == _tunnelConnections.end()) return;
-    TunnelConnection* dead = it->release();
+    auto dead = std::move(*it);
     _tunnelConnections.erase(it);
-    runtime::Runtime::get().postFromThread([dead] { delete dead; });
+    runtime::Runtime::get().deleteLater(std::move(dead));
 }
 
 void Server::stop() {
@@ -180,7 +187,7 @@ void Server::onSharedObject(ServerClient& c, const SharedObjectMessage& m) {
                 if (ServerSharedObject* so = findSharedObject(m.name); so && !e.values.empty())
                     so->send(e.values[0].toString(), std::vector<Value>(e.values.begin() + 1, e.values.end()));
                 break;
-            default: log(LogLevel::Debug, "server: ignored shared-object event " + std::to_string(int(e.type)));
+            default: c.fault(LogLevel::Debug, "ignored shared-object event", std::to_string(int(e.type)));
         }
     }
 }
@@ -299,9 +306,9 @@ void Server::onClientClosed(ServerClient& c) {
     auto it = std::find_if(_clients.begin(), _clients.end(), [&](const auto& p) { return p.get() == &c; });
     if (it == _clients.end()) return;
     // The client may be on the stack: free it from the loop.
-    ServerClient* dead = it->release();
+    auto dead = std::move(*it);
     _clients.erase(it);
-    runtime::Runtime::get().postFromThread([dead] { delete dead; });
+    runtime::Runtime::get().deleteLater(std::move(dead));
 }
 
 }  // namespace platform::rtmp

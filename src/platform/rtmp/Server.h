@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/events/Trackable.h"
+#include "platform/rtmp/FaultLog.h"
 #include "platform/rtmp/Message.h"
 #include "platform/rtmp/ServerClient.h"
 #include "platform/rtmp/ServerSharedObject.h"
@@ -121,6 +122,7 @@ private:
     std::map<std::string, Live> _live;
     std::vector<std::unique_ptr<TunnelConnection>> _tunnelConnections;
     std::map<std::string, TunnelSessionTransport*> _tunnelSessions;
+    FaultLog _refused{"server: "};
 };
 
 }  // namespace platform::rtmp

@@ -19,7 +19,8 @@ ServerClient::ServerClient(Server& server, std::unique_ptr<Transport> transport,
     : _server(server),
       _session(std::make_unique<Session>(Session::Role::Server, std::move(transport),
                                             static_cast<Session::Handler&>(*this), server.settings(), form)),
-      _id(id) {}
+      _id(id),
+      _faults("server client " + std::to_string(id) + ": ") {}
 
 ServerClient::~ServerClient() = default;
 
@@ -27,6 +28,7 @@ void ServerClient::close() {
     if (_closing) return;
     _closing = true;
     _session->close();
+    _faults.flush();
     _pending.failAll("connection closed");
     _server.onClientClosed(*this);
 }
@@ -68,6 +70,10 @@ void ServerClient::sendMedia(const Message& m) {
     _session->send(out);
 }
 
+void ServerClient::fault(LogLevel level, const std::string& kind, const std::string& detail) {
+    _faults.note(level, kind, detail.empty() ? kind : kind + ": " + detail);
+}
+
 ServerClient::StreamState* ServerClient::stream(std::uint32_t id) {
     auto it = _streams.find(id);
     return it == _streams.end() ? nullptr : &it->second;
@@ -85,15 +91,17 @@ void ServerClient::onSessionMessage(Message& m) {
         case MessageType::CommandAmf3: {
             std::string why;
             auto c = Command::from(m, &why);
-            if (!c) return log(LogLevel::Warn, "server: dropped a command that does not decode: " + why);
+            if (!c) return fault(LogLevel::Warn, "dropped a command that does not decode", why);
             return onCommand(*c, m);
         }
         case MessageType::SharedObjectAmf0:
         case MessageType::SharedObjectAmf3: {
             if (!_connected) return;
             std::string why;
-            auto so = SharedObjectMessage::from(m, &why);
-            if (!so) return log(LogLevel::Warn, "server: dropped a shared-object message: " + why);
+            amf::Settings limits;
+            limits.maxDecodedBytes = _server.settings().maxSharedObjectBytes;
+            auto so = SharedObjectMessage::from(m, &why, limits);
+            if (!so) return fault(LogLevel::Warn, "dropped a shared-object message", why);
             return _server.onSharedObject(*this, *so);
         }
         case MessageType::Audio:
@@ -105,13 +113,13 @@ void ServerClient::onSessionMessage(Message& m) {
             if (s && s->publishing) _server.relay(*this, m);
             return;
         }
-        default: return log(LogLevel::Warn, "server: dropped a message of unknown type " + std::to_string(m.type));
+        default: return fault(LogLevel::Warn, "dropped a message of unknown type", std::to_string(m.type));
     }
 }
 
 void ServerClient::onCommand(Command& c, const Message& m) {
     if (c.name == "connect") return onConnect(c);
-    if (!_connected) return log(LogLevel::Warn, "server: " + c.name + " before connect");
+    if (!_connected) return fault(LogLevel::Warn, "a command before connect", c.name);
     if (c.name == "_result" || c.name == "_error") {
         (void)_pending.answer(c.transactionId, c.name == "_result", c.args.empty() ? Value::null() : c.args[0]);
         return;
@@ -141,7 +149,7 @@ void ServerClient::onCommand(Command& c, const Message& m) {
         }
         return result(c.transactionId, std::move(v));
     }
-    log(LogLevel::Warn, "server: no method " + c.name);
+    fault(LogLevel::Warn, "no such method", c.name);
     error(c.transactionId,
           StatusEvent::makeInfo("NetConnection.Call.Failed", "error", "Method not found (" + c.name + ")."));
 }
@@ -151,13 +159,7 @@ void ServerClient::onConnect(Command& c) {
     _connectObject = c.object;
     _connectParams = c.args;
     const bool wantsAmf3 = c.object.getNumber("objectEncoding", 0) == 3;
-    auto hangUp = [this] {
-        std::weak_ptr<void> life = lifetime();
-        auto h = runtime::Runtime::get().setTimeout(kHangUpDelayMs, [this, life] {
-            if (!life.expired()) close();
-        });
-        h.release();
-    };
+    auto hangUp = [this] { _hangUp = runtime::Runtime::get().setTimeout(kHangUpDelayMs, [this] { close(); }); };
     if (wantsAmf3 && !_server.acceptAmf3()) {
         error(c.transactionId, StatusEvent::makeInfo("NetConnection.Connect.Failed", "error", "objectEncoding error"));
         return hangUp();
@@ -187,7 +189,7 @@ void ServerClient::onConnect(Command& c) {
 
 void ServerClient::onStreamCommand(Command& c, std::uint32_t sid) {
     StreamState* s = stream(sid);
-    if (!s) return log(LogLevel::Warn, "server: " + c.name + " on unknown stream " + std::to_string(sid));
+    if (!s) return fault(LogLevel::Warn, "a command on an unknown stream", c.name + " on " + std::to_string(sid));
     const std::string name = !c.args.empty() && c.args[0].isString() ? c.args[0].asString() : std::string();
     if (c.name == "play") {
         if (!_server.allowPlay(*this, name))
@@ -221,7 +223,7 @@ void ServerClient::onStreamCommand(Command& c, std::uint32_t sid) {
         s->receiveVideo = !c.args.empty() && c.args[0].truthy();
         return;
     }
-    log(LogLevel::Debug, "server: ignored stream command " + c.name);
+    fault(LogLevel::Debug, "ignored stream command", c.name);
 }
 
 }  // namespace platform::rtmp

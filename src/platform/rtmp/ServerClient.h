@@ -9,10 +9,12 @@
 #include "platform/amf/Encoding.h"
 #include "platform/events/Trackable.h"
 #include "platform/rtmp/Command.h"
+#include "platform/rtmp/FaultLog.h"
 #include "platform/rtmp/PendingCalls.h"
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -55,6 +57,8 @@ public:
                     const std::string& description, Value details = {});
     void sendMedia(const Message& m);
     [[nodiscard]] StreamState* stream(std::uint32_t id);
+    // A fault of this client's messages, logged once a kind with a count of its repeats.
+    void fault(LogLevel level, const std::string& kind, const std::string& detail = {});
 
 private:
     void onSessionReady() override {}
@@ -77,6 +81,9 @@ private:
     PendingCalls _pending{0};
     std::uint32_t _nextStream = 1;
     std::map<std::uint32_t, StreamState> _streams;
+    FaultLog _faults;
+    // The close that follows a refused connect.
+    runtime::Handle _hangUp;
 };
 
 }  // namespace platform::rtmp

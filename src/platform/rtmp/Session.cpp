@@ -2,6 +2,7 @@
 
 #include "platform/rtmp/Bytes.h"
 #include "platform/rtmp/Log.h"
+#include "platform/events/Weak.h"
 
 namespace platform::rtmp {
 
@@ -49,10 +50,7 @@ Session::~Session() {
 void Session::open() {
     if (_state != State::Idle) return;
     _state = State::Opening;
-    _busy = runtime::Runtime::get().busy();
-    std::weak_ptr<void> life = lifetime();
-    _deadline = runtime::Runtime::get().setTimeout(_settings.openTimeoutMs, [this, life] {
-        if (life.expired()) return;
+    _deadline.start(_settings.openTimeoutMs, [this] {
         if (_state == State::Opening || _state == State::Handshaking)
             ended(_state == State::Opening ? "connection timed out" : "handshake timed out");
     });
@@ -60,18 +58,17 @@ void Session::open() {
 }
 
 void Session::close() {
+    _overflowReason.reset();
     if (_state == State::Closed) return;
     _state = State::Closed;
-    _deadline.cancel();
-    _busy.reset();
+    _deadline.stop();
     _transport->closeAfterWrites();
 }
 
 void Session::ended(const std::string& reason) {
     if (_state == State::Closed) return;
     _state = State::Closed;
-    _deadline.cancel();
-    _busy.reset();
+    _deadline.stop();
     _transport->close();
     _handler.onSessionClosed(reason);
 }
@@ -101,11 +98,10 @@ void Session::onTransportData(const std::uint8_t* data, std::size_t size) {
         _decryptIn = _handshake.takeDecryptor();
         _encryptOut = _handshake.takeEncryptor();
         _state = State::Ready;
-        _deadline.cancel();
-        _busy.reset();
-        std::weak_ptr<void> life = lifetime();
+        _deadline.stop();
+        events::Weak<Session> self(this);
         _handler.onSessionReady();
-        if (life.expired() || _state != State::Ready) return;
+        if (!self || _state != State::Ready) return;
     }
     if (_state != State::Ready || used >= size) return;
     if (!_decryptIn) return onChunkData(data + used, size - used);
@@ -115,12 +111,12 @@ void Session::onTransportData(const std::uint8_t* data, std::size_t size) {
 }
 
 void Session::onChunkData(const std::uint8_t* data, std::size_t size) {
-    std::weak_ptr<void> life = lifetime();
-    const ChunkReader::Error err = _reader.feed(data, size, [this, life](Message&& m) {
-        if (life.expired() || _state != State::Ready) return;
+    events::Weak<Session> self(this);
+    const ChunkReader::Error err = _reader.feed(data, size, [this, &self](Message&& m) {
+        if (!self || _state != State::Ready) return;
         onMessage(std::move(m));
     });
-    if (life.expired() || _state != State::Ready) return;
+    if (!self || _state != State::Ready) return;
     if (err != ChunkReader::Error::None) return ended(std::string("protocol error: ") + ChunkReader::describe(err));
     maybeAcknowledge();
 }
@@ -170,8 +166,25 @@ void Session::onMessage(Message&& m) {
 }
 
 void Session::sendRaw(std::vector<std::uint8_t> bytes) {
+    if (_transport->queuedBytes() + bytes.size() > _settings.maxQueuedBytes) return overflowed();
     _bytesOut += bytes.size();
     _transport->send(std::move(bytes));
+}
+
+void Session::overflowed() {
+    // The queue goes at once; the handler hears of the end from the loop, as a send is often
+    // made from inside its own calls (or a relay to many peers).
+    _state = State::Closed;
+    _deadline.stop();
+    _transport->close();
+    _overflowReason = "send queue over its cap of " + std::to_string(_settings.maxQueuedBytes) +
+                      " bytes: the peer does not read";
+    runtime::Runtime::get().post(*this, [this] {
+        if (!_overflowReason) return;
+        const std::string reason = std::move(*_overflowReason);
+        _overflowReason.reset();
+        _handler.onSessionClosed(reason);
+    });
 }
 
 void Session::send(const Message& message) {

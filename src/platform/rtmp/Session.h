@@ -13,8 +13,7 @@
 #include "platform/rtmp/Message.h"
 #include "platform/rtmp/Settings.h"
 #include "platform/rtmp/Transport.h"
-#include "platform/runtime/Handle.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Deadline.h"
 
 namespace platform::rtmp {
 
@@ -31,8 +30,8 @@ public:
     public:
         virtual void onSessionReady() = 0;
         virtual void onSessionMessage(Message& message) = 0;
-        // The connection ended for `reason` (peer, network, protocol fault or deadline);
-        // not called after close().
+        // The connection ended for `reason` (peer, network, protocol fault, deadline, or a
+        // peer that does not read what is sent); not called after close().
         virtual void onSessionClosed(const std::string& reason) = 0;
         // A user control event other than ping (stream begin, EOF, dry, buffer length, recorded).
         virtual void onUserControl(UserControlEvent, std::uint32_t /*streamId*/, std::uint32_t /*extra*/) {}
@@ -89,6 +88,8 @@ private:
     void onChunkData(const std::uint8_t* data, std::size_t size);
     void onMessage(Message&& m);
     void sendRaw(std::vector<std::uint8_t> bytes);
+    // What waits for the peer grew past its cap: the connection ends.
+    void overflowed();
     void maybeAcknowledge();
 
     Role _role;
@@ -105,8 +106,9 @@ private:
     std::uint32_t _peerAcked = 0;
     std::int64_t _pingRoundTrip = -1;
     std::vector<std::uint8_t> _scratch;
-    runtime::Handle _deadline;
-    runtime::Runtime::Busy _busy;
+    // The end of an overflow, until the handler has heard of it (none after close()).
+    std::optional<std::string> _overflowReason;
+    runtime::Deadline _deadline;
 };
 
 }  // namespace platform::rtmp

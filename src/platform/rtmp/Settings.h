@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,10 @@ namespace platform::rtmp {
 
 // Tunables of the RTMP stack, for both roles.
 struct Settings {
+    static constexpr std::size_t kDefaultMaxQueuedBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxSharedObjectBytes = 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxConnections = 512;
+
     // Largest message accepted from a peer; a longer one ends the connection.
     std::uint32_t maxMessageSize = 8 * 1024 * 1024;
     // Chunk size announced for what this side sends.
@@ -18,6 +23,13 @@ struct Settings {
     std::int64_t openTimeoutMs = 10000;
     // Deadline for the answer to connect, to a call, createStream and other requests.
     std::int64_t requestTimeoutMs = 30000;
+    // What may wait to go out to a peer that does not read; past it the connection ends.
+    std::size_t maxQueuedBytes = kDefaultMaxQueuedBytes;
+    // Server role: the most memory the values of one shared-object message of a client may stand
+    // for once decoded (a reference counts its target again); a larger message is dropped.
+    std::size_t maxSharedObjectBytes = kDefaultMaxSharedObjectBytes;
+    // Server role: connections open at once; a connection past it is closed as it comes.
+    std::size_t maxConnections = kDefaultMaxConnections;
     // Extra trust anchors for rtmps (a PEM file); the system's store is always used.
     std::string caFile;
     // The text a client puts in the flashVer field of connect.

@@ -28,11 +28,15 @@ Message SharedObjectMessage::toMessage(amf::Encoding encoding, std::uint32_t chu
         const std::size_t lengthAt = enc.bytes().size();
         enc.writeU32(0);
         if (hasName(e.type)) (void)enc.writeUtf8(e.name);
-        if (e.type == EventType::RequestChange || e.type == EventType::Change)
-            (void)(amf3 ? enc.writeAmf3(e.value) : enc.write(e.value));
         if (e.type == EventType::Status) (void)enc.writeUtf8(e.value.toString());
+        // Each event is read on its own, so its AMF3 strings and traits are never sent by
+        // reference to an earlier event's.
+        amf::Encoder values(amf::Encoding::Amf0);
+        if (e.type == EventType::RequestChange || e.type == EventType::Change)
+            (void)(amf3 ? values.writeAmf3(e.value) : values.write(e.value));
         if (e.type == EventType::SendMessage)
-            for (const Value& v : e.values) (void)(amf3 && !v.isString() ? enc.writeAmf3(v) : enc.write(v));
+            for (const Value& v : e.values) (void)(amf3 && !v.isString() ? values.writeAmf3(v) : values.write(v));
+        enc.buffer().insert(enc.buffer().end(), values.bytes().begin(), values.bytes().end());
         auto& buf = enc.buffer();
         const auto length = static_cast<std::uint32_t>(buf.size() - lengthAt - 4);
         buf[lengthAt] = std::uint8_t(length >> 24);
@@ -47,7 +51,8 @@ Message SharedObjectMessage::toMessage(amf::Encoding encoding, std::uint32_t chu
     return m;
 }
 
-std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, std::string* error) {
+std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, std::string* error,
+                                                             const amf::Settings& limits) {
     auto failed = [&](std::string why) -> std::optional<SharedObjectMessage> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -66,6 +71,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
     so.name = std::string(name.value());
     so.version = version.value();
     so.persistent = (flags.value() & kPersistentFlag) != 0;
+    amf::Settings left = limits;
     while (!dec.atEnd()) {
         auto type = dec.readU8();
         auto length = dec.readU32();
@@ -75,7 +81,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
         Event e;
         e.type = static_cast<EventType>(type.value());
         if (type.value() < 1 || type.value() > 11) return failed("unknown shared-object event " + std::to_string(type.value()));
-        amf::Decoder inner(data.value(), amf::Encoding::Amf0);
+        amf::Decoder inner(data.value(), amf::Encoding::Amf0, left);
         if (hasName(e.type) && !inner.atEnd()) {
             auto n = inner.readUtf8();
             if (!n) return failed("shared-object event without its name");
@@ -95,6 +101,7 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
             if (!all) return failed(all.error().text());
             e.values = std::move(all).value();
         }
+        left.maxDecodedBytes = inner.budgetLeft();
         so.events.push_back(std::move(e));
     }
     return so;

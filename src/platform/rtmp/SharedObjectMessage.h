@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/amf/Encoding.h"
+#include "platform/amf/Settings.h"
 #include "platform/rtmp/Message.h"
 #include "platform/value/Value.h"
 
@@ -43,7 +44,9 @@ struct SharedObjectMessage {
     std::vector<Event> events;
 
     [[nodiscard]] Message toMessage(amf::Encoding encoding, std::uint32_t chunkStream) const;
-    [[nodiscard]] static std::optional<SharedObjectMessage> from(const Message& m, std::string* error = nullptr);
+    // The decoded values of all the events share one budget of `limits.maxDecodedBytes`.
+    [[nodiscard]] static std::optional<SharedObjectMessage> from(const Message& m, std::string* error = nullptr,
+                                                                 const amf::Settings& limits = {});
 };
 
 }  // namespace platform::rtmp

@@ -23,6 +23,7 @@ struct SocketTransport::Io {
     std::unique_ptr<asio::ip::tcp::socket> plain;
     std::unique_ptr<TlsStream> stream;
     std::deque<std::vector<std::uint8_t>> queue;
+    std::size_t queued = 0;  // in the queue and in the write under way
     bool open = false;
     bool writing = false;
     bool draining = false;
@@ -36,6 +37,7 @@ struct SocketTransport::Io {
         if (shut) return;
         shut = true;
         queue.clear();
+        queued = 0;
         drainDeadline.cancel();
         asio::error_code ignored;
         socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -58,6 +60,7 @@ struct SocketTransport::Io {
         auto done = [io, buffer](const asio::error_code& ec, std::size_t) {
             io->writing = false;
             if (io->shut) return;
+            io->queued -= std::min(io->queued, buffer->size());
             if (ec) {
                 auto report = io->onError;
                 io->shutDown();
@@ -97,7 +100,8 @@ SocketTransport::~SocketTransport() {
     if (!_io->draining) close();
 }
 
-std::shared_ptr<asio::ssl::context> SocketTransport::clientContext(const std::string& extraCaFile) {
+std::shared_ptr<asio::ssl::context> SocketTransport::clientContext(const std::string& extraCaFile,
+                                                                   std::string* error) {
     auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
     ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                      asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
@@ -105,21 +109,25 @@ std::shared_ptr<asio::ssl::context> SocketTransport::clientContext(const std::st
     if (!extraCaFile.empty()) {
         asio::error_code ec;
         ctx->load_verify_file(extraCaFile, ec);
+        if (ec) {
+            if (error) *error = "cannot read the trusted certificates " + extraCaFile + ": " + ec.message();
+            return nullptr;
+        }
     }
     ctx->set_verify_mode(asio::ssl::verify_peer);
     return ctx;
 }
 
 void SocketTransport::open() {
-    std::weak_ptr<void> life = lifetime();
+    const Self self(this);
     auto io = _io;
-    io->onError = [this, life](const std::string& why) {
-        if (!life.expired()) broken(why);
+    io->onError = [this, self](const std::string& why) {
+        if (self) broken(why);
     };
     if (!_client) {
         if (!io->stream) return connected();
-        io->stream->async_handshake(asio::ssl::stream_base::server, [this, life, io](const asio::error_code& ec) {
-            if (life.expired() || _closed) return;
+        io->stream->async_handshake(asio::ssl::stream_base::server, [this, self, io](const asio::error_code& ec) {
+            if (!self || _closed) return;
             if (ec) return broken("TLS handshake failed: " + ec.message());
             connected();
         });
@@ -128,13 +136,13 @@ void SocketTransport::open() {
     _resolver = std::make_shared<asio::ip::tcp::resolver>(runtime::Runtime::get().io());
     _resolver->async_resolve(
         _host, std::to_string(_port),
-        [this, life, io, keep = _resolver](const asio::error_code& ec,
+        [this, self, io, keep = _resolver](const asio::error_code& ec,
                                            const asio::ip::tcp::resolver::results_type& results) {
-            if (life.expired() || _closed) return;
+            if (!self || _closed) return;
             if (ec) return broken("cannot resolve " + _host + ": " + ec.message());
-            asio::async_connect(io->socket(), results, [this, life, io](const asio::error_code& ec2,
+            asio::async_connect(io->socket(), results, [this, self, io](const asio::error_code& ec2,
                                                                         const asio::ip::tcp::endpoint&) {
-                if (life.expired() || _closed) return;
+                if (!self || _closed) return;
                 if (ec2) return broken("cannot connect: " + ec2.message());
                 asio::error_code ignored;
                 io->socket().set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -143,8 +151,8 @@ void SocketTransport::open() {
                 SSL_set_tlsext_host_name(io->stream->native_handle(), _host.c_str());
                 io->stream->set_verify_mode(asio::ssl::verify_peer);
                 io->stream->set_verify_callback(asio::ssl::host_name_verification(_host));
-                io->stream->async_handshake(asio::ssl::stream_base::client, [this, life, io](const asio::error_code& ec3) {
-                    if (life.expired() || _closed) return;
+                io->stream->async_handshake(asio::ssl::stream_base::client, [this, self, io](const asio::error_code& ec3) {
+                    if (!self || _closed) return;
                     if (ec3) return broken("TLS handshake failed: " + ec3.message());
                     connected();
                 });
@@ -154,22 +162,21 @@ void SocketTransport::open() {
 
 void SocketTransport::connected() {
     _io->open = true;
-    std::weak_ptr<void> life = lifetime();
+    const Self self(this);
     if (_listener) _listener->onTransportOpen();
-    if (life.expired() || _closed) return;
+    if (!self || _closed) return;
     readMore();
     Io::writeNext(_io);
 }
 
 void SocketTransport::readMore() {
     auto buffer = std::make_shared<std::vector<std::uint8_t>>(kReadSize);
-    std::weak_ptr<void> life = lifetime();
     auto io = _io;
-    auto handler = [this, life, buffer, io](const asio::error_code& ec, std::size_t n) {
-        if (life.expired() || _closed) return;
+    auto handler = [this, self = Self(this), buffer, io](const asio::error_code& ec, std::size_t n) {
+        if (!self || _closed) return;
         if (ec) return broken(ec == asio::error::eof ? "closed by the peer" : ec.message());
         if (_listener) _listener->onTransportData(buffer->data(), n);
-        if (life.expired() || _closed) return;
+        if (!self || _closed) return;
         readMore();
     };
     if (io->stream)
@@ -180,9 +187,12 @@ void SocketTransport::readMore() {
 
 void SocketTransport::send(std::vector<std::uint8_t> bytes) {
     if (_closed || bytes.empty()) return;
+    _io->queued += bytes.size();
     _io->queue.push_back(std::move(bytes));
     Io::writeNext(_io);
 }
+
+std::size_t SocketTransport::queuedBytes() const { return _io->queued; }
 
 void SocketTransport::broken(const std::string& reason) {
     if (_closed) return;

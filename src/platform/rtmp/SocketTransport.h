@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/events/Weak.h"
 #include "platform/rtmp/Transport.h"
 
 namespace platform::rtmp {
@@ -26,17 +27,21 @@ public:
     void send(std::vector<std::uint8_t> bytes) override;
     void close() override;
     void closeAfterWrites() override;
+    [[nodiscard]] std::size_t queuedBytes() const override;
     [[nodiscard]] bool secure() const override { return _tls; }
     [[nodiscard]] const char* kind() const override { return _tls ? "tls" : "tcp"; }
 
     // A client TLS context that verifies peers against the system's trust store and, when
-    // given, one more certificate file (a private authority).
-    static std::shared_ptr<asio::ssl::context> clientContext(const std::string& extraCaFile = {});
+    // given, one more certificate file (a private authority). Null, with the reason in `error`,
+    // when that file cannot be read: the connection must fail rather than trust less.
+    static std::shared_ptr<asio::ssl::context> clientContext(const std::string& extraCaFile = {},
+                                                             std::string* error = nullptr);
 
 private:
     // The socket and the write queue, shared with the operations in flight so that a close
     // after writes can finish after this object is gone.
     struct Io;
+    using Self = events::Weak<SocketTransport>;
     void connected();
     void readMore();
     void broken(const std::string& reason);

@@ -1,6 +1,7 @@
 #include "platform/rtmp/Stream.h"
 
 #include "platform/rtmp/Bytes.h"
+#include "platform/events/Weak.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/StatusEvent.h"
@@ -10,23 +11,22 @@ namespace platform::rtmp {
 Stream::Stream(Connection* connection) : _connection(connection) {
     if (!_connection || _connection->toNoServer()) return;
     _creating = true;
-    std::weak_ptr<void> life = lifetime();
     _connection->createStream(
-        [this, life](std::uint32_t id) {
-            if (life.expired() || _closed || !_connection) return;
+        [this](std::uint32_t id) {
+            if (_closed || !_connection) return;
             _creating = false;
             _id = id;
             _connection->attach(_id, this);
             auto queue = std::move(_queue);
             for (auto& op : queue) op();
         },
-        [this, life](const Value& info) {
-            if (life.expired()) return;
+        [this](const Value& info) {
             _creating = false;
             _queue.clear();
             log(LogLevel::Warn, "createStream failed: " + info.getString("description"));
             status(StatusEvent::makeInfo("NetStream.Failed", "error", info.getString("description")));
-        });
+        },
+        this);
 }
 
 Stream::~Stream() {
@@ -53,7 +53,7 @@ void Stream::command(const std::string& name, std::vector<Value> args) {
 void Stream::play(const std::string& name, double start, double len, bool reset) {
     run([this, name, start, len, reset] {
         resetBuffer();
-        _busy = runtime::Runtime::get().busy();
+        awaitStatus("NetStream.Play.Failed", "play " + name);
         _connection->session()->sendUserControl(UserControlEvent::SetBufferLength, _id,
                                                 static_cast<std::uint32_t>(_bufferTime * 1000));
         command("play", {Value(name), Value(start), Value(len), Value(reset)});
@@ -62,8 +62,15 @@ void Stream::play(const std::string& name, double start, double len, bool reset)
 
 void Stream::publish(const std::string& name, const std::string& type) {
     run([this, name, type] {
-        _busy = runtime::Runtime::get().busy();
+        awaitStatus("NetStream.Failed", "publish " + name);
         command("publish", {Value(name), Value(type)});
+    });
+}
+
+void Stream::awaitStatus(const char* failure, const std::string& what) {
+    _statusWait.start(_connection->settings().requestTimeoutMs, [this, failure, what] {
+        log(LogLevel::Warn, "stream " + std::to_string(_id) + ": no answer to " + what);
+        status(StatusEvent::makeInfo(failure, "error", "no answer to " + what));
     });
 }
 
@@ -110,7 +117,7 @@ void Stream::close() {
     _id = 0;
     _closed = true;
     _queue.clear();
-    _busy.reset();
+    _statusWait.stop();
 }
 
 void Stream::sendAudio(std::uint32_t timestamp, std::vector<std::uint8_t> body) {
@@ -141,10 +148,8 @@ void Stream::onCommand(Command& c) {
         Value info = c.args.empty() ? c.object : c.args[0];
         if (!info.isObject()) info = StatusEvent::makeInfo("NetStream.Unknown", "status");
         const std::string code = info.getString("code");
-        _busy.reset();
-        std::weak_ptr<void> life = lifetime();
-        status(std::move(info));
-        if (life.expired()) return;
+        _statusWait.stop();
+        if (!status(std::move(info))) return;
         if (code == "NetStream.Play.Stop" || code == "NetStream.Play.UnpublishNotify") bufferEnded("NetStream.Buffer.Flush");
         if (code == "NetStream.Seek.Notify" || code == "NetStream.Play.Reset") resetBuffer();
         return;
@@ -158,9 +163,9 @@ void Stream::onCommand(Command& c) {
 
 void Stream::media(const Message& m) {
     _time = m.timestamp;
-    std::weak_ptr<void> life = lifetime();
+    const events::Weak<Stream> self(this);
     if (_onMedia) _onMedia(m);
-    if (life.expired() || _bufferFull) return;
+    if (!self || _bufferFull) return;
     if (!_bufferStart) _bufferStart = m.timestamp;
     if (m.timestamp - *_bufferStart >= static_cast<std::uint32_t>(_bufferTime * 1000)) {
         _bufferFull = true;
@@ -218,7 +223,10 @@ void Stream::onMessage(const Message& m) {
                 (void)_client->invoke(name, args);
                 return;
             }
-            if (name == "onStatus" && !args.empty()) return status(args[0]);
+            if (name == "onStatus" && !args.empty()) {
+                status(args[0]);
+                return;
+            }
             return log(LogLevel::Debug, "stream " + std::to_string(_id) + ": no handler for " + name);
         }
         default: return;
@@ -231,7 +239,7 @@ void Stream::onUserControl(UserControlEvent e, std::uint32_t) {
 }
 
 void Stream::onConnectionClosed() {
-    _busy.reset();
+    _statusWait.stop();
     _id = 0;
     _closed = true;
     _queue.clear();
@@ -242,9 +250,9 @@ void Stream::onConnectionGone() {
     onConnectionClosed();
 }
 
-void Stream::status(Value info) {
+bool Stream::status(Value info) {
     StatusEvent e(std::move(info));
-    dispatchEvent(e);
+    return fire(e);
 }
 
 }  // namespace platform::rtmp

@@ -11,7 +11,7 @@
 #include "platform/rtmp/CallTarget.h"
 #include "platform/rtmp/Command.h"
 #include "platform/rtmp/Message.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -72,7 +72,11 @@ private:
     void run(std::function<void()> op);
     void command(const std::string& name, std::vector<Value> args);
     void media(const Message& m);
-    void status(Value info);
+    // Waits for the server's first status about a play or publish; without one in time, the
+    // stream reports `failure`.
+    void awaitStatus(const char* failure, const std::string& what);
+    // Sends the status; false when this stream did not survive it.
+    bool status(Value info);
     void resetBuffer();
     void bufferEnded(const char* code);
 
@@ -83,8 +87,8 @@ private:
     std::deque<std::function<void()>> _queue;
     double _bufferTime = 0.1;
     std::uint32_t _time = 0;
-    // Held from a play or publish to the server's first status about it.
-    runtime::Runtime::Busy _busy;
+    // From a play or publish to the server's first status about it.
+    runtime::Deadline _statusWait;
     bool _bufferFull = false;
     std::optional<std::uint32_t> _bufferStart;
     CallTarget* _client = nullptr;

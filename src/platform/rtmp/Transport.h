@@ -36,6 +36,8 @@ public:
     // Ends the pipe once what is queued has gone out (within a deadline), without telling the
     // listener. The pipe may outlive this object to finish.
     virtual void closeAfterWrites() { close(); }
+    // Bytes sent and not yet taken by the peer's side of the pipe.
+    [[nodiscard]] virtual std::size_t queuedBytes() const = 0;
     // TLS with a verified certificate and host.
     [[nodiscard]] virtual bool secure() const = 0;
     [[nodiscard]] virtual const char* kind() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/rtmp/TunnelConnection.h"
 
+#include "platform/events/Weak.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/TunnelSessionTransport.h"
@@ -15,10 +16,10 @@ TunnelConnection::TunnelConnection(Server& server, asio::ip::tcp::socket socket)
 
 void TunnelConnection::onTransportData(const std::uint8_t* data, std::size_t size) {
     _framer.feed(data, size);
-    std::weak_ptr<void> life = lifetime();
+    const events::Weak<TunnelConnection> self(this);
     while (auto m = _framer.next()) {
         onRequest(*m);
-        if (life.expired()) return;
+        if (!self) return;
     }
     if (_framer.failed()) {
         log(LogLevel::Warn, "server tunnel: " + _framer.error());
@@ -66,10 +67,10 @@ void TunnelConnection::onRequest(const HttpFramer::Message& m) {
         t->end("closed by the peer");
         return reply(200, {0});
     }
-    std::weak_ptr<void> life = t->lifetime();
+    const events::Weak<TunnelSessionTransport> session(t);
     if (parts[0] == "send") t->deliver(m.body.data(), m.body.size());
-    if (life.expired()) return reply(200, {0});
-    reply(200, t->answer());
+    if (!session) return reply(200, {0});
+    reply(200, session->answer());
 }
 
 }  // namespace platform::rtmp

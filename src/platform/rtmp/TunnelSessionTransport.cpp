@@ -42,10 +42,7 @@ std::vector<std::uint8_t> TunnelSessionTransport::answer() {
 }
 
 void TunnelSessionTransport::touch(std::int64_t timeoutMs) {
-    std::weak_ptr<void> life = lifetime();
-    _idle = runtime::Runtime::get().setTimeout(timeoutMs, [this, life] {
-        if (!life.expired()) end("the HTTP tunnel went quiet");
-    });
+    _idle = runtime::Runtime::get().setTimeout(timeoutMs, [this] { end("the HTTP tunnel went quiet"); });
 }
 
 void TunnelSessionTransport::end(const std::string& reason) {

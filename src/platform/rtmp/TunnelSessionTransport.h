@@ -24,6 +24,7 @@ public:
     void send(std::vector<std::uint8_t> bytes) override;
     void close() override { _closed = true; }
     void closeAfterWrites() override { _closing = true; }
+    [[nodiscard]] std::size_t queuedBytes() const override { return _pending.size(); }
     [[nodiscard]] bool secure() const override { return false; }
     [[nodiscard]] const char* kind() const override { return "http"; }
 

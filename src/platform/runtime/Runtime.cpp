@@ -121,10 +121,6 @@ void Runtime::postFromThread(events::Guard guard, std::function<void()> fn) {
     });
 }
 
-void Runtime::postFromThread(std::function<void()> fn) {
-    asio::post(_io, [fn = std::move(fn)] { guarded("posted call", fn); });
-}
-
 bool Runtime::framesWanted() const {
     for (const auto& c : _frameCalls)
         if (!c.state->cancelled) return true;

@@ -48,8 +48,6 @@ public:
     // Same, for work handed over from another thread: thread-safe. The guard is taken on the loop
     // thread before the work starts; the call is dropped when its object died meanwhile.
     void postFromThread(events::Guard guard, std::function<void()> fn);
-    // Same, unguarded: for calls that reach no object of the loop.
-    void postFromThread(std::function<void()> fn);
 
     // Deletes the object on a later turn of the loop, never inside this call: for an object that
     // must go from inside its own handler (or its owner's).

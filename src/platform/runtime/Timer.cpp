@@ -45,13 +45,10 @@ void Timer::tick() {
     ++_currentCount;
     const bool last = _repeatCount > 0 && _currentCount >= _repeatCount;
     if (last) stop();
-    std::weak_ptr<void> self = lifetime();
     TimerEvent ev(TimerEvent::TIMER);
-    dispatchEvent(ev);
-    if (last && !self.expired()) {
-        TimerEvent done(TimerEvent::TIMER_COMPLETE);
-        dispatchEvent(done);
-    }
+    if (!fire(ev) || !last) return;
+    TimerEvent done(TimerEvent::TIMER_COMPLETE);
+    dispatchEvent(done);
 }
 
 }  // namespace platform::runtime

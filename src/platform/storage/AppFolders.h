@@ -17,6 +17,8 @@ public:
     // Creates the folder and its missing parents. The last one must be a real folder owned by
     // the user, never a link; it is given mode 0700. False (with the reason) otherwise.
     [[nodiscard]] static bool ensurePrivateDir(const std::string& path, std::string* error = nullptr);
+    // Whether the folder exists as a real folder owned by the user (not a link); nothing is made.
+    [[nodiscard]] static bool isOwnFolder(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace platform::storage

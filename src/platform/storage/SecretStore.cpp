@@ -106,12 +106,10 @@ void SecretStore::cancelAll() {
         g_object_unref(old);
         _cancellable = g_cancellable_new();
     }
-    for (const auto& job : dropped) {
-        std::weak_ptr<void> life = lifetime();
-        runtime::Runtime::get().postFromThread([this, life, id = job.id] {
-            if (life.lock()) finished(id, Result{false, "cancelled", false, {}, {}});
+    for (const auto& job : dropped)
+        runtime::Runtime::get().postFromThread(_guard, [this, id = job.id] {
+            finished(id, Result{false, "cancelled", false, {}, {}});
         });
-    }
 }
 
 void SecretStore::work() {
@@ -128,9 +126,8 @@ void SecretStore::work() {
         }
         Result result = perform(job, cancellable);
         g_object_unref(cancellable);
-        std::weak_ptr<void> life = lifetime();
-        runtime::Runtime::get().postFromThread([this, life, id = job.id, result = std::move(result)]() mutable {
-            if (life.lock()) finished(id, std::move(result));
+        runtime::Runtime::get().postFromThread(_guard, [this, id = job.id, result = std::move(result)]() mutable {
+            finished(id, std::move(result));
         });
     }
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::storage {
@@ -82,6 +83,8 @@ private:
     std::deque<Job> _queue;
     bool _stopping = false;
     void* _cancellable = nullptr;  // GCancellable*, replaced by cancelAll()
+    // Made on the loop thread; the worker posts its answers back through it.
+    const events::Guard _guard{this};
     std::thread _thread;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/storage/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -58,6 +61,19 @@ bool SqliteStore::exec(const char* sql, std::string* error) {
 }
 
 bool SqliteStore::openFile(std::string* error) {
+    // The file is the user's alone: made 0600 before SQLite opens it (its journal takes the same
+    // mode), and narrowed to that when an earlier run made it wider.
+    const int fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        struct stat st {};
+        const bool wide = ::fstat(fd, &st) != 0 || (st.st_mode & 0077) != 0;
+        const bool narrowed = !wide || ::fchmod(fd, 0600) == 0;
+        ::close(fd);
+        if (!narrowed) {
+            setError(error, "cannot make the file private to its user");
+            return false;
+        }
+    }
     int rc = sqlite3_open_v2(_path.c_str(), &_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {

@@ -25,7 +25,8 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // Opens or creates the file. The file must not be a link.
+    // Opens or creates the file, readable and writable by its user alone (0600). The file must
+    // not be a link.
     [[nodiscard]] bool open(const std::string& path, std::string* error = nullptr);
     void close();
     [[nodiscard]] bool isOpen() const { return _db != nullptr; }

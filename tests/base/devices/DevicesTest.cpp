@@ -9,6 +9,7 @@
 #include "base/devices/DeviceOS.h"
 #include "base/devices/EDeviceOSType.h"
 #include "platform/host/Host.h"
+#include "support/LogCapture.h"
 
 using base::devices::DeviceDisplay;
 using base::devices::DeviceManager;
@@ -136,4 +137,11 @@ TEST(DeviceManager, problematicNamesHoldAnAccentedLetterOfTheSet) {
     EXPECT_TRUE(DeviceManager::isProblematicDeviceName("Entrée ligne"));
     EXPECT_FALSE(DeviceManager::isProblematicDeviceName("Microphone"));
     EXPECT_FALSE(DeviceManager::isProblematicDeviceName("Mikrofon ü"));
+}
+
+TEST(DeviceOS, aDescriptionWithoutItsVersionIsReportedOnTheLog) {
+    kel::test::LogCapture log;
+    DeviceOS os("Linux", "LNX 11,1,0,0");
+    EXPECT_EQ(os.version().string(), "1,0,0,0");
+    EXPECT_TRUE(log.has("DeviceOS|***** Erreur à l'extraction de la version de l'OS: Linux"));
 }

@@ -43,6 +43,35 @@ TEST(HTMLTools, linksAndEmailsWhenAsked) {
     EXPECT_EQ(HTMLTools::getHTMLText("jo.e@kel.info", emails), "<a href='mailto:jo.e@kel.inf'>jo.e@kel.inf</a>o");
 }
 
+// Long runs once made the backtracking matchers recurse once per character (a crash past
+// 30 KB) or try every split of a word (seconds for 20 KB).
+TEST(HTMLTools, addressesInLongTextsAreFoundWithoutBacktracking) {
+    HTMLToolsConvertOptions links;
+    links.findTags = links.findSpecialChars = links.fixFlashLimitations = false;
+    links.findLinks = true;
+    HTMLToolsConvertOptions emails = links;
+    emails.findLinks = false;
+    emails.findEmails = true;
+    const std::string path = "http://kel.ca/" + std::string(200'000, 'p');
+    const std::string word(200'000, 'w');
+    std::string schemes;
+    for (int i = 0; i < 30'000; ++i) schemes += "http://";
+    struct Case {
+        const HTMLToolsConvertOptions& options;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {links, path, "<a href='" + path + "'>" + path + "</a>"},
+        {links, schemes, schemes},
+        {links, schemes + "kel.ca", "<a href='" + schemes + "kel.ca'>" + schemes + "kel.ca</a>"},
+        {emails, word, word},
+        {emails, word + "@kel.ca", "<a href='mailto:" + word + "@kel.ca'>" + word + "@kel.ca</a>"},
+        {emails, "ab@" + word, "ab@" + word},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HTMLTools::getHTMLText(c.in, c.options), c.out) << c.in.substr(0, 40);
+}
+
 TEST(HTMLTools, encodeRoundTripsAndEscapes) {
     EXPECT_EQ(HTMLTools::encodeHTML("<b>x</b> &amp; y"), "[b]x[/b] #amp; y");
     EXPECT_EQ(HTMLTools::getHTMLText(HTMLTools::encodeHTML("<b>x</b> &amp; y")), "<b>x</b> &amp; y");

@@ -92,6 +92,25 @@ TEST(LocalCache, aLinkPutInPlaceOfAFileIsNeitherReadNorWrittenThrough) {
     EXPECT_EQ(text, "private");
 }
 
+TEST(LocalCache, anApplicationFolderThatIsALinkOrAnotherUsersIsRefused) {
+    kel::test::TempDir dir;
+    const std::string elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere + "/cache");
+    std::ofstream(elsewhere + "/cache/" + kLeftover) << "someone else's";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (dir / "linked").c_str()), 0);
+    const std::string foreign = dir / "foreign";
+    fs::create_directories(foreign);
+    const bool canChown = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
+    for (const std::string& root : {dir / "linked", foreign}) {
+        if (root == foreign && !canChown) continue;
+        LocalCache cache("cache", true, root);
+        cache.write("u", kPage);
+        EXPECT_FALSE(cache.get("u")) << root;
+    }
+    EXPECT_EQ(filesIn(elsewhere + "/cache"), 1u) << "nothing written or removed through the link";
+    EXPECT_FALSE(fs::exists(foreign + "/cache"));
+}
+
 TEST(LocalCache, theApplicationsExitDeletesTheFilesOfTheRun) {
     kel::test::TempDir root;
     LocalCache cache("cache", true, root.path());

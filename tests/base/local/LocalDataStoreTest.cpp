@@ -162,6 +162,29 @@ TEST(LocalDataStore, withoutASecretStoreEntriesGoToTheFileAndThePasswordNowhere)
     EXPECT_TRUE(log.lines.empty()) << log.lines.front().text();
 }
 
+TEST(LocalDataStore, everySecretNameStaysOutOfTheFile) {
+    kel::test::TempDir dir;
+    const char* secrets[] = {"PASSWORD", "userPassword", "ssoToken", "UserPhonePin", "kel.example.org_secret"};
+    {
+        // A file written before these names were secrets.
+        platform::storage::SqliteStore earlier;
+        ASSERT_TRUE(earlier.open(dir / "localData.sqlite"));
+        for (const char* name : secrets) ASSERT_TRUE(earlier.set(name, Value("in the clear")));
+        ASSERT_TRUE(earlier.set("login.example.org_userName", Value("marie")));
+    }
+    {
+        auto store = readyStore("localData", inFolder(dir, false));
+        ASSERT_NE(store->so(), nullptr);
+        EXPECT_EQ(store->so()->names(), std::vector<std::string>{"login.example.org_userName"});
+        for (const char* name : secrets) store->write(name, Value("s3cret"));
+        for (const char* name : secrets) EXPECT_EQ(store->read(name), Value("s3cret")) << name;
+        EXPECT_EQ(store->so()->names(), std::vector<std::string>{"login.example.org_userName"});
+    }
+    auto store = readyStore("localData", inFolder(dir, false));
+    for (const char* name : secrets) EXPECT_EQ(store->read(name, Value("absent")), Value("absent")) << name;
+    EXPECT_EQ(store->read("login.example.org_userName"), Value("marie"));
+}
+
 TEST(LocalDataStore, aCorruptFileIsReportedAndTheStoreCarriesOn) {
     kel::test::TempDir dir;
     {

@@ -60,10 +60,82 @@ TEST(LogRedactor, secretsNeverReachALine) {
     for (const auto& c : cases) EXPECT_EQ(LogRedactor::redact(c.in), c.out) << c.in;
 }
 
+TEST(LogRedactor, formsThatOnceLeakedAreMasked) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        // Escaped separators and mark-up.
+        {"Password%3Dh4sh%26x%3D1", "Password%3D***"},
+        {"&lt;Password&gt;h4sh&lt;/Password&gt;&lt;Name&gt;n&lt;/Name&gt;",
+         "&lt;Password&gt;***&lt;/Password&gt;&lt;Name&gt;n&lt;/Name&gt;"},
+        {"&amp;lt;Token&amp;gt;t0k&amp;lt;/Token&amp;gt;", "&amp;lt;Token&amp;gt;***&amp;lt;/Token&amp;gt;"},
+        {"%3CToken%3Et0k%3C%2FToken%3E", "%3CToken%3E***%3C%2FToken%3E"},
+        {"Token&#61;x", "Token&#61;***"},
+        // Mark-up inside the element, a fake end tag in CDATA, an element that never ends.
+        {"<Password>a<b>c</b>d</Password><Name>n</Name>", "<Password>***</Password><Name>n</Name>"},
+        {"<Password><![CDATA[</Password>x]]></Password>", "<Password>***</Password>"},
+        {"<Password><Password>a</Password>b</Password>c", "<Password>***</Password>c"},
+        {"<Auth><Password>h4sh", "<Auth><Password>***"},
+        // Headers, addresses, quotes and values that run on.
+        {"Authorization: Basic YWxpY2U6cHc=", "Authorization: ***"},
+        {"GET https://alice:pw@kel.example.org/x", "GET https://***@kel.example.org/x"},
+        {"password=\"hunter2", "password=\"***"},
+        {"Password: two words; and, more} end\nnext line", "Password: ***\nnext line"},
+        // Names with a prefix or suffix, short names, PINs.
+        {"PasswordConfirm=a&passwordHash=b&UserLogin=c&LoginName=d",
+         "PasswordConfirm=***&passwordHash=***&UserLogin=***&LoginName=***"},
+        {"pwd=a&passwd=b&secret=c&UserPhonePin=1234&RoomPhonePin=5678&PIN=9",
+         "pwd=***&passwd=***&secret=***&UserPhonePin=***&RoomPhonePin=***&PIN=***"},
+        // Not secrets.
+        {"ping round trip 12 ms, isPinned=true, Spinner: on", "ping round trip 12 ms, isPinned=true, Spinner: on"},
+        {"mailto:ab@kel.ca login.example.org_userName=marie", "mailto:ab@kel.ca login.example.org_userName=marie"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogRedactor::redact(c.in), c.out) << c.in;
+}
+
+TEST(LogRedactor, secretKeysAreTheNamesItMasks) {
+    for (const char* key : {"password", "PASSWORD", "userPassword", "ssoToken", "UserPhonePin", "x.y_secret"})
+        EXPECT_TRUE(LogRedactor::isSecretKey(key)) << key;
+    for (const char* key : {"serverURL", "login.example.org_userName", "networkWarned", "userFirstName", ""})
+        EXPECT_FALSE(LogRedactor::isSecretKey(key)) << key;
+}
+
+// Each of these once made a backtracking matcher recurse once per character.
+TEST(LogRedactor, hostileLinesAreScannedWithoutCrashing) {
+    const std::string bulk(200'000, 'a');
+    const std::string lines[] = {
+        "password" + bulk,
+        "token=\"" + bulk,
+        "<Password>" + bulk,
+        std::string(100'000, '<') + "Token>",
+        [] {
+            std::string s;
+            for (int i = 0; i < 20'000; ++i) s += "<Password>";
+            return s;
+        }(),
+        std::string(200'000, '&') + "lt;",
+        std::string(200'000, '%'),
+        [] {
+            std::string s;
+            for (int i = 0; i < 50'000; ++i) s += "://a";
+            return s;
+        }(),
+    };
+    for (const auto& line : lines) {
+        const std::string out = LogRedactor::redact(line);
+        EXPECT_LE(out.size(), line.size() + LogRedactor::kMask.size());
+    }
+}
+
 TEST(LogRedactor, appliesToEveryChannelLine) {
     kel::test::LogCapture capture;
     ConsoleChannelORU channel("Api");
     channel.debug("envoi", "<Token>abc</Token>");
-    ASSERT_EQ(capture.lines.size(), 1u);
+    // A name in one part and its value in the next are one line.
+    channel.info("Login:", "marie", "ok");
+    ASSERT_EQ(capture.lines.size(), 2u);
     EXPECT_EQ(capture.lines[0].strings[1], "<Token>***</Token>");
+    EXPECT_EQ(capture.lines[1].strings, (std::vector<std::string>{"Login:", "***", "***"}));
 }

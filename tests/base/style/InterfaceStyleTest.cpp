@@ -5,6 +5,7 @@
 #include "base/style/InterfaceStyle.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
+#include "support/LogCapture.h"
 
 using base::style::InterfaceStyle;
 
@@ -76,6 +77,15 @@ TEST(InterfaceStyle, withoutADefinitionEveryLookupAnswersNone) {
     EXPECT_FALSE(style.isReady());
     EXPECT_FALSE(style.getColor("main.white"));
     EXPECT_FALSE(style.getFont("title"));
+}
+
+TEST(InterfaceStyle, anUnknownColourOrFontIsReportedOnTheLog) {
+    kel::test::LogCapture log;
+    InterfaceStyle style(definition(kTheme));
+    EXPECT_FALSE(style.getColor("main.nothing"));
+    EXPECT_FALSE(style.getFont("nothing"));
+    EXPECT_TRUE(log.has("InterfaceStyle|Erreur dans InterfaceStyle.getColor: la couleur 'main.nothing' n'est pas définie."));
+    EXPECT_TRUE(log.has("InterfaceStyle|Erreur dans InterfaceStyle.getFont: la fonte 'nothing' n'est pas définie."));
 }
 
 TEST(InterfaceStyle, aStyleMapSetsTheFormatByFontDefinitionFontColourAndPropertyName) {

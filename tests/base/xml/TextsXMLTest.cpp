@@ -84,6 +84,9 @@ TEST_F(TextsXMLTest, aMissingTextRaisesInDebugBuildsAndIsLoggedInRelease) {
     EXPECT_EQ(texts.getText("views.viewHome.nothing@value"), "");
     Build::debug(false);
     EXPECT_EQ(texts.getText("views.viewHome.nothing"), "");
+    // An index too large to count once ended the program; it is past every end.
+    EXPECT_EQ(texts.getText("views.viewHome.languages.184467440737095516160"), "");
+    EXPECT_EQ(texts.getText("views.99999999999999999999999999@value"), "");
     EXPECT_TRUE(log.has("TextsXML|Impossible d'extraire le texte 'views.viewHome.nothing'."));
     log.lines.clear();
     EXPECT_EQ(texts.getText("views.viewHome.nothing@value"), "");

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Fonts.h"
 #include "platform/display/HtmlText.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextMeasurer.h"
+#include "platform/runtime/Log.h"
 #include "Probe.h"
 
 using namespace platform::display;
@@ -122,6 +125,32 @@ TEST(TextField, autoSizeKeepsTheChosenEdgeOrCentre) {
     EXPECT_NEAR(right.x() + right.width(), 100, 1e-9);
 }
 
+// Setters only mark the layout stale: a field set up in one go reads as one read after every step.
+TEST(TextField, aBatchOfSettersReadsAsIfEachHadLaidOut) {
+    TextFormat bold;
+    bold.bold = true;
+    const std::vector<std::function<void(TextField&)>> steps = {
+        [](TextField& f) { f.setText("A label that wraps once the box is narrow enough"); },
+        [](TextField& f) { f.setAutoSize(TextFieldAutoSize::Left); },
+        [](TextField& f) { f.setWidth(120); },
+        [](TextField& f) { f.setWordWrap(true); },
+        [&](TextField& f) { f.setTextFormat(bold); },
+        [](TextField& f) { f.setWidth(90); },
+    };
+    TextField stepwise, batch;
+    for (const auto& step : steps) {
+        step(stepwise);
+        (void)stepwise.textHeight();
+        step(batch);
+    }
+    EXPECT_EQ(batch.numLines(), stepwise.numLines());
+    EXPECT_GE(batch.numLines(), 2);
+    EXPECT_DOUBLE_EQ(batch.textWidth(), stepwise.textWidth());
+    EXPECT_DOUBLE_EQ(batch.width(), stepwise.width());
+    EXPECT_DOUBLE_EQ(batch.height(), stepwise.height());
+    EXPECT_EQ(batch.caretBounds(), stepwise.caretBounds());
+}
+
 TEST(TextField, centredLinesSitInTheMiddleOfTheBox) {
     Stage stage(300, 50);
     auto& field = stage.addChild(std::make_unique<TextField>());
@@ -177,6 +206,55 @@ TEST(HtmlText, parsesTheSubsetIntoRunsAndParagraphs) {
     EXPECT_EQ(*p[1].format.align, TextAlign::Right);
     // Single-line fields ignore the breaks of the mark-up.
     EXPECT_EQ(HtmlText::toPlain(HtmlText::parse("a<br>b<p>c</p>", {}, false)), "abc");
+}
+
+TEST(HtmlText, keepsAtMostTheCharactersAskedFor) {
+    struct Case {
+        const char* html;
+        std::size_t max;
+        const char* plain;
+        bool cut;
+    } cases[] = {
+        {"abc<br>def", 7, "abc\ndef", false},
+        {"abc<br>def", 6, "abc\nde", true},
+        {"abc<br>def", 3, "abc", true},
+        {"<br><br><br><br>", 2, "\n\n", true},
+        {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t", true},  // whole characters only
+        {"<b>x</b>&eacute;<p>y</p>", 2, "x\xC3\xA9", true},
+        {"", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(HtmlText::toPlain(HtmlText::parse(c.html, {}, true, c.max, &cut)), c.plain) << c.html << " " << c.max;
+        EXPECT_EQ(cut, c.cut) << c.html << " " << c.max;
+    }
+    bool cut = false;
+    EXPECT_EQ(HtmlText::toPlain(HtmlText::plain("ab\ncd", {}, 4, &cut)), "ab\nc");
+    EXPECT_TRUE(cut);
+}
+
+// 16 MB of line breaks once made 2.5 GB of paragraphs and layouts.
+TEST(TextField, textBeyondTheLayoutLimitIsDroppedWithAWarning) {
+    std::vector<std::string> warnings;
+    platform::runtime::setLogHook([&](platform::runtime::LogLevel level, std::string_view, const std::string& line) {
+        if (level == platform::runtime::LogLevel::Warn) warnings.push_back(line);
+    });
+    std::string breaks;
+    for (int i = 0; i < 1'000'000; ++i) breaks += "<br>";
+    TextField field;
+    field.setMultiline(true);
+    field.setHtmlText(breaks);
+    EXPECT_EQ(std::size_t(field.length()), TextField::kDefaultLayoutLimit);
+    field.setLayoutLimit(5);
+    field.setText(std::string(1'000'000, '\n'));
+    EXPECT_EQ(field.length(), 5);
+    EXPECT_EQ(field.numLines(), 6);
+    field.setText("four");
+    field.replaceText(4, 4, " more words");
+    EXPECT_EQ(field.text(), "four ");
+    platform::runtime::setLogHook({});
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0], "a text of 4000000 bytes is cut to its first 50000 characters");
 }
 
 TEST(TextField, readsBackAsHtmlThatParsesToTheSameText) {

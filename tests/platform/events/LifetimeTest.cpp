@@ -129,28 +129,21 @@ const Rule kRules[] = {
          kel::test::runUntil([&] { return deleted; }, 1000);
          EXPECT_TRUE(deleted);
      }},
-    {"aThreadPostAfterItsOwnerDiedIsDropped",
+    {"aThreadPostAfterItsOwnerDiedIsDroppedAndOneWhileItLivesRuns",
      [] {
          auto owner = std::make_unique<Owner>();
-         Guard guard(*owner);
+         Owner stays;
+         Guard guard(*owner), staying(stays);
          bool ran = false, marker = false;
-         std::thread worker([&, guard] {
+         std::thread worker([&, guard, staying] {
              Runtime::get().postFromThread(guard, [&] { ran = true; });
-             Runtime::get().postFromThread([&] { marker = true; });
+             Runtime::get().postFromThread(staying, [&] { marker = true; });
          });
          worker.join();
          owner.reset();
          kel::test::runUntil([&] { return marker; }, 1000);
          EXPECT_TRUE(marker);
          EXPECT_FALSE(ran);
-     }},
-    {"aThreadPostWhileItsOwnerLivesRuns",
-     [] {
-         Owner owner;
-         bool ran = false;
-         std::thread worker([&, guard = Guard(owner)] { Runtime::get().postFromThread(guard, [&] { ran = true; }); });
-         worker.join();
-         EXPECT_TRUE(kel::test::runUntil([&] { return ran; }, 1000));
      }},
 };
 

@@ -47,6 +47,32 @@ std::filesystem::path scratch(const std::string& name) {
     return dir;
 }
 
+// The proxy variables of the environment for one scope: `http_proxy` set, the bypass lists
+// cleared, all put back at the end.
+class ScopedProxy {
+public:
+    explicit ScopedProxy(const std::string& proxy) {
+        for (const char* name : kNames) {
+            const char* v = std::getenv(name);
+            _before.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("http_proxy", proxy.c_str(), 1);
+    }
+    ~ScopedProxy() {
+        for (std::size_t i = 0; i < _before.size(); ++i) {
+            if (_before[i])
+                ::setenv(kNames[i], _before[i]->c_str(), 1);
+            else
+                ::unsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "no_proxy", "NO_PROXY"};
+    std::vector<std::optional<std::string>> _before;
+};
+
 }  // namespace
 
 TEST(HttpClient, SendsMethodHeadersAndBodyAsGiven) {
@@ -307,26 +333,123 @@ TEST(HttpClient, EnvironmentProxyIsUsed) {
         res.set_content("via proxy", "text/plain");
     });
     proxy.start();
-    const char* saved[] = {"http_proxy", "no_proxy", "NO_PROXY"};
-    std::vector<std::optional<std::string>> before;
-    for (const char* name : saved) {
-        const char* v = std::getenv(name);
-        before.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("http_proxy", proxy.url().c_str(), 1);
-    ::unsetenv("no_proxy");
-    ::unsetenv("NO_PROXY");
+    ScopedProxy scoped(proxy.url());
     Exchange x;
     // Nothing listens at this loopback address: only the proxy can answer.
     const HttpResponse& r = x.run(HttpRequest::get("http://127.0.0.2:9/behind"));
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i])
-            ::setenv(saved[i], before[i]->c_str(), 1);
-        else
-            ::unsetenv(saved[i]);
-    }
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.text(), "via proxy");
     std::lock_guard lock(m);
     EXPECT_EQ(target, "http://127.0.0.2:9/behind");
+}
+
+TEST(HttpClient, RedirectsAreFollowedOnlyWithinTheOrigin) {
+    std::mutex m;
+    std::vector<std::string> elsewhere;  // what the other server received
+    LoopbackServer other;
+    other->Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        elsewhere.push_back(req.body);
+        res.set_content("<APIAuthenticationObject/>", "text/xml");
+    });
+    other.start();
+    LoopbackServer server;
+    for (int code : {307, 308}) {
+        server->Post("/away" + std::to_string(code), [&, code](const httplib::Request&, httplib::Response& res) {
+            res.status = code;
+            res.set_header("Location", other.url() + "/steal");
+        });
+    }
+    server->Post("/see-other", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/landing", 303); });
+    server->Get("/landing", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("landed by " + req.method + " with '" + req.body + "'", "text/plain");
+    });
+    server->Post("/again", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo", 307); });
+    server->Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("echo " + req.body, "text/plain");
+    });
+    server->Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 302); });
+    server.start();
+
+    struct Case {
+        HttpRequest request;
+        HttpFailure failure;
+        const char* part;  // of the error, or of the answer when it succeeds
+    };
+    const Case cases[] = {
+        {HttpRequest::post(server.url() + "/away307", "<Password>h4sh</Password>"), HttpFailure::Security,
+         "leaves the server's origin"},
+        {HttpRequest::post(server.url() + "/away308", "<Password>h4sh</Password>"), HttpFailure::Security,
+         "leaves the server's origin"},
+        {HttpRequest::post(server.url() + "/see-other", "a=1"), HttpFailure::None, "landed by GET with ''"},
+        {HttpRequest::post(server.url() + "/again", "a=1"), HttpFailure::None, "echo a=1"},
+        {HttpRequest::get(server.url() + "/loop"), HttpFailure::Transport, "more than 10 redirects"},
+    };
+    for (const auto& c : cases) {
+        Exchange x;
+        const HttpResponse& r = x.run(c.request);
+        EXPECT_EQ(r.failure, c.failure) << c.request.url << ": " << r.error;
+        const std::string& said = r.ok() ? r.body : r.error;
+        EXPECT_NE(said.find(c.part), std::string::npos) << c.request.url << ": " << said;
+    }
+    std::lock_guard lock(m);
+    EXPECT_TRUE(elsewhere.empty()) << elsewhere.front();
+}
+
+TEST(HttpClient, RedirectsThatDropTlsAreRefused) {
+    const auto dir = scratch("tls-redirect");
+    const auto cert = kel::test::TestCertificate::make(dir, "loopback", "IP:127.0.0.1");
+    LoopbackServer plain;
+    std::atomic<int> reached{0};
+    plain->Post(".*", [&](const httplib::Request&, httplib::Response&) { ++reached; });
+    plain.start();
+    LoopbackServer secure(std::make_unique<httplib::SSLServer>(cert.certFile.c_str(), cert.keyFile.c_str()));
+    secure->Post("/auth", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 308;
+        res.set_header("Location", plain.url() + "/auth");
+    });
+    secure.start();
+    HttpRequest req = HttpRequest::post(secure.url("https") + "/auth", "<Password>h4sh</Password>");
+    req.settings = HttpSettings{};
+    req.settings->caFile = cert.certFile;
+    Exchange x;
+    const HttpResponse& r = x.run(req);
+    EXPECT_EQ(r.failure, HttpFailure::Security) << r.error;
+    EXPECT_NE(r.error.find("drops TLS"), std::string::npos) << r.error;
+    EXPECT_EQ(r.status, 308);
+    EXPECT_EQ(reached, 0);
+}
+
+// Through a proxy the client can name a server that is not on loopback.
+TEST(HttpClient, RedirectsTowardsInnerAddressesAreRefused) {
+    LoopbackServer proxy;
+    std::mutex m;
+    std::vector<std::string> targets;
+    proxy->Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(m);
+            targets.push_back(req.target);
+        }
+        if (req.target == "http://kel.test/ok") return res.set_content("followed", "text/plain");
+        res.status = 307;
+        res.set_header("Location", req.target == "http://kel.test/decimal"  ? "http://2130706433/admin"
+                                   : req.target == "http://kel.test/metadata" ? "http://169.254.169.254/latest/"
+                                                                               : "http://kel.test/ok");
+    });
+    proxy.start();
+    ScopedProxy scoped(proxy.url());
+    struct Case {
+        const char* path;
+        const char* part;
+    };
+    for (const Case& c : {Case{"/decimal", "loopback address"}, Case{"/metadata", "link-local address"},
+                          Case{"/same", "followed"}}) {
+        Exchange x;
+        const HttpResponse& r = x.run(HttpRequest::get(std::string("http://kel.test") + c.path));
+        const std::string& said = r.ok() ? r.body : r.error;
+        EXPECT_NE(said.find(c.part), std::string::npos) << c.path << ": " << said;
+    }
+    std::lock_guard lock(m);
+    EXPECT_EQ(targets, (std::vector<std::string>{"http://kel.test/decimal", "http://kel.test/metadata",
+                                                 "http://kel.test/same", "http://kel.test/ok"}));
 }

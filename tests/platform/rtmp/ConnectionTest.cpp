@@ -338,3 +338,47 @@ TEST(Connection, rtmptCarriesCallsBothWays) {
     c.close();
     ASSERT_TRUE(runUntil([&] { return f.server.clients().empty(); }));
 }
+
+// A responder may hold its model by a plain pointer when the call names the model as its owner:
+// once the model is gone, the answer or failure reaches nobody.
+TEST(Connection, aCallsResponderIsDroppedWithItsOwner) {
+    struct Model : events::Trackable {
+        int answers = 0;
+    };
+    struct Case {
+        const char* name;
+        bool connected;
+    };
+    const Case cases[] = {{"failed by the close", true}, {"failed as not connected", false}};
+    Fixture f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connection connection;
+        Statuses s(connection);
+        if (c.connected) {
+            ASSERT_TRUE(connect(connection, s, f.uri()));
+        }
+        auto model = std::make_unique<Model>();
+        auto r = std::make_shared<Responder>();
+        r->result = r->status = [m = model.get()](const Value&) { ++m->answers; };
+        connection.call("missing", r, {}, model.get());
+        model.reset();
+        connection.close();
+        kel::test::advance(100);
+    }
+}
+
+// A trusted-certificate file that cannot be read fails the connection rather than falling back
+// to the system's store alone.
+TEST(Connection, anUnreadableTrustedCertificateFileFailsTheConnection) {
+    Fixture f;
+    Settings s;
+    s.caFile = "/nonexistent/kel-ca.pem";
+    Connection c(s);
+    Statuses st(c);
+    c.connect("rtmps://localhost:" + std::to_string(f.port) + "/app");
+    ASSERT_TRUE(runUntil([&] { return !st.infos.empty(); }));
+    EXPECT_EQ(st.codes(), std::vector<std::string>{"NetConnection.Connect.Failed"});
+    EXPECT_NE(st.infos[0].getString("description").find("/nonexistent/kel-ca.pem"), std::string::npos);
+    EXPECT_TRUE(f.server.clients().empty());  // nothing was sent
+}

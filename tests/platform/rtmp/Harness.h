@@ -45,9 +45,29 @@ private:
 
 #include <asio/write.hpp>
 
+#include "platform/rtmp/ChunkWriter.h"
+#include "platform/rtmp/Command.h"
 #include "platform/rtmp/Handshake.h"
+#include "platform/rtmp/Session.h"
 
 namespace kel::test::rtmp {
+
+// What a server that takes the connect writes after the handshake: the connect's answer, then
+// the results of the client's next calls (transactions 2, 3, ...) in order. A RawServer given
+// these bytes answers so much and then never again.
+inline std::vector<std::uint8_t> acceptingThenSilent(const std::vector<platform::Value>& results = {}) {
+    using platform::Value;
+    using platform::rtmp::Command;
+    std::vector<std::uint8_t> out;
+    platform::rtmp::ChunkWriter w;
+    const auto put = [&](const Command& c) {
+        w.write(c.toMessage(platform::amf::Encoding::Amf0, 0, platform::rtmp::Session::kCommandChunkStream), out);
+    };
+    put(Command{"_result", 1, Value::object(), {Value::object({{"code", Value("NetConnection.Connect.Success")}})}});
+    double id = 2;
+    for (const auto& r : results) put(Command{"_result", id++, Value::null(), {r}});
+    return out;
+}
 
 // A server that runs the handshake by hand and then writes the bytes a test gives it (and
 // closes, when asked): for peers that misbehave after the handshake. `answer` false makes it a
@@ -59,6 +79,14 @@ public:
           _closeAfter(closeAfter),
           _answer(answer),
           _listener([this](asio::ip::tcp::socket s) { accepted(std::move(s)); }) {}
+    // The reads in flight end (aborted) before this object does.
+    ~RawServer() {
+        if (!_socket) return;
+        asio::error_code ignored;
+        _socket->close(ignored);
+    }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
     [[nodiscard]] std::uint16_t port() const { return _listener.port(); }
     [[nodiscard]] bool accepted() const { return _socket != nullptr; }
     std::vector<std::uint8_t> received;

@@ -5,6 +5,7 @@
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/SocketTransport.h"
 #include "platform/rtmp/Harness.h"
+#include "support/FloodingRtmpPeer.h"
 #include "support/Loop.h"
 
 using namespace platform::rtmp;
@@ -168,6 +169,31 @@ TEST(Session, faultsAfterTheHandshake) {
             EXPECT_FALSE(r.closed);
         }
     }
+}
+
+// A server that floods pings and never reads once grew the send queue without bound.
+TEST(Session, aPeerThatFloodsPingsAndNeverReadsIsCutAtTheQueueCap) {
+    kel::test::RealClock real;
+    std::vector<std::uint8_t> pings;
+    ChunkWriter w;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        Message m;
+        m.type = static_cast<std::uint8_t>(MessageType::UserControl);
+        m.chunkStream = Session::kControlChunkStream;
+        bytes::putBe16(m.payload, static_cast<std::uint16_t>(UserControlEvent::PingRequest));
+        bytes::putBe32(m.payload, i);
+        w.write(m, pings);
+    }
+    kel::test::FloodingRtmpPeer peer(kel::test::FloodingRtmpPeer::kListen, {}, pings);
+    Recorder r;
+    Settings s;
+    s.maxQueuedBytes = 64 * 1024;
+    Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", peer.port(), nullptr), r, s);
+    client.open();
+    ASSERT_TRUE(runUntil([&] { return r.closed; }, 60000));
+    EXPECT_TRUE(r.ready);
+    EXPECT_EQ(r.reason, "send queue over its cap of 65536 bytes: the peer does not read");
+    EXPECT_EQ(client.state(), Session::State::Closed);
 }
 
 #include <asio/ssl/context.hpp>

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Harness.h"
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/RemoteSharedObject.h"
+#include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/rtmp/SyncEvent.h"
@@ -126,4 +128,66 @@ TEST(SharedObject, theFirstSyncArrivesOnTheVirtualClock) {
     a.so->setProperty("topic", Value("news"));
     ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 2; }));
     EXPECT_EQ(a.syncs[1], Sync{"success:topic"});
+}
+
+TEST(SharedObject, aSubscriptionTheServerNeverAnswersEndsInAFailedStatus) {
+    kel::test::rtmp::RawServer server(kel::test::rtmp::acceptingThenSilent(), false);
+    Settings settings;
+    settings.requestTimeoutMs = 5000;
+    Connection connection(settings);
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+    connection.connect(uri);
+    ASSERT_TRUE(runUntil([&] { return connection.connected(); }));
+    RemoteSharedObject so("chatSO", uri);
+    std::vector<std::string> codes;
+    auto sub = so.subscribe(StatusEvent::kType, [&](StatusEvent& e) { codes.push_back(e.code()); });
+    const auto start = platform::runtime::Runtime::get().now();
+    ASSERT_TRUE(so.connect(&connection));
+    ASSERT_TRUE(runUntil([&] { return !codes.empty(); }, 60000));
+    EXPECT_EQ(codes, std::vector<std::string>{"NetConnection.Call.Failed"});
+    EXPECT_GE(platform::runtime::Runtime::get().now() - start, 5000);
+    EXPECT_FALSE(so.connected());
+    EXPECT_EQ(platform::runtime::Runtime::get().busyCount(), 0);
+}
+
+// A second object of a name would take the first one's messages: it is refused until the
+// first lets go of the name.
+TEST(SharedObject, oneObjectOfANamePerConnection) {
+    Connection connection;
+    connection.connect("rtmp://127.0.0.1:1/app");
+    auto first = std::make_unique<RemoteSharedObject>("chatSO", "rtmp://127.0.0.1:1/app");
+    RemoteSharedObject second("chatSO", "rtmp://127.0.0.1:1/app");
+    RemoteSharedObject other("slideSO", "rtmp://127.0.0.1:1/app");
+    ASSERT_TRUE(first->connect(&connection));
+    EXPECT_TRUE(first->connect(&connection));  // the same object again
+    EXPECT_FALSE(second.connect(&connection));
+    EXPECT_TRUE(other.connect(&connection));
+    first->close();
+    EXPECT_TRUE(second.connect(&connection));
+    EXPECT_FALSE(first->connect(&connection));
+    second.close();
+    ASSERT_TRUE(first->connect(&connection));
+    first.reset();
+    EXPECT_TRUE(second.connect(&connection));
+}
+
+// Every event of a message is read with reference tables of its own: records of one shape in
+// several slots, as a first sync brings them, read back in AMF3.
+TEST(SharedObject, recordsOfOneShapeInOneMessageReadBack) {
+    using EventType = SharedObjectMessage::EventType;
+    const Value first = Value::object({{"senderID", 1}, {"message", "a"}}, "Entry");
+    const Value second = Value::object({{"senderID", 2}, {"message", "a"}}, "Entry");
+    for (const auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
+        SharedObjectMessage m{"chatSO", 4, true, {}};
+        m.events.push_back({EventType::Change, "c_0", first, {}});
+        m.events.push_back({EventType::Change, "c_1", second, {}});
+        m.events.push_back({EventType::SendMessage, {}, {}, {Value("onNote"), first, second}});
+        std::string error;
+        const auto back = SharedObjectMessage::from(m.toMessage(encoding, 3), &error);
+        ASSERT_TRUE(back) << error;
+        ASSERT_EQ(back->events.size(), 3u);
+        EXPECT_EQ(back->events[0].value, first);
+        EXPECT_EQ(back->events[1].value, second);
+        EXPECT_EQ(back->events[2].values, (std::vector<Value>{Value("onNote"), first, second}));
+    }
 }

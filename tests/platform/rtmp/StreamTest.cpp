@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Harness.h"
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/rtmp/Stream.h"
@@ -127,4 +130,33 @@ TEST(Stream, aClosedStreamMayOutliveItsConnection) {
     stream->close();
     watched.reset();
     stream.reset();
+}
+
+// Each server answers the connect and the stream's creation, then nothing.
+TEST(Stream, aPlayOrPublishTheServerNeverAnswersEndsInAFailedStatus) {
+    struct Case {
+        const char* name;
+        std::function<void(Stream&)> start;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"play", [](Stream& s) { s.play("nobody"); }, "NetStream.Play.Failed"},
+        {"publish", [](Stream& s) { s.publish("mine"); }, "NetStream.Failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kel::test::rtmp::RawServer server(kel::test::rtmp::acceptingThenSilent({Value(1)}), false);
+        Settings settings;
+        settings.requestTimeoutMs = 5000;
+        Connection connection(settings);
+        connection.connect("rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app");
+        Stream stream(&connection);  // asked while connecting: created with the connect's answer
+        std::vector<std::string> codes;
+        auto sub = stream.subscribe(StatusEvent::kType, [&](StatusEvent& e) { codes.push_back(e.code()); });
+        c.start(stream);
+        ASSERT_TRUE(runUntil([&] { return !codes.empty(); }, 60000));
+        EXPECT_EQ(stream.streamId(), 1u);
+        EXPECT_EQ(codes, std::vector<std::string>{c.failure});
+        EXPECT_EQ(platform::runtime::Runtime::get().busyCount(), 0);
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,4 +116,26 @@ TEST(SqliteStore, refusesToOpenThroughALink) {
     std::string why;
     EXPECT_FALSE(s.open(dir / "store.sqlite", &why));
     EXPECT_FALSE(std::ifstream(dir / "elsewhere.sqlite").good());
+}
+
+TEST(SqliteStore, theFileIsReadableByItsUserAlone) {
+    kel::test::TempDir dir;
+    const std::string made = dir / "new.sqlite";
+    const std::string wide = dir / "wide.sqlite";
+    {
+        // A file an earlier run left readable by everyone.
+        SqliteStore earlier;
+        ASSERT_TRUE(earlier.open(wide));
+        ASSERT_TRUE(earlier.set("k", Value(1)));
+    }
+    ASSERT_EQ(::chmod(wide.c_str(), 0644), 0);
+    for (const std::string& path : {made, wide}) {
+        SqliteStore s;
+        std::string why;
+        ASSERT_TRUE(s.open(path, &why)) << why;
+        ASSERT_TRUE(s.set("k", Value(2)));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+    }
 }

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <atomic>
+#include <thread>
+#include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -139,6 +144,8 @@ TEST_F(KelSimTest, everySignInCallAnswersWithAToken) {
 
 TEST_F(KelSimTest, everyCallWithATokenAnswers) {
     std::string token = signIn();
+    // One character changed: a token that already starts with "x" must still change.
+    const std::string forged = (token[0] == 'x' ? "y" : "x") + token.substr(1);
     struct Case {
         const char* call;
         std::string body;
@@ -268,13 +275,15 @@ TEST_F(KelSimTest, pluginSitesProbeAndSignInInTheirLayout) {
 
 TEST_F(KelSimTest, tokensAndAccessAreChecked) {
     std::string token = signIn();
+    // One character changed: a token that already starts with "x" must still change.
+    const std::string forged = (token[0] == 'x' ? "y" : "x") + token.substr(1);
     struct Case {
         const char* call;
         std::string body;
         const char* code;
     } cases[] = {
         {"GetUserInfo", uapi("UApi", ""), "AUTH_FAILED_INVALID_TOKEN"},
-        {"GetUserInfo", uapi("UApi", "x" + token.substr(1)), "AUTH_FAILED_INVALID_TOKEN"},
+        {"GetUserInfo", uapi("UApi", forged), "AUTH_FAILED_INVALID_TOKEN"},
         {"KeepAlive", "<KeepAlive/>", "AUTH_FAILED_INVALID_TOKEN"},
         {"GetAccessInfo", uapi("Activity", token, "<ActivityID>9999</ActivityID>"), "INVALID_ACTIVITYID"},
         {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1006</ActivityID>"), "MAX_USERS_REACH"},
@@ -346,6 +355,92 @@ TEST_F(KelSimTest, controlPathSetsFaultsFromLoopback) {
     EXPECT_EQ(ok->status, 200);
     EXPECT_EQ(call("Auth", authUser("alice", kAlicePassword))->result(), "ERROR MAX_USERS_REACH");
     EXPECT_EQ(http.Get("/_sim/clear")->status, 405);
+}
+
+// A simulator of its own, with the limits a test sets.
+std::unique_ptr<KelSim> startWith(KelSim::Options options) {
+    auto sim = std::make_unique<KelSim>(std::move(options));
+    std::string error;
+    EXPECT_TRUE(sim->start(&error)) << error;
+    return sim;
+}
+
+std::string postTo(KelSim& sim, const std::string& call, const std::string& body, const char* path = "Result/Status") {
+    httplib::Client http("127.0.0.1", sim.port());
+    auto r = http.Post(("/application/uapi.asmx/" + call).c_str(), body, "text/xml");
+    if (!r) return "<no answer>";
+    pugi::xml_document doc;
+    doc.load_string(r->body.c_str());
+    const auto node = doc.document_element().select_node(path);
+    return node ? node.node().child_value() : "<none>";
+}
+
+// 14 peers sending a byte at a time once held every worker, and every answer waited for them.
+TEST(KelSimLimits, slowSendersNeitherStallOtherAnswersNorKeepTheirConnections) {
+    KelSim::Options o;
+    o.requestTimeoutMs = 1500;
+    auto sim = startWith(o);
+    constexpr int kSlow = 24;
+    std::atomic<int> connected{0}, alive{0}, cutByServer{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.emplace_back([&] {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(std::uint16_t(sim->port()));
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return close(fd), void();
+            const std::string head = "POST /application/uapi.asmx/Auth HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+            bool open = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+            ++connected;
+            ++alive;
+            // A byte every 100 ms, for far longer than the request may take.
+            for (int k = 0; open && !stop && k < 300; ++k) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                open = send(fd, "a", 1, MSG_NOSIGNAL) > 0;
+            }
+            if (!open) ++cutByServer;
+            --alive;
+            close(fd);
+        });
+    }
+    while (connected < kSlow) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(postTo(*sim, "Auth", authUser("alice", kAlicePassword)), "SUCCESS");
+    EXPECT_EQ(alive, kSlow) << "answered while every slow sender was still sending";
+    for (int i = 0; i < 100 && alive > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    for (auto& t : slow) t.join();
+    EXPECT_EQ(cutByServer, kSlow);
+}
+
+TEST(KelSimLimits, createdGuestsAreFewAndSmall) {
+    KelSim::Options o;
+    o.backend.maxCreatedGuests = 3;
+    auto sim = startWith(o);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 5; ++i) tokens.push_back(postTo(*sim, "CreateGuest", authGuest("", "1001"), "Token"));
+    std::vector<std::string> names;
+    for (const auto& t : tokens) names.push_back(postTo(*sim, "GetUserInfo", uapi("UApi", t), "FirstName"));
+    // The two oldest are forgotten; their sessions still answer, without a name.
+    EXPECT_EQ(names, (std::vector<std::string>{"", "", "Jean", "Jean", "Jean"}));
+    const std::string longName = "<AuthenticationGuest><GuestID></GuestID><ActivityID>1001</ActivityID><FirstName>" +
+                                 std::string(300, 'j') + "</FirstName><LastName>N</LastName>" + client() +
+                                 "</AuthenticationGuest>";
+    EXPECT_EQ(postTo(*sim, "CreateGuest", longName, "Result/Message"), "INVALID_REQUEST");
+}
+
+TEST(KelSimLimits, theJournalKeepsTheLatestRequests) {
+    KelSim::Options o;
+    o.journalCapacity = 3;
+    auto sim = startWith(o);
+    for (int i = 0; i < 5; ++i) postTo(*sim, "NetTest" + std::to_string(i), "");
+    const auto j = sim->journal();
+    ASSERT_EQ(j.size(), 3u);
+    EXPECT_EQ(j.front().target, "/application/uapi.asmx/NetTest2");
+    EXPECT_EQ(j.back().target, "/application/uapi.asmx/NetTest4");
 }
 
 TEST(KelSimProgram, printsItsAddressServesAndStopsOnSigterm) {

@@ -1,6 +1,7 @@
 #include "core/sync/activity/Activity.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/events/Events.h"
 #include "core/sync/activity/ERecordBehavior.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr const char* kRoomProperty = "roomID";
 }
 
-Activity::Activity(std::unique_ptr<module::users::IUsers> users) : _users(std::move(users)) {
-    if (_users) _users->setPlacement([this](module::users::IUser& newcomer) { placeNewcomer(newcomer); });
+Activity::Activity(module::users::IUsers& users) : _users(&users) {
+    _users->setPlacement([this](module::users::IUser& newcomer) { placeNewcomer(newcomer); });
 }
 
 Activity::~Activity() { unload(); }
@@ -129,7 +130,7 @@ void Activity::fireChange(const char* type, Value oldValue, Value newValue) {
 
 void Activity::unload() {
     if (_users) {
-        auto users = std::move(_users);
+        auto* users = std::exchange(_users, nullptr);
         users->setPlacement({});
         try {
             users->unload();

@@ -14,15 +14,17 @@ namespace core::sync::activity {
 
 // The state of a running activity that is neither a document nor a stream: the active animator,
 // the video-meeting and video-surveillance modes, the local user's break-out room and the
-// recording status. It owns the session's users model and drives its room filter: during a
-// break-out the model's filtered list holds the users of the local user's room only.
+// recording status. It drives the room filter of the session's users model, which the session
+// controller owns and shares: during a break-out the model's filtered list holds the users of the
+// local user's room only.
 //
 // The users outside the room are parked in room + 1, a number that stands for "any other room":
 // the filter hides them, whatever room they are really in.
 class Activity : public IActivity {
 public:
-    // The users model holds the local user alone and knows it as its local user.
-    explicit Activity(std::unique_ptr<module::users::IUsers> users);
+    // The users model holds the local user alone and knows it as its local user; it outlives
+    // this object.
+    explicit Activity(module::users::IUsers& users);
     ~Activity() override;
 
     [[nodiscard]] std::uint32_t recordModeBehavior() const override { return _recordModeBehavior; }
@@ -41,7 +43,7 @@ public:
     [[nodiscard]] const std::vector<std::uint32_t>& activeRoomUsers() const override { return _activeRoomUsers; }
 
     // The users model; none after unload().
-    [[nodiscard]] module::users::IUsers* users() const { return _users.get(); }
+    [[nodiscard]] module::users::IUsers* users() const { return _users; }
 
     // Puts the local user in the room and the listed users with it; fires "Activity.BreakOut" at
     // every call, also when the break-out was already active.
@@ -52,6 +54,7 @@ public:
                             bool annoRight);
     void messageReceived(const module::users::IUser* fromUser, const std::string& message);
 
+    // Unloads the users model and lets go of it.
     void unload();
 
 private:
@@ -64,7 +67,7 @@ private:
     bool _videoMeetingMode = false;
     bool _videoSurveillanceMode = false;
     std::int32_t _animatorID = -1;
-    std::unique_ptr<module::users::IUsers> _users;
+    module::users::IUsers* _users;
     bool _breakOutActive = false;
     std::uint32_t _activeRoom = 0;
     ActivityRecordStatus _recordStatus;

@@ -57,9 +57,9 @@ protected:
         me->setId(kMe);
         Users::Records records;
         records.push_back(std::move(me));
-        auto model = std::make_unique<Users>(std::move(records), kMe);
+        model = std::make_unique<Users>(std::move(records), kMe);
         users = model.get();
-        activity = std::make_unique<Activity>(std::move(model));
+        activity = std::make_unique<Activity>(*model);
         recorder.listen(*activity, {ActivityEvent::ANIMATOR_CHANGED, ActivityEvent::VIDEOMEETING,
                                     ActivityEvent::VIDEOSURVEILLANCE, ActivityEvent::BREAKOUT});
     }
@@ -80,6 +80,7 @@ protected:
         return ids;
     }
 
+    std::unique_ptr<Users> model;
     Users* users;
     std::unique_ptr<Activity> activity;
     Recorder recorder;

@@ -4,6 +4,7 @@
 
 #include "base/html/HTMLTools.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 
 namespace core::sync::module::board {
@@ -78,6 +79,28 @@ AnnotationResult<Annotation::PropertyNames> Annotation::comparePropertiesWith(co
 }
 
 AnnotationStatus Annotation::applySettings(const ToolSettings&) { return {}; }
+
+void Annotation::position(AnnotationHolder& holder) const { holder.move(_x, _y); }
+
+void Annotation::scale(AnnotationHolder& holder) const {
+    holder.setScaleX(_scaleX);
+    holder.setScaleY(_scaleY);
+}
+
+void Annotation::rotate(AnnotationHolder& holder) const { holder.setRotation(_rotation); }
+
+void Annotation::setAlpha(AnnotationHolder& holder) const { holder.setAlpha(_alpha); }
+
+void Annotation::applyAppearence(AnnotationHolder& holder) const {
+    if (holder.x() != _x || holder.y() != _y) position(holder);
+    if (holder.scaleX() != _scaleX || holder.scaleY() != _scaleY) scale(holder);
+    if (holder.rotation() != _rotation) rotate(holder);
+    if (holder.alpha() != _alpha) setAlpha(holder);
+}
+
+AnnotationStatus Annotation::drawInto(AnnotationHolder&, bool) const { return {}; }
+
+AnnotationStatus Annotation::drawUpdateInto(AnnotationHolder&) const { return {}; }
 
 std::string Annotation::kindError(std::string_view operation, const Annotation& other) const {
     return std::string(operation) + ": a record of the kind '" + AnnotationType::toString(_type) +

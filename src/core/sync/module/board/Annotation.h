@@ -15,13 +15,15 @@ class XMLSerializeDescription;
 
 namespace core::sync::module::board {
 
+class AnnotationHolder;
 class ToolSettings;
 
 // One mark on a board: its kind, its id, the appearance that every kind shares (position, scale,
 // rotation, opacity, label) and, in each kind's class, the properties of its own. A record holds
-// no display node: the board view draws it into a holder of its own. It compares itself with a
-// newer version of the same mark and reports the changed fields by name, so that a view redraws
-// only what changed.
+// no display node: it draws itself into a holder that the board view gives, and applies its
+// appearance to it. It compares itself with a newer version of the same mark and reports the
+// changed fields by name, so that a view redraws only what changed: each kind has one redraw
+// operation per property for that.
 //
 // A record holds finite numbers only: constructors and setters store not-a-number and the
 // infinities as 0 and keep every alpha within 0 to 1, so that the same slot read twice compares
@@ -81,6 +83,20 @@ public:
     // Style values taken from the drawing-tool settings of the kind; the geometry stays. Kinds
     // without settings take nothing.
     virtual AnnotationStatus applySettings(const ToolSettings& settings);
+
+    // The holder placed, scaled, turned and faded as the record says.
+    void position(AnnotationHolder& holder) const;
+    void scale(AnnotationHolder& holder) const;
+    void rotate(AnnotationHolder& holder) const;
+    void setAlpha(AnnotationHolder& holder) const;
+    // Position, scale, rotation and opacity, each only where the holder differs; the label is the
+    // container's.
+    void applyAppearence(AnnotationHolder& holder) const;
+    // The kind's whole figure in place of what the holder showed; `drawing` is not read. An error
+    // leaves the holder empty of the figure.
+    virtual AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const;
+    // Strokes: the drawn stroke extended to its last point. Other kinds draw nothing.
+    virtual AnnotationStatus drawUpdateInto(AnnotationHolder& holder) const;
 
     // type, id, x, y, scaleX, scaleY, rotation, alpha, label.
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;

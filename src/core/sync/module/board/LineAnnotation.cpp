@@ -1,6 +1,10 @@
 #include "core/sync/module/board/LineAnnotation.h"
 
+#include <cmath>
+
+#include "base/drawing/GraphicsUtil.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/LineAnnotationType.h"
 #include "core/sync/module/board/ToolAnnotationLineSettings.h"
@@ -66,6 +70,54 @@ AnnotationStatus LineAnnotation::applySettings(const ToolSettings& settings) {
     _strokeWeight = line->strokeWeight();
     _strokeAlpha = unitAlpha(line->strokeAlpha());
     return {};
+}
+
+AnnotationStatus LineAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    drawFigure(holder.graphics());
+    return {};
+}
+
+void LineAnnotation::drawFigure(platform::display::IDrawingSurface& g) const {
+    g.clear();
+    switch (_lineType) {
+        case LineAnnotationType::STRAIGHT:
+            g.lineStyle(_strokeWeight, _strokeColor, _strokeAlpha);
+            g.moveTo(_startPoint.x(), _startPoint.y());
+            g.lineTo(_endPoint.x(), _endPoint.y());
+            break;
+        case LineAnnotationType::ARROW:
+        case LineAnnotationType::DOUBLEARROW:
+            // An invisible outline: the fill alone shows.
+            g.lineStyle(1, 0, 0);
+            g.beginFill(_strokeColor, _strokeAlpha);
+            if (_lineType == LineAnnotationType::ARROW) {
+                drawArrow(g, _startPoint, _endPoint);
+            } else {
+                const DrawingPoint middle(_startPoint.x() + (_endPoint.x() - _startPoint.x()) / 2,
+                                          _startPoint.y() + (_endPoint.y() - _startPoint.y()) / 2);
+                drawArrow(g, middle, _startPoint);
+                drawArrow(g, middle, _endPoint);
+            }
+            g.endFill();
+            break;
+        default:
+            break;
+    }
+}
+
+void LineAnnotation::drawArrow(platform::display::IDrawingSurface& g, const DrawingPoint& from,
+                               const DrawingPoint& to) const {
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const double weight = _strokeWeight;
+    base::drawing::ArrowStyle style;
+    style.shaftThickness = length - 2 < weight ? length - 2 : weight;
+    style.headLength = 6 * style.shaftThickness;
+    if (style.headLength < 6) style.headLength = 6;
+    if (style.headLength > 0.9 * length) style.headLength = 0.9 * length;
+    style.headWidth = 0.85 * style.headLength;
+    style.shaftPosition = 0;
+    style.edgeControlPosition = 0.5;
+    base::drawing::GraphicsUtil::drawArrow(g, {from.x(), from.y()}, {to.x(), to.y()}, style);
 }
 
 const base::xml::XMLSerializeDescription& LineAnnotation::xmlDescription() const {

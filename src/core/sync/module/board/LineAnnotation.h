@@ -7,11 +7,13 @@
 
 #include "core/sync/module/board/Annotation.h"
 #include "core/sync/module/board/DrawingPoint.h"
+#include "platform/display/IDrawingSurface.h"
 
 namespace core::sync::module::board {
 
 // A straight segment, plain or with arrow heads (the slot kind "ligne" gives plain lines), its
-// two ends relative to the record's position.
+// two ends relative to the record's position. An arrow is one filled outline whose head grows
+// with the line's weight, within the line's length.
 class LineAnnotation final : public Annotation {
 public:
     static constexpr std::string_view ANNOTATION_LINE_TYPE = "lineType";
@@ -52,7 +54,21 @@ public:
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
 
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+    // The whole line, in place of what the surface showed: a stroke, or arrows filled in the
+    // stroke's colour. A line kind outside the three draws nothing.
+    void drawFigure(platform::display::IDrawingSurface& surface) const;
+    // Per-property redraws: each draws the whole line again.
+    AnnotationStatus setStrokeColor(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setStrokeWeight(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setStartPoint(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setEndPoint(AnnotationHolder& holder) const { return drawInto(holder); }
+
 private:
+    // One arrow from `from` to the tip `to`, its shaft and head sized on its own length.
+    void drawArrow(platform::display::IDrawingSurface& surface, const DrawingPoint& from,
+                   const DrawingPoint& to) const;
+
     std::uint32_t _lineType = 0;
     std::uint32_t _strokeColor = 0;
     std::uint32_t _strokeWeight = 0;

@@ -1,6 +1,7 @@
 #include "core/sync/module/board/MarkerAnnotation.h"
 
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/ToolAnnotationMarkerSettings.h"
 
@@ -21,6 +22,12 @@ AnnotationStatus MarkerAnnotation::applySettings(const ToolSettings& settings) {
     if (!marker) return AnnotationStatus::failure(settingsError("applySettings"));
     setProperties(marker->strokeColor(), marker->strokeWeight(), marker->strokeAlpha());
     return {};
+}
+
+AnnotationStatus MarkerAnnotation::drawInto(AnnotationHolder& holder, bool drawing) const {
+    auto drawn = StrokeAnnotation::drawInto(holder, drawing);
+    holder.setBlendMode(ToolAnnotationMarkerSettings::blendMode);
+    return drawn;
 }
 
 const base::xml::XMLSerializeDescription& MarkerAnnotation::xmlDescription() const {

@@ -30,6 +30,14 @@ public:
     // ToolAnnotationMarkerSettings; the points stay.
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+    // The stroke drawn opaque, and the holder set to multiply it with what lies below; the
+    // holder's opacity, the record's alpha, makes it translucent as one piece, so that where the
+    // stroke crosses itself it is no darker.
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+
+private:
+    [[nodiscard]] double lineAlpha() const override { return 1; }
 };
 
 }  // namespace core::sync::module::board

@@ -29,6 +29,10 @@ public:
     // ToolAnnotationPencilSettings; the points stay.
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+private:
+    // The record's alpha, which the holder takes as well: below 1 it acts twice.
+    [[nodiscard]] double lineAlpha() const override { return alpha(); }
 };
 
 }  // namespace core::sync::module::board

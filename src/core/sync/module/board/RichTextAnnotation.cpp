@@ -1,7 +1,10 @@
 #include "core/sync/module/board/RichTextAnnotation.h"
 
+#include <cmath>
+
 #include "base/html/HTMLTools.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/ToolAnnotationRichTextSettings.h"
 
@@ -77,6 +80,53 @@ AnnotationStatus RichTextAnnotation::applySettings(const ToolSettings& settings)
     _borderWeight = rich->borderWeight();
     _backgroundColor = rich->backgroundColor();
     _backgroundAlpha = unitAlpha(rich->backgroundAlpha());
+    return {};
+}
+
+namespace {
+// To the nearest integer, halves upward.
+double roundHalfUp(double v) { return std::floor(v + 0.5); }
+}  // namespace
+
+AnnotationStatus RichTextAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    using platform::display::TextField;
+    TextField* field = holder.text();
+    if (!field) {
+        auto made = std::make_unique<TextField>();
+        made->setType(platform::display::TextFieldType::Dynamic);
+        made->setSelectable(false);
+        made->setMultiline(true);
+        made->setWordWrap(true);
+        made->setBackground(false);
+        made->setBorder(false);
+        made->setAutoSize(platform::display::TextFieldAutoSize::None);
+        platform::display::TextFormat format;
+        format.font = ToolAnnotationRichTextSettings::defaultFont;
+        format.size = ToolAnnotationRichTextSettings::defaultSize;
+        format.color = 0;
+        format.bold = format.italic = format.underline = false;
+        format.align = platform::display::TextAlign::Left;
+        made->setDefaultTextFormat(format);
+        field = &holder.setText(std::move(made));
+    }
+    const bool bordered = _borderAlpha > 0 && _borderWeight > 0;
+    // A border is centred on the box's edge: half its weight falls inside on each side.
+    const double inset = bordered ? _borderWeight : 0;
+    const double textWidth = roundHalfUp(_width - 2 * padding - inset);
+    const double textHeight = roundHalfUp(_height - 2 * padding - inset);
+    field->setWidth(textWidth);
+    field->setHeight(textHeight);
+    field->move(roundHalfUp((_width - textWidth) / 2), roundHalfUp((_height - textHeight) / 2));
+    field->setHtmlText(_html);
+
+    auto& g = holder.graphics();
+    g.clear();
+    if (bordered) g.lineStyle(_borderWeight, _borderColor, _borderAlpha);
+    if (_backgroundAlpha > 0) g.beginFill(_backgroundColor, _backgroundAlpha);
+    if (bordered || _backgroundAlpha > 0) {
+        g.drawRect(0, 0, _width, _height);
+        g.endFill();
+    }
     return {};
 }
 

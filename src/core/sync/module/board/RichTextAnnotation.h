@@ -10,7 +10,8 @@
 namespace core::sync::module::board {
 
 // Styled text in the text fields' HTML subset, in a box of fixed size with an optional border
-// and background. No slot kind maps to it; it has no label.
+// and background. No slot kind maps to it; it has no label. Its text reaches the screen only
+// through the text fields' HTML subset.
 class RichTextAnnotation final : public Annotation {
 public:
     static constexpr std::string_view ANNOTATION_BORDER_COLOR = "borderColor";
@@ -62,6 +63,10 @@ public:
     // Border and background of ToolAnnotationRichTextSettings; the box and the text stay.
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+    // The box and its text, centred inside the padding and the border. The holder's text field is
+    // made once and kept; any change is shown by drawing again.
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
 
 private:
     std::uint32_t _borderColor = 0;

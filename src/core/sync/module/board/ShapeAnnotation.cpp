@@ -1,6 +1,8 @@
 #include "core/sync/module/board/ShapeAnnotation.h"
 
+#include "base/drawing/DrawingShapes.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/ShapeAnnotationType.h"
 #include "core/sync/module/board/ToolAnnotationShapeSettings.h"
@@ -77,6 +79,36 @@ AnnotationStatus ShapeAnnotation::applySettings(const ToolSettings& settings) {
     _fillAlpha = unitAlpha(shape->fillAlpha());
     _strokeWeight = shape->strokeWeight();
     return {};
+}
+
+AnnotationStatus ShapeAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    drawFigure(holder.graphics());
+    return {};
+}
+
+void ShapeAnnotation::drawFigure(platform::display::IDrawingSurface& g) const {
+    using base::drawing::DrawingShapes;
+    const double w = _width, h = _height;
+    g.clear();
+    g.lineStyle(_strokeWeight, _borderColor, _borderAlpha);
+    g.beginFill(_fillColor, _fillAlpha);
+    switch (_shapeType) {
+        case ShapeAnnotationType::RECTANGLE: g.drawRect(0, 0, w, h); break;
+        case ShapeAnnotationType::CIRCLE: g.drawEllipse(0, 0, w, h); break;
+        case ShapeAnnotationType::PENTAGON: {
+            // Factors that bring the regular figure's corners to the box's edges.
+            const double pw = 1.039 * w, ph = 1.085 * h;
+            DrawingShapes::drawPolygon(g, 0.483 * pw, 0.51 * ph, 5, 0.5 * pw, 0.5 * ph, 90);
+            break;
+        }
+        case ShapeAnnotationType::TRIANGLE: {
+            const double tw = 1.15 * w, th = 1.32 * h;
+            DrawingShapes::drawPolygon(g, 0.435 * tw, 0.505 * th, 3, 0.5 * tw, 0.5 * th, 90);
+            break;
+        }
+        default: break;
+    }
+    g.endFill();
 }
 
 const base::xml::XMLSerializeDescription& ShapeAnnotation::xmlDescription() const {

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "core/sync/module/board/Annotation.h"
+#include "platform/display/IDrawingSurface.h"
 
 namespace core::sync::module::board {
 
 // A rectangle, an ellipse, a triangle or a pentagon inside a box from the record's origin, with a
-// border and a fill (the slot kinds "rect" and "cercle").
+// border and a fill (the slot kinds "rect" and "cercle"). The triangle and the pentagon point up
+// and nearly fill the box.
 class ShapeAnnotation final : public Annotation {
 public:
     static constexpr std::string_view ANNOTATION_SHAPE_TYPE = "shapeType";
@@ -56,6 +58,20 @@ public:
     // ToolAnnotationShapeSettings; the box stays.
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+    // The whole shape, in place of what the surface showed. A figure outside the four draws no
+    // outline.
+    void drawFigure(platform::display::IDrawingSurface& surface) const;
+    // Per-property redraws: each draws the whole shape again.
+    AnnotationStatus setShapeType(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setBorderColor(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setBorderAlpha(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setFillColor(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setFillAlpha(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setStrokeWeight(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setWidth(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setHeight(AnnotationHolder& holder) const { return drawInto(holder); }
 
 private:
     std::uint32_t _shapeType = 0;

@@ -1,9 +1,13 @@
 #include "core/sync/module/board/StampAnnotation.h"
 
 #include <algorithm>
+#include <set>
 
+#include "base/log/ConsoleChannelORU.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
+#include "core/sync/module/board/StampSymbol.h"
 
 namespace core::sync::module::board {
 
@@ -50,6 +54,30 @@ const base::xml::XMLSerializeDescription& StampAnnotation::xmlDescription() cons
                                {D::property<&StampAnnotation::color>(ANNOTATION_COLOR),
                                 D::property<&StampAnnotation::style>(ANNOTATION_STYLE)});
     return description;
+}
+
+AnnotationStatus StampAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    holder.clearStamp();
+    const auto type = _style ? getStampType(*_style) : nullptr;
+    std::unique_ptr<StampSymbol> artwork = type && type->symbol() ? type->symbol()() : nullptr;
+    if (!artwork) {
+        const std::string style = _style.value_or("null");
+        // One line a style: a board full of one unknown stamp must not flood the log.
+        static std::set<std::string, std::less<>> warned;
+        static const base::log::ConsoleChannelORU log("StampAnnotation");
+        if (warned.insert(style).second) log.warn("Stamp type not found: " + style);
+        return AnnotationStatus::failure("Stamp type not found: " + style);
+    }
+    if (_color != COLOR_NATURAL) artwork->colorize(&holder, _color);
+    holder.setStamp(std::move(artwork));
+    return {};
+}
+
+AnnotationStatus StampAnnotation::setColor(AnnotationHolder& holder) const {
+    StampSymbol* artwork = holder.stamp();
+    if (!artwork) return AnnotationStatus::failure("setColor: the holder shows no stamp");
+    artwork->colorize(&holder, _color);
+    return {};
 }
 
 std::vector<std::shared_ptr<const StampType>>& StampAnnotation::registry() {

@@ -14,7 +14,7 @@ namespace core::sync::module::board {
 
 // A small ready-made picture at a point of the board (the slot kind "estampe"), in its own
 // colours or tinted. The picture is the artwork of the first registered stamp type whose id is
-// the stamp's style.
+// the stamp's style; a style that no type carries draws nothing, with one warning a style.
 class StampAnnotation : public Annotation {
 public:
     static constexpr std::string_view ANNOTATION_COLOR = "color";
@@ -38,6 +38,14 @@ public:
     AnnotationStatus setPropertiesFrom(const Annotation& other) override;
     [[nodiscard]] AnnotationResult<PropertyNames> comparePropertiesWith(const Annotation& other) const override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+    // A new artwork of the style's type in the holder's stamp slot, tinted unless the colour is
+    // COLOR_NATURAL. An error when no type carries the style: the holder then shows no stamp.
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+    // The holder's artwork tinted with the colour; COLOR_NATURAL gives back its own colours. An
+    // error when the holder shows no stamp.
+    AnnotationStatus setColor(AnnotationHolder& holder) const;
+    AnnotationStatus setStyle(AnnotationHolder& holder) const { return drawInto(holder); }
 
     // The registry of stamp types, kept for the whole run. An id is registered once: a type whose
     // id is already there is not appended again.

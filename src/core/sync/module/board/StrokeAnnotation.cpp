@@ -1,6 +1,7 @@
 #include "core/sync/module/board/StrokeAnnotation.h"
 
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 
 namespace core::sync::module::board {
 
@@ -37,6 +38,23 @@ AnnotationStatus StrokeAnnotation::setPropertiesFrom(const Annotation& other) {
     const auto* stroke = sameKind<StrokeAnnotation>(other);
     if (!stroke) return AnnotationStatus::failure(kindError("setPropertiesFrom", other));
     setStroke(stroke->_color, stroke->_size, stroke->alpha(), stroke->_coordinates);
+    return {};
+}
+
+AnnotationStatus StrokeAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    drawFigure(holder.graphics());
+    return {};
+}
+
+void StrokeAnnotation::drawFigure(platform::display::IDrawingSurface& g) const {
+    g.clear();
+    g.moveTo(0, 0);
+    g.lineStyle(_size, _color, lineAlpha());
+    for (const DrawingPoint& p : _coordinates) g.lineTo(p.x(), p.y());
+}
+
+AnnotationStatus StrokeAnnotation::drawUpdateInto(AnnotationHolder& holder) const {
+    if (!_coordinates.empty()) holder.graphics().lineTo(_coordinates.back().x(), _coordinates.back().y());
     return {};
 }
 

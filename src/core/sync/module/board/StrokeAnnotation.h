@@ -7,6 +7,7 @@
 
 #include "core/sync/module/board/Annotation.h"
 #include "core/sync/module/board/DrawingPoint.h"
+#include "platform/display/IDrawingSurface.h"
 
 namespace core::sync::module::board {
 
@@ -32,10 +33,25 @@ public:
     // Colour, size, alpha and a copy of the points.
     AnnotationStatus setPropertiesFrom(const Annotation& other) override;
 
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+    // One segment from the pen to the last point, in the line style of the last full drawing,
+    // for a stroke that grows by one point at a time.
+    AnnotationStatus drawUpdateInto(AnnotationHolder& holder) const override;
+    // The whole stroke in place of what the surface showed: from the origin through every point,
+    // with round ends and joins, its thickness following the holder's scale. A single point is a
+    // round dot of the thickness.
+    void drawFigure(platform::display::IDrawingSurface& surface) const;
+    // Per-property redraws: each draws the whole stroke again.
+    AnnotationStatus setColor(AnnotationHolder& holder) const { return drawInto(holder); }
+    AnnotationStatus setSize(AnnotationHolder& holder) const { return drawInto(holder); }
+
 protected:
     StrokeAnnotation(std::uint32_t type, std::string id, double x, double y, double scaleX, double scaleY,
                      double rotation, double alpha, std::string label);
     StrokeAnnotation(const StrokeAnnotation&) = default;
+
+    // The opacity of the line itself.
+    [[nodiscard]] virtual double lineAlpha() const = 0;
 
     // Replaces the points only when a list is given.
     void setStroke(std::uint32_t color, std::uint32_t size, double alpha,

@@ -1,7 +1,12 @@
 #include "core/sync/module/board/SymbolAnnotation.h"
 
+#include <set>
+
+#include "base/log/ConsoleChannelORU.h"
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
+#include "core/sync/module/board/Symbol.h"
 #include "core/sync/module/board/ToolAnnotationSymbolSettings.h"
 
 namespace core::sync::module::board {
@@ -64,6 +69,36 @@ const base::xml::XMLSerializeDescription& SymbolAnnotation::xmlDescription() con
                                 D::property<&SymbolAnnotation::symbol>(ANNOTATION_SYMBOL),
                                 D::property<&SymbolAnnotation::frame>(ANNOTATION_FRAME)});
     return description;
+}
+
+AnnotationStatus SymbolAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    holder.clearSymbol();
+    const auto type = getType(_symbol);
+    std::unique_ptr<Symbol> artwork = type && type->symbol() ? type->symbol()() : nullptr;
+    if (!artwork) {
+        // One line a type: a board full of one unknown symbol must not flood the log.
+        static std::set<std::string, std::less<>> warned;
+        static const base::log::ConsoleChannelORU log("SymbolAnnotation");
+        if (warned.insert(_symbol).second) log.warn("Symbol type not found: " + _symbol);
+        return AnnotationStatus::failure("Symbol type not found: " + _symbol);
+    }
+    Symbol& shown = holder.setSymbol(std::move(artwork));
+    shown.gotoAndStop(_frame);
+    if (_color != COLOR_NATURAL) return shown.colorize(_color);
+    return {};
+}
+
+AnnotationStatus SymbolAnnotation::setColor(AnnotationHolder& holder) const {
+    Symbol* artwork = holder.symbol();
+    if (!artwork) return AnnotationStatus::failure("setColor: the holder shows no symbol");
+    return artwork->colorize(_color);
+}
+
+AnnotationStatus SymbolAnnotation::setFrame(AnnotationHolder& holder) const {
+    Symbol* artwork = holder.symbol();
+    if (!artwork) return AnnotationStatus::failure("setFrame: the holder shows no symbol");
+    artwork->gotoAndStop(_frame);
+    return {};
 }
 
 std::map<std::string, std::shared_ptr<const SymbolType>, std::less<>>& SymbolAnnotation::registry() {

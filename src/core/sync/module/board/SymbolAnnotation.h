@@ -13,7 +13,8 @@
 namespace core::sync::module::board {
 
 // One frame of a multi-frame symbol at a point of the board, in its own colours or tinted, with
-// its label at the anchor of its type. No slot kind maps to it.
+// its label at the anchor of its type. No slot kind maps to it. A symbol type that is not
+// registered draws nothing, with one warning a type.
 class SymbolAnnotation final : public Annotation {
 public:
     static constexpr std::string_view ANNOTATION_COLOR = "color";
@@ -43,6 +44,16 @@ public:
     // Tint, frame and symbol type of ToolAnnotationSymbolSettings, which must name a type.
     AnnotationStatus applySettings(const ToolSettings& settings) override;
     [[nodiscard]] const base::xml::XMLSerializeDescription& xmlDescription() const override;
+
+    // A new artwork of the type in the holder's symbol slot, stopped at the frame (frame 0 is the
+    // first) and tinted unless the colour is COLOR_NATURAL. An error when the type is not
+    // registered, or the artwork cannot take the tint.
+    AnnotationStatus drawInto(AnnotationHolder& holder, bool drawing = false) const override;
+    // The holder's artwork tinted with the colour; COLOR_NATURAL gives back its own colours.
+    AnnotationStatus setColor(AnnotationHolder& holder) const;
+    // The holder's artwork moved to the frame, not made again.
+    AnnotationStatus setFrame(AnnotationHolder& holder) const;
+    AnnotationStatus setSymbol(AnnotationHolder& holder) const { return drawInto(holder); }
 
     // The registry of symbol types by id. The first type registered under an id stays until it
     // is removed; registering returns the type registered under the id afterwards.

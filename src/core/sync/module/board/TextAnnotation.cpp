@@ -1,6 +1,9 @@
 #include "core/sync/module/board/TextAnnotation.h"
 
+#include <functional>
+
 #include "base/xml/XMLSerializeDescription.h"
+#include "core/sync/module/board/AnnotationHolder.h"
 #include "core/sync/module/board/AnnotationType.h"
 
 namespace core::sync::module::board {
@@ -45,6 +48,68 @@ AnnotationResult<Annotation::PropertyNames> TextAnnotation::comparePropertiesWit
     const auto* t = sameKind<TextAnnotation>(other);
     if (!t) return AnnotationResult<PropertyNames>::failure(kindError("comparePropertiesWith", other));
     return compareProperties(t->_color, t->_size, t->_width, t->_fixedBox, t->_text);
+}
+
+namespace {
+constexpr const char* kFont = "Arial";
+}  // namespace
+
+AnnotationStatus TextAnnotation::drawInto(AnnotationHolder& holder, bool) const {
+    holder.clearText();
+    auto field = std::make_unique<platform::display::TextField>();
+    field->setType(platform::display::TextFieldType::Dynamic);
+    field->setSelectable(false);
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->setBackground(false);
+    field->setBorder(false);
+    // The top-left corner stays; the height follows the wrapped text.
+    field->setAutoSize(platform::display::TextFieldAutoSize::Left);
+    field->setWidth(_width);
+    platform::display::TextFormat format;
+    format.font = kFont;
+    format.color = _color;
+    format.size = _size;
+    field->setDefaultTextFormat(format);
+    field->setText(_text);
+    holder.setText(std::move(field));
+    return {};
+}
+
+AnnotationStatus TextAnnotation::setColor(AnnotationHolder& holder) const {
+    platform::display::TextFormat f;
+    f.color = _color;
+    return format(holder, f, "setColor");
+}
+
+AnnotationStatus TextAnnotation::setSize(AnnotationHolder& holder) const {
+    platform::display::TextFormat f;
+    f.size = _size;
+    return format(holder, f, "setSize");
+}
+
+AnnotationStatus TextAnnotation::setWidth(AnnotationHolder& holder) const {
+    return withField(holder, "setWidth", [this](platform::display::TextField& field) { field.setWidth(_width); });
+}
+
+AnnotationStatus TextAnnotation::setText(AnnotationHolder& holder) const {
+    return withField(holder, "setText", [this](platform::display::TextField& field) { field.setText(_text); });
+}
+
+AnnotationStatus TextAnnotation::format(AnnotationHolder& holder, const platform::display::TextFormat& format,
+                                        std::string_view operation) const {
+    return withField(holder, operation, [&format](platform::display::TextField& field) {
+        field.setDefaultTextFormat(format);
+        field.setTextFormat(format);
+    });
+}
+
+AnnotationStatus TextAnnotation::withField(AnnotationHolder& holder, std::string_view operation,
+                                           const std::function<void(platform::display::TextField&)>& change) {
+    platform::display::TextField* field = holder.text();
+    if (!field) return AnnotationStatus::failure(std::string(operation) + ": the holder shows no text");
+    change(*field);
+    return {};
 }
 
 const base::xml::XMLSerializeDescription& TextAnnotation::xmlDescription() const {

@@ -360,7 +360,7 @@ TEST_F(UsersTest, aListenerMayRemoveTheUserWhoseEventItHears) {
 
 TEST_F(UsersTest, aBreakOutPlacesEveryoneAndEachNewcomer) {
     // The live activity, with its placement hook, over this model.
-    core::sync::activity::Activity activity(std::move(owned));
+    core::sync::activity::Activity activity(*owned);
 
     start({person(20), person(21), animator(22)});
     activity.activateBreakOut(2, {kMe, 20, 30});

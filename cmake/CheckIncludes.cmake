@@ -1,0 +1,28 @@
+# Run by the build for one folder: fails when one of its files includes a header of src/ that
+# belongs to a layer above the folder's (RANK, an index into KEL_LAYERS).
+#   cmake -DDIR=... -DSRC=.../src -DRANK=n -DSTAMP=... -P CheckIncludes.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/KelLayers.cmake)
+file(GLOB files ${DIR}/*.h ${DIR}/*.cpp)
+set(faults "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    # Beside the file, or not ours: nothing to check.
+    if(EXISTS ${DIR}/${header} OR NOT EXISTS ${SRC}/${header})
+      continue()
+    endif()
+    kel_layer_of("${header}" rank)
+    if(rank GREATER RANK)
+      list(GET KEL_LAYERS ${RANK} own)
+      list(GET KEL_LAYERS ${rank} other)
+      file(RELATIVE_PATH where ${SRC} ${f})
+      list(APPEND faults "  ${where} includes \"${header}\": the ${own} layer may not include the ${other} layer")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Includes against the layer order:\n${text}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/net/SharedObjectManager.h"
+#include "core/sync/module/chat/ChatEvent.h"
+#include "core/sync/module/users/IUsers.h"
+#include "platform/value/Value.h"
+
+namespace base::net {
+class RTMPConnection;
+}
+
+namespace core::sync::sharedObject::chat {
+
+// The session's chat as the media server keeps it: the shared object "chatSO", with the counter
+// slot "messageCount" and one slot "c_" + number per message. Clients never write a message
+// slot: they call "writeChatEntry" with the slot that the counter names, and the server stores
+// the message and advances the counter.
+//
+// Each synchronisation becomes ChatEntry records for the messages that concern the local user
+// (every client receives every message, private ones included), fired as "chat_populate" once
+// after each connection, in slot order, then as "chat_entry". A slot that cannot be read is
+// skipped with a warning and the rest of the synchronisation is still delivered.
+//
+// Two clients that read the same counter name the same slot and the server keeps only the last
+// message. So the last entry sent is kept until its echo (a message slot with the local user's
+// id and the same text); when the slot it named comes back with another message, it is sent
+// again under the current counter, at most kMaxResends times.
+//
+// Message texts and receivers are never logged.
+class ChatSO : public base::net::SharedObjectManager {
+public:
+    static constexpr const char* kName = "chatSO";
+    static constexpr const char* MESSAGE_COUNT = "messageCount";
+    static constexpr const char* kSlotPrefix = "c_";
+    static constexpr std::uint32_t kMaxResends = 3;
+
+    enum class SendResult {
+        Sent,
+        // The main connection is down: nothing was sent.
+        ConnectionDown,
+        // The object has not synchronised its counter yet: no slot can be named.
+        NotSynchronised,
+        // The call could not be made.
+        Failed,
+    };
+
+    // Wraps "chatSO" at the connection's address, persistent, not secure; not connected yet.
+    ChatSO(base::net::RTMPConnection* connection, module::users::IUsers& users);
+    ~ChatSO() override;
+    ChatSO(const ChatSO&) = delete;
+    ChatSO& operator=(const ChatSO&) = delete;
+
+    // Also sets firstSync again and forgets the entry waiting for its echo.
+    void close(bool forRemoval = false) override;
+
+    // The next synchronisation with a counter is the first since the object was connected.
+    [[nodiscard]] bool firstSync() const { return _firstSync; }
+
+    // Whether a message slot concerns `user`: a receiver is the user, the user sent it, it goes
+    // to everyone, to the animators (the user is not a participant and the sender is in the
+    // users model's filtered list) or to a break-out room (the sender is in the filtered list).
+    [[nodiscard]] bool isConcerned(const module::users::IUser& user, const platform::Value& entry) const;
+
+    // Sends "writeChatEntry" with the slot "c_" + the local counter and the entry object
+    // (ChatEntry::getEntryObject()).
+    [[nodiscard]] SendResult sendMessage(const platform::Value& entryObject);
+
+protected:
+    void _syncHandler(platform::rtmp::SyncEvent& event) override;
+    void _netStatusHandler(platform::rtmp::StatusEvent& event) override;
+
+private:
+    // The entry sent last, until its echo.
+    struct Pending {
+        std::uint32_t slot = 0;
+        std::uint32_t senderID = 0;
+        std::string message;
+        platform::Value entryObject;
+        std::uint32_t resends = 0;
+    };
+    struct Slot {
+        std::uint32_t number = 0;
+        std::shared_ptr<module::chat::ChatEntry> entry;
+    };
+
+    void onSync(const platform::rtmp::SyncEvent& event);
+    // The record of a readable message slot; null for one that cannot be read (with a warning).
+    [[nodiscard]] std::shared_ptr<module::chat::ChatEntry> readEntry(const std::string& name,
+                                                                     const platform::Value& slot) const;
+    // Whether the slot is the echo of the pending entry, or the pending slot taken by another message.
+    void checkPending(std::uint32_t number, const module::chat::ChatEntry& entry, bool& echoed, bool& collided) const;
+    void resend();
+    // The counter of the local copy, when it holds a whole number.
+    [[nodiscard]] std::optional<std::uint32_t> counter() const;
+    void write(std::uint32_t slot, const platform::Value& entryObject);
+
+    module::users::IUsers& _users;
+    bool _firstSync = true;
+    // The class's own channel; the manager's lines keep theirs.
+    base::log::ConsoleChannelORU _log{"ChatSO"};
+    std::optional<Pending> _pending;
+};
+
+}  // namespace core::sync::sharedObject::chat
