@@ -10,6 +10,7 @@
 #include "base/ui/views/ViewsChanger.h"
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "platform/display/Bitmap.h"
+#include "platform/events/Weak.h"
 
 using namespace base::ui::views;
 using kel::test::classOf;
@@ -258,6 +259,25 @@ TEST_F(ViewsTest, aScreenThatThrowsIsNeitherListedNorShown) {
     EXPECT_EQ(views.views().size(), 2u);
     EXPECT_EQ(picky->parent(), nullptr);
     EXPECT_EQ(views.previousViewID(), picky->id());
+}
+
+// A screen that asks from its own handler for another one is unloaded there and destroyed after
+// the dispatch, so that the handler may go on touching it.
+TEST_F(ViewsTest, aScreenDroppedFromItsOwnHandlerGoesAfterTheDispatch) {
+    Views& views = area();
+    auto* a = static_cast<ScreenA*>(views.show(classOf<ScreenA>()));
+    platform::events::Weak<View> alive(a);
+    a->addEventListener("leave", platform::events::Listener::of(a, "leave", [a, &views](platform::events::Event&) {
+        views.show(classOf<ScreenB>());
+        a->write(a->unloaded() ? "left" : "stayed");
+    }));
+    takeLog();
+    platform::events::Event leave("leave");
+    EXPECT_TRUE(a->fire(leave));
+    EXPECT_EQ(takeLog(), (Log{"B.init", "A.View.Unloaded", "B.View.Activated", "A.left"}));
+    EXPECT_TRUE(alive);
+    kel::test::advance(1);
+    EXPECT_FALSE(alive);
 }
 
 // --- the slide ---
