@@ -20,8 +20,8 @@ bool matches(const View& screen, const ViewClass& view, const std::optional<std:
 Views::Views(std::optional<geom::Size> size, ViewsChangerClass changer,
              std::shared_ptr<ViewsChangerSettings> changerSettings) {
     if (!topmost) topmost = this;
-    // The area's content changes as a whole at every frame of a transition: a cache would only
-    // draw it twice.
+    // Whatever moves inside the area (a slide's pictures, a window opening over a screen) would
+    // have its cache drawn again at every frame, on top of the frame itself.
     setCacheAsBitmap(false);
     _viewMask = &addChild(std::make_unique<platform::display::Shape>());
     _viewMask->setVisible(false);
