@@ -56,7 +56,7 @@ void WindowMobile::showCloseButton(bool viewGoBack, std::optional<std::string> n
         _closeButton = &addChild(made.make(false, label));
         const double header = headerBg() ? headerBg()->height() : 0;
         _closeButton->move(settings() ? settings()->headerPadding.left : 0, (header - _closeButton->height()) / 2);
-        _lifetime += _closeButton->subscribe(ButtonEvent::CLICK, [this](ButtonEvent& e) { _closeButtonHandler(e); });
+        _closeButtonClick = _closeButton->subscribe(ButtonEvent::CLICK, [this](ButtonEvent& e) { _closeButtonHandler(e); });
     } else {
         _closeButton->setLabel(label);
     }
@@ -75,6 +75,7 @@ void WindowMobile::dropCloseButton() {
     if (!_closeButton) return;
     ButtonMobileBack* button = _closeButton;
     _closeButton = nullptr;
+    _closeButtonClick.reset();
     button->unload();
     // It may be hiding itself from its own click.
     platform::runtime::Runtime::get().deleteLater(removeChild(*button));

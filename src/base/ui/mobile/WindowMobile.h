@@ -53,6 +53,8 @@ protected:
 private:
     void dropCloseButton();
     void dropHeaderIcon();
+
+    platform::events::Subscription _closeButtonClick;
 };
 
 }  // namespace base::ui::mobile
