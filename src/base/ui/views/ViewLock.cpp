@@ -24,6 +24,7 @@ void ViewLock::setSize(const geom::Size& size) {
 void ViewLock::draw(const geom::Size& size) {
     auto& g = graphics();
     g.clear();
+    if (!_settings) return;  // unloaded
     g.beginFill(_settings->color, _settings->opacity);
     g.drawRect(0, 0, size.width(), size.height());
     g.endFill();
