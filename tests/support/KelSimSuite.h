@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kel-sim/KelSim.h"
@@ -27,19 +28,36 @@ inline int closedPort() {
     return ok ? ntohs(a.sin_port) : 9;
 }
 
+// An in-process kel-sim on free loopback ports with the seed kept with the simulator (and what
+// `extend` adds to it), its media server with it when asked; none, with a test failure, when it
+// cannot start.
+inline std::unique_ptr<kelsim::KelSim> startKelSim(bool serveMedia, void (*extend)(kelsim::Seed&) = nullptr) {
+    std::string error;
+    std::optional<kelsim::Seed> seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
+    if (!seed) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    if (extend) extend(*seed);
+    kelsim::KelSim::Options options;
+    options.seed = std::move(seed);
+    options.serveMedia = serveMedia;
+    options.mediaPort = 0;
+    auto sim = std::make_unique<kelsim::KelSim>(std::move(options));
+    if (!sim->start(&error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return sim;
+}
+
 // A test suite that talks to one in-process kel-sim on a free loopback port. The seed is the
 // one kept with the simulator, with the extra sites the suite adds in `extend`.
 class KelSimSuite : public ::testing::Test {
 protected:
     static void startSim(void (*extend)(kelsim::Seed&) = nullptr) {
-        std::string error;
-        std::optional<kelsim::Seed> seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-        ASSERT_TRUE(seed) << error;
-        if (extend) extend(*seed);
-        kelsim::KelSim::Options options;
-        options.seed = std::move(seed);
-        sim = std::make_unique<kelsim::KelSim>(std::move(options));
-        ASSERT_TRUE(sim->start(&error)) << error;
+        sim = startKelSim(false, extend);
+        ASSERT_TRUE(sim);
     }
     static void TearDownTestSuite() { sim.reset(); }
     void TearDown() override {

@@ -9,14 +9,21 @@ using Surface = BoardPresenter::Surface;
 
 SlidePresenter::SlidePresenter(Sink sink)
     : _sink(std::move(sink)), _board([this](const BoardPublication& p) {
-          if (_sink) _sink({p});
+          if (_open) _open->push_back(p);
+          else if (_sink) _sink({p});
       }) {}
 
-void SlidePresenter::publish(const std::vector<std::pair<std::string, Value>>& changes) {
+void SlidePresenter::publish(const std::vector<std::pair<std::string, Value>>& changes,
+                             std::optional<Surface> leaving) {
     std::vector<BoardPublication> sync;
     for (const auto& [name, value] : changes) {
         _slots[name] = value;
         sync.push_back({BoardPublication::Kind::SlotChange, name, value, {}, {}});
+    }
+    if (leaving) {
+        _open = &sync;
+        _board.clear(*leaving);
+        _open = nullptr;
     }
     if (_sink) _sink(sync);
 }
@@ -26,7 +33,6 @@ bool SlidePresenter::show(const std::string& documentId, unsigned page) {
     for (const auto& d : DocumentPages::catalogue())
         if (d.id == documentId) shown = &d;
     if (!shown || page < 1 || page > shown->pages) return false;
-    _board.clear(Surface::Document);
     _document = shown;
     _page = page;
     _whiteboard = false;
@@ -39,23 +45,24 @@ bool SlidePresenter::show(const std::string& documentId, unsigned page) {
              {"s_height", Value(shown->height)},
              {"s_page", Value(page)},
              {"s_pages", Value(shown->pages)},
-             {"s_duration", Value(0)}});
+             {"s_duration", Value(0)}},
+            Surface::Document);
     return true;
 }
 
 bool SlidePresenter::turnTo(unsigned page) {
     if (!_document || page < 1 || page > _document->pages) return false;
-    _board.clear(Surface::Document);
     _page = page;
-    publish({{"s_page", Value(page)}, {"s_action", Value(_document->file)}});
+    publish({{"s_page", Value(page)}, {"s_action", Value(_document->file)}}, Surface::Document);
     return true;
 }
 
 void SlidePresenter::showWhiteboard(unsigned index) {
-    if (_whiteboardIndex && *_whiteboardIndex != index) _board.clear(Surface::Whiteboard);
+    const bool another = _whiteboardIndex && *_whiteboardIndex != index;
     _whiteboardIndex = index;
     _whiteboard = true;
-    publish({{"activeWhiteBoard", Value(index)}, {"activeBoard", Value(BOARD_WHITEBOARD)}});
+    publish({{"activeWhiteBoard", Value(index)}, {"activeBoard", Value(BOARD_WHITEBOARD)}},
+            another ? std::optional(Surface::Whiteboard) : std::nullopt);
 }
 
 bool SlidePresenter::showDocument() {

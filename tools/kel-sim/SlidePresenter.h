@@ -18,8 +18,8 @@ namespace kelsim {
 // shown, "tableauBlanc" while the whiteboard is), "activeWhiteBoard", the shown document's "s_"
 // slots, and the view zone ("docView" or "boardView"); and who draws over them (board()). Each
 // change is one synchronisation, handed to the sink as a list of slot changes. Turning a page or
-// showing another document or whiteboard deletes the annotations of the board it leaves, as the
-// server does.
+// showing another document or whiteboard deletes the annotations of the board it leaves in the
+// same synchronisation, as the server does.
 //
 // Used on one thread; the board presenter's sink gets the annotations one slot at a time.
 class SlidePresenter {
@@ -50,8 +50,9 @@ public:
     [[nodiscard]] const std::map<std::string, platform::Value>& slots() const { return _slots; }
 
 private:
-    // One synchronisation of these slots.
-    void publish(const std::vector<std::pair<std::string, platform::Value>>& changes);
+    // One synchronisation of these slots, with the deletion of the annotations of the board left.
+    void publish(const std::vector<std::pair<std::string, platform::Value>>& changes,
+                 std::optional<BoardPresenter::Surface> leaving = std::nullopt);
 
     Sink _sink;
     BoardPresenter _board;
@@ -60,6 +61,8 @@ private:
     unsigned _page = 0;
     bool _whiteboard = false;
     std::optional<unsigned> _whiteboardIndex;
+    // The synchronisation being made, which takes the board presenter's deletions.
+    std::vector<BoardPublication>* _open = nullptr;
 };
 
 }  // namespace kelsim

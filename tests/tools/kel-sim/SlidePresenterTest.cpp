@@ -46,14 +46,14 @@ TEST(SlidePresenterTest, aDocumentIsShownInOneSynchronisationOfItsSlots) {
 }
 
 // The server deletes the annotations of the board the presenter leaves.
-TEST(SlidePresenterTest, aPageTurnOrAnotherBoardDeletesTheAnnotationsLeftBehind) {
+TEST(SlidePresenterTest, aPageTurnOrAnotherBoardDeletesTheAnnotationsLeftBehindInTheSameSynchronisation) {
     Recorder r;
     SlidePresenter presenter(r.sink());
     presenter.show("201");
     presenter.board().pencil(BoardPresenter::Surface::Document, {{1, 1}, {2, 2}}, 0, 1);
     r.take();
     ASSERT_TRUE(presenter.turnTo(3));
-    EXPECT_EQ(r.take(), (Syncs{"-a_1", "-a_count", "+s_page=3 +s_action=docs/201/rentree.ppt"}));
+    EXPECT_EQ(r.take(), (Syncs{"+s_page=3 +s_action=docs/201/rentree.ppt -a_1 -a_count"}));
 
     presenter.showWhiteboard(1);
     const auto drawn = presenter.board().line(BoardPresenter::Surface::Whiteboard, {0, 0}, {5, 5}, 0, 1);
@@ -64,7 +64,7 @@ TEST(SlidePresenterTest, aPageTurnOrAnotherBoardDeletesTheAnnotationsLeftBehind)
     EXPECT_EQ(r.take(), (Syncs{"+activeBoard=tableau", "+activeWhiteBoard=1 +activeBoard=tableauBlanc"}));
     EXPECT_TRUE(presenter.board().slot(drawn));
     presenter.showWhiteboard(2);
-    EXPECT_EQ(r.take(), (Syncs{"-" + drawn, "-wa_count", "+activeWhiteBoard=2 +activeBoard=tableauBlanc"}));
+    EXPECT_EQ(r.take(), (Syncs{"+activeWhiteBoard=2 +activeBoard=tableauBlanc -" + drawn + " -wa_count"}));
 }
 
 TEST(SlidePresenterTest, theViewZoneOfTheShownBoard) {
