@@ -81,7 +81,7 @@ void SimChat::store(std::uint32_t number, Value entry) {
     const std::uint32_t count = counter();
     entry.set("date", Value(date()));
     so.set(slotName(number), std::move(entry));
-    so.set(kCounter, Value(std::max(count + 1, number + 1)));
+    so.set(kCounter, Value(std::max(count, number + 1)));
 }
 
 void SimChat::clear() { object().clear(); }

@@ -11,6 +11,7 @@
 #include "core/sync/KelSyncMobile.h"
 #include "core/sync/SyncFixture.h"
 #include "core/sync/module/users/IUsers.h"
+#include "core/sync/module/users/UserCurrent.h"
 #include "kel-sim/KelSim.h"
 #include "kel-sim/MediaServer.h"
 #include "support/Loop.h"
