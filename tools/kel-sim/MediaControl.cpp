@@ -18,10 +18,10 @@ using Params = std::multimap<std::string, std::string>;
 
 namespace {
 
-constexpr std::array kNames{
-    "waiting", "reject", "handshake", "join", "leave", "state",    "hand", "role",      "right", "phone", "mute",
-    "talk",    "stats",  "chat",      "chatmode", "poll", "closepoll", "publish", "unpublish", "call", "drop",
-    "recording"};
+constexpr std::array kNames{"waiting", "reject",  "handshake", "join",    "leave",     "state",
+                           "hand",    "role",    "right",     "phone",   "mute",      "talk",
+                           "stats",   "chat",    "chatmode",  "poll",    "closepoll", "publish",
+                           "unpublish", "call",  "drop",      "recording"};
 
 std::optional<std::string> param(const Params& p, const std::string& key) {
     auto it = p.find(key);
@@ -118,7 +118,8 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         if (!activity) return fail("needs activity");
         return [a = *activity, on = flag(p, "active", true)](MediaServer& s) { s.setRecording(s.roomOf(a), on); };
     }
-    if (name == "chatmode") return [on = flag(p, "collide", true)](MediaServer& s) { s.chatObject().setCollisions(on); };
+    if (name == "chatmode")
+        return [on = flag(p, "collide", true)](MediaServer& s) { s.chatObject().setCollisions(on); };
     if (name == "poll") {
         auto activity = param(p, "activity");
         SimPoll poll;

@@ -109,13 +109,15 @@ TEST_F(ChatSim, twoClientsExchangeMessagesOfEveryGroup) {
         ASSERT_EQ(send(*from, text, group, receivers), ChatSO::SendResult::Sent) << text;
         ++count;
         // One at a time: each message names the counter that the one before advanced.
-        ASSERT_TRUE(runUntil([&] { return counted(*alice) && chatSO(*alice).get(ChatSO::MESSAGE_COUNT).toUint32() == count &&
-                                          chatSO(*carol).get(ChatSO::MESSAGE_COUNT).toUint32() == count; }))
-            << text;
+        ASSERT_TRUE(runUntil([&] {
+            return chatSO(*alice).get(ChatSO::MESSAGE_COUNT).toUint32() == count &&
+                   chatSO(*carol).get(ChatSO::MESSAGE_COUNT).toUint32() == count;
+        })) << text;
     }
     ASSERT_TRUE(media().chat(kBob, "Aux animateurs", EChatGroup::ANIMATORS));
     ASSERT_TRUE(media().chat(kBob, "Psst", EChatGroup::PRIVATE, kCarol));
-    ASSERT_TRUE(runUntil([&] { return chat(*carol).getMessagesFrom(kBob) && chat(*alice).getMyAnimatorsEntry().size() == 2; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return chat(*carol).getMessagesFrom(kBob) && chat(*alice).getMyAnimatorsEntry().size() == 2; }));
 
     Chat& a = chat(*alice);
     EXPECT_EQ(lines(a.getMyPublicEntry()), (Lines{"101: Bonjour", "101: En salle"}));

@@ -221,7 +221,8 @@ void ChatSO::noteDisplaced(std::uint32_t number, const Value& oldValue, const Ch
     if (!oldValue.isObject()) return;
     const auto sender = User::readID(oldValue["senderID"]);
     const Value& message = oldValue["message"];
-    if (!sender || !message.isString() || (*sender == entry.senderID() && message.asString() == entry.message())) return;
+    if (!sender || !message.isString()) return;
+    if (*sender == entry.senderID() && message.asString() == entry.message()) return;
     if (_displaced.size() == kMaxDisplaced) _displaced.erase(_displaced.begin());
     _displaced.push_back({number, *sender, message.asString()});
 }
