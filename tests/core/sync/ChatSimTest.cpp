@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -136,18 +137,26 @@ TEST_F(ChatSim, twoClientsExchangeMessagesOfEveryGroup) {
 }
 
 // Two writers that read the same counter name the same slot, and the server keeps the last: the
-// first writer's message comes back displaced and is sent again, and nobody sees one twice.
+// message that reached it first comes back displaced and is sent again, and nobody sees one twice.
 TEST_F(ChatSim, bothMessagesOfOneSlotAreDeliveredOnceInCollisionMode) {
     media().chatObject().setCollisions(true);
     enterBoth();
     ASSERT_EQ(send(*alice, "Moi d'abord", EChatGroup::ALL, {kCarol}), ChatSO::SendResult::Sent);
     ASSERT_EQ(send(*carol, "Non, moi", EChatGroup::ALL, {kAlice}), ChatSO::SendResult::Sent);
-    ASSERT_TRUE(runUntil([&] { return stored().size() == 2; }));
-    EXPECT_EQ(stored(), (Lines{"103: Non, moi", "101: Moi d'abord"}));
+    ASSERT_TRUE(runUntil([&] {
+        return stored().size() == 2 && chat(*alice).getMyPublicEntry().size() == 2 &&
+               chat(*carol).getMyPublicEntry().size() == 2;
+    }));
+    kel::test::advance(2000);  // nothing more comes
+    // Which write reached the server first is the network's choice.
+    auto sorted = [](Lines l) {
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    const Lines both{"101: Moi d'abord", "103: Non, moi"};
+    EXPECT_EQ(sorted(stored()), both);
     EXPECT_EQ(media().journalOf("writeChatEntry").size(), 3u);
-    kel::test::advance(2000);
-    for (KelSync* s : {alice, carol})
-        EXPECT_EQ(lines(chat(*s).getMyPublicEntry()), (Lines{"101: Moi d'abord", "103: Non, moi"}));
+    for (KelSync* s : {alice, carol}) EXPECT_EQ(sorted(lines(chat(*s).getMyPublicEntry())), both);
 }
 
 // After a loss the history comes again whole, read, with what was said meanwhile.
