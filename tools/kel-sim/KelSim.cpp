@@ -40,6 +40,7 @@ bool KelSim::start(std::string* error) {
         if (!seed) return fail(why);
     }
     _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
+    _backend->setMediaFolder(_options.mediaFolder.empty() ? defaultMediaFolder() : _options.mediaFolder);
 
     // A peer that goes away while its answer is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -75,6 +76,8 @@ bool KelSim::start(std::string* error) {
     for (int i = 0; i < 2000 && !_server->serving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
+
+std::string KelSim::defaultMediaFolder() { return KEL_SIM_MEDIA; }
 
 void KelSim::stop() {
     if (!_server) return;

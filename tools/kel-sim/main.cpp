@@ -1,7 +1,7 @@
 // kel-sim: the simulated Kel back end on loopback, for tests and for trying the app without a
 // real server.
 //
-//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]
+//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--media DIR] [--rtmp HOST:PORT] [--quiet]
 //
 // Port 0 picks a free port. The first line of standard output names the address:
 // "kel-sim http 127.0.0.1:PORT". Runs until SIGINT or SIGTERM.
@@ -28,7 +28,7 @@ bool splitAddress(const std::string& text, std::string& host, int& port) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]\n");
+    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--media DIR] [--rtmp HOST:PORT] [--quiet]\n");
     return 2;
 }
 
@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
             haveHttp = true;
         } else if (arg == "--data" && hasValue) {
             options.dataFile = argv[++i];
+        } else if (arg == "--media" && hasValue) {
+            options.mediaFolder = argv[++i];
         } else if (arg == "--rtmp" && hasValue) {
             if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
         } else if (arg == "--quiet") {
