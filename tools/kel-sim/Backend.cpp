@@ -26,10 +26,10 @@ constexpr const char* kApiPrefix = "/application/uapi.asmx/";
 constexpr const char* kPicturePath = "/application/downloadfile.aspx";
 constexpr const char* kApplication = "/application/";
 constexpr const char* kMediaPrefix = "/media/";
-constexpr std::size_t kMaxMediaBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxClipBytes = 16 * 1024 * 1024;
 
 // A plain file name: no folder, no hidden file, nothing a path could climb with.
-bool mediaName(const std::string& name) {
+bool clipName(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
     return std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '_' || c == '-';
@@ -97,9 +97,9 @@ void Backend::setAddresses(Addresses addresses) {
     _addresses = std::move(addresses);
 }
 
-void Backend::setMediaFolder(std::string folder) {
+void Backend::setClipsFolder(std::string folder) {
     std::lock_guard lock(_mutex);
-    _mediaFolder = std::move(folder);
+    _clipsFolder = std::move(folder);
 }
 
 Backend::Addresses Backend::addresses() const {
@@ -123,8 +123,8 @@ Backend::Route Backend::route(const std::string& path) const {
     }
     if (path.rfind(kMediaPrefix, 0) == 0) {
         std::string name = path.substr(std::string(kMediaPrefix).size());
-        if (!mediaName(name)) return r;
-        r.kind = Route::Kind::Media;
+        if (!clipName(name)) return r;
+        r.kind = Route::Kind::Clip;
         r.file = std::move(name);
         return r;
     }
@@ -167,9 +167,9 @@ Backend::Reply Backend::handle(const Route& route, const Request& request) {
     case Route::Kind::Page:
         if (request.method != "POST") return notFound();
         return page(route, request);
-    case Route::Kind::Media:
+    case Route::Kind::Clip:
         if (request.method != "GET") return notFound();
-        return media(route);
+        return clip(route);
     case Route::Kind::NotFound:
         break;
     }
@@ -436,7 +436,7 @@ Backend::Reply Backend::accessInfo(const Session& s, const pugi::xml_node& root)
         .put("Secure", "0")
         .put("Duration", a->duration)
         .put("Title", SimText::formEncode(a->title))
-        .put("Path", formPath("sessions/" + a->id))
+        .put("Path", formPath(Seed::sessionPath(a->id)))
         .put("SessionId", sessionId)
         .put("ActivityType", a->type)
         .put("AudioType", a->audioType)
@@ -710,17 +710,17 @@ Backend::Reply Backend::picture(const Request& request) const {
     return r;
 }
 
-Backend::Reply Backend::media(const Route& route) const {
+Backend::Reply Backend::clip(const Route& route) const {
     std::string folder;
     {
         std::lock_guard lock(_mutex);
-        folder = _mediaFolder;
+        folder = _clipsFolder;
     }
     std::error_code error;
     const std::filesystem::path file = std::filesystem::path(folder) / route.file;
     if (folder.empty() || !std::filesystem::is_regular_file(file, error)) return notFound();
     const auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxMediaBytes) return notFound();
+    if (error || size > kMaxClipBytes) return notFound();
     std::ifstream in(file, std::ios::binary);
     Reply r;
     r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

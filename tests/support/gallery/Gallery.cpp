@@ -256,7 +256,7 @@ public:
         auto& video = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(base::geom::Size(w, h), nullptr,
                                                                                   viewerStyles(), true));
         video.move(margin, margin + 18 * s);
-        video.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().mediaUrl("clip.mp4"),
+        video.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("clip.mp4"),
                                                                   base::ui::mediaPlayer::EMediaPlayerElementType::VIDEO,
                                                                   3, base::geom::Size(160 * 2 * s, 120 * 2 * s)),
                         true);
@@ -265,7 +265,7 @@ public:
         auto& sound = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(
             base::geom::Size(w, stage.stageHeight() - y - 18 * s - margin), nullptr, viewerStyles(), true));
         sound.move(margin, y + 18 * s);
-        sound.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().mediaUrl("tone.mp3"),
+        sound.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("tone.mp3"),
                                                                   base::ui::mediaPlayer::EMediaPlayerElementType::AUDIO, 3),
                         true);
     }
