@@ -301,14 +301,15 @@ bool MediaPlayer::setStatus(const char* status) {
 // A stalled stream shows as buffering until its buffer is full again.
 void MediaPlayer::onStreamStatus(const std::string& code) {
     c.debug("onStreamStatus> " + code);
+    const Weak<MediaPlayer> self(this);
     if (code == kPlayComplete && _playing && time() >= duration()) {
         stop();
     } else if (code == kBufferFull && _status == STATUS_BUFFERING) {
-        if (!setStatus(STATUS_PLAYING)) return;
+        setStatus(STATUS_PLAYING);
     } else if (code == kBufferEmpty && _playing && _status == STATUS_PLAYING) {
-        if (!setStatus(STATUS_BUFFERING)) return;
+        setStatus(STATUS_BUFFERING);
     }
-    if (unloaded()) return;
+    if (!self || unloaded()) return;
     MediaPlayerEvent e(MediaPlayerEvent::STREAM_STATUS, code);
     (void)fire(e);
 }

@@ -344,3 +344,16 @@ TEST(MediaPlayerSourceTest, aSourceThatIsNoWebAddressEndsAsAStreamError) {
     }
     player.unload();
 }
+
+// An owner may drop the medium from inside the player's own event, sent while the stream
+// reports its status: the stream outlives that dispatch.
+TEST_F(MediaPlayerTest, aListenerMayClearTheMediumFromInsideAStatusEvent) {
+    player->playMedia(streamed(), true);
+    auto s = player->subscribe(MediaPlayerEvent::PLAY, [this] { player->clearMedia(); });
+    fake().status("NetStream.Buffer.Full");
+    EXPECT_EQ(player->status(), MediaPlayer::STATUS_IDLE);
+    EXPECT_FALSE(player->hasMedia());
+    frames();
+    player->playMedia(streamed(AUDIO, 30, "song.mp3"));
+    EXPECT_EQ(player->status(), MediaPlayer::STATUS_PAUSED);
+}
