@@ -116,7 +116,9 @@ TEST(AppSharingConnection, theRFBSequenceGoesOverPlainRtmp) {
 }
 
 TEST(AppSharingConnection, eachSequenceRemembersItsOwnEntry) {
-    Rig r;
+    KSSConfig config = service();
+    config.setRfbPort({"5900", "5901", "5902"});
+    Rig r(config);
     r.start();
     r.failAll();
     (void)r.attempts();
@@ -135,7 +137,8 @@ TEST(AppSharingConnection, eachSequenceRemembersItsOwnEntry) {
     r.start(true);
     r.failAll();
     EXPECT_EQ(r.attempts(), (std::vector<std::string>{"rtmp://10.0.0.5:5900/kss/base/42 rtmp:5900",
-                                                      "rtmp://10.0.0.5:5901/kss/base/42 rtmp:5901"}));
+                                                      "rtmp://10.0.0.5:5901/kss/base/42 rtmp:5901",
+                                                      "rtmp://10.0.0.5:5902/kss/base/42 rtmp:5902"}));
 
     // Back on the RTMP sequence: one attempt, through the third entry, given up when it fails.
     r.events.clear();
