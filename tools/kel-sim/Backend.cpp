@@ -466,6 +466,7 @@ Backend::Reply Backend::serverInfo(const Session&) {
         .put("rtmptPorts", "")
         .put("rtmpsPorts", "")
         .put("secureProtocol", "rtmps");
+    const std::string kssPorts = _addresses.screenSharingPorts.empty() ? port : _addresses.screenSharingPorts;
     e.add("kelScreenSharing")
         .put("serverID", "1")
         .put("serverURL", host)
@@ -479,10 +480,10 @@ Backend::Reply Backend::serverInfo(const Session&) {
         .put("xpiFile", "")
         .put("dmgFile", "")
         .put("CLSID", "")
-        .put("rfbPort", "5900")
+        .put("rfbPort", _addresses.rfbPorts)
         .put("application", "kss")
         .put("protocols", protocols)
-        .put("rtmpPorts", port)
+        .put("rtmpPorts", kssPorts)
         .put("rtmptPorts", "")
         .put("rtmpsPorts", "")
         .put("secureProtocol", "rtmps")

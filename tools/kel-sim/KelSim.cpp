@@ -69,6 +69,8 @@ bool KelSim::start(std::string* error) {
     addr.web = "http://" + addr.webHost;
     addr.mediaHost = _options.mediaHost;
     addr.mediaPort = _options.mediaPort;
+    addr.screenSharingPorts = _options.screenSharingPorts;
+    addr.rfbPorts = _options.rfbPorts;
     _backend->setAddresses(addr);
 
     _thread = std::thread([this] { _server->serve(); });

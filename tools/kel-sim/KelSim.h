@@ -40,6 +40,9 @@ public:
         // The media server the access and server records point at (started by its own part).
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
+        // The screen-sharing service's port lists, as GetServerInfo names them (ScreenSharing).
+        std::string screenSharingPorts;
+        std::string rfbPorts = "5900";
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;

@@ -25,6 +25,7 @@
 #include "support/FakeMediaStream.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
+#include "core/sync/module/appSharing/Viewer.h"
 
 using namespace core::sync::module::appSharing;
 using base::net::RTMPConnection;
@@ -36,7 +37,7 @@ using kel::test::FakeMediaStream;
 using kel::test::net::FakeTransport;
 using platform::Value;
 using platform::events::Event;
-using Lines = std::vector<std::string>;
+using kel::test::appSharing::Lines;
 
 namespace {
 
@@ -73,23 +74,7 @@ AppSharingDataEvent::Fields shareOf(std::uint32_t host = kHost, std::string sour
 // ("Activating"), cursor events as "cursor <type> <action> <cursor id or -> <x,y or ->".
 class AppSharingTest : public ::testing::Test {
 protected:
-    AppSharingTest() {
-        Users::Records records;
-        auto me = std::make_unique<UserCurrent>();
-        me->setId(kMe);
-        me->setFirstName("Mia");
-        me->setLastName("Moi");
-        records.push_back(std::move(me));
-        users = std::make_unique<Users>(std::move(records), kMe);
-        Users::Records others;
-        for (const std::uint32_t id : {kHost, kAna, kBen}) {
-            auto u = std::make_unique<User>();
-            u->setId(id);
-            others.push_back(std::move(u));
-        }
-        users->addMany(std::move(others));
-        make();
-    }
+    AppSharingTest() : users(kel::test::appSharing::makeUsers(kMe, {kHost, kAna, kBen})) { make(); }
     ~AppSharingTest() override {
         model.reset();
         platform::runtime::Runtime::get().poll();
@@ -108,24 +93,7 @@ protected:
                 streams.push_back(fake.get());
                 return fake;
             });
-        for (const char* type : {AppSharingEvent::ACTIVATING, AppSharingEvent::ACTIVATED, AppSharingEvent::DEACTIVATED,
-                                 AppSharingEvent::RDC_ACTIVATED, AppSharingEvent::CONTROL_CHANGED,
-                                 AppSharingEvent::RDC_DEACTIVATED, AppSharingEvent::ACTIVATION_ERROR})
-            lifetime += model->subscribe(type, [this](Event& e) {
-                heard.push_back(e.type().substr(19));
-                if (onEvent) onEvent(e.type());
-            });
-        for (const char* type : {AppSharingCursorEvent::ACTIVATED, AppSharingCursorEvent::ACTION,
-                                 AppSharingCursorEvent::LASER_ACTIVATED, AppSharingCursorEvent::LASER_MOVE,
-                                 AppSharingCursorEvent::LASER_DEACTIVATED})
-            lifetime += model->subscribe(type, [this](AppSharingCursorEvent& e) {
-                std::string line = "cursor " + e.type().substr(25) + " " + std::to_string(e.action()) + " ";
-                line += e.cursor() ? e.cursor()->id() : "-";
-                line += e.position() ? " " + std::to_string(int(e.position()->x)) + "," + std::to_string(int(e.position()->y))
-                                    : " -";
-                heard.push_back(line);
-                if (onEvent) onEvent(e.type());
-            });
+        heard.listen(*model);
     }
 
     void share(AppSharingDataEvent::Fields fields = shareOf()) {
@@ -151,7 +119,7 @@ protected:
     }
     void appletLaser(int x, int y) { t->serverCalls("onCall", {"receiveLaserMouseEvent", Value::array({x, y})}); }
 
-    Lines take() { return std::exchange(heard, {}); }
+    Lines take() { return heard.take(); }
     // The messages of the log calls sent to the server.
     [[nodiscard]] Lines serverLog() const {
         Lines out;
@@ -170,9 +138,7 @@ protected:
     std::unique_ptr<AppSharing> model;
     FakeTransport* t = nullptr;
     std::vector<FakeMediaStream*> streams;
-    Lines heard;
-    std::function<void(const std::string&)> onEvent;
-    platform::events::Lifetime lifetime;
+    kel::test::appSharing::Heard heard;
 };
 
 }  // namespace
@@ -527,7 +493,7 @@ TEST_F(AppSharingTest, aListenerMayDestroyTheModelFromItsEvents) {
                              AppSharingEvent::ACTIVATION_ERROR, AppSharingEvent::DEACTIVATED}) {
         SCOPED_TRACE(type);
         if (!model) make();
-        onEvent = [this, type](const std::string& heardType) {
+        heard.onEvent = [this, type](const std::string& heardType) {
             if (heardType == type) model.reset();
         };
         share(shareOf(kHost, type));
@@ -539,7 +505,7 @@ TEST_F(AppSharingTest, aListenerMayDestroyTheModelFromItsEvents) {
             if (model) stop();
         }
         EXPECT_EQ(model, nullptr);
-        onEvent = nullptr;
+        heard.onEvent = nullptr;
         platform::runtime::Runtime::get().poll();
     }
 }
