@@ -4,9 +4,10 @@
 //   kel-sim --http 127.0.0.1:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]
 //
 // With --rtmp it also serves the media server of the live sessions there, and the access records
-// point at it. Port 0 picks a free port. The first line of standard output names the web address,
-// "kel-sim http 127.0.0.1:PORT", the next the media server's, "kel-sim rtmp 127.0.0.1:PORT". Runs
-// until SIGINT or SIGTERM.
+// point at it, and the screen-sharing service on free ports of the same host. Port 0 picks a free
+// port. The first line of standard output names the web address, "kel-sim http 127.0.0.1:PORT",
+// the next the media server's, "kel-sim rtmp 127.0.0.1:PORT", then the screen-sharing service's,
+// "kel-sim kss 127.0.0.1 rtmp PORT,PORT rfb PORT". Runs until SIGINT or SIGTERM.
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "kel-sim/KelSim.h"
+#include "kel-sim/ScreenSharing.h"
 #include "platform/events/Trackable.h"
 #include "platform/events/Weak.h"
 #include "platform/runtime/Runtime.h"
@@ -77,7 +79,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("kel-sim http %s:%d\n", options.host.c_str(), sim.port());
-    if (options.serveMedia) std::printf("kel-sim rtmp %s:%d\n", options.mediaHost.c_str(), sim.mediaPort());
+    if (options.serveMedia) {
+        std::printf("kel-sim rtmp %s:%d\n", options.mediaHost.c_str(), sim.mediaPort());
+        const kelsim::ScreenSharing& kss = *sim.screenSharing();
+        std::printf("kel-sim kss %s rtmp %s rfb %s\n", options.mediaHost.c_str(),
+                    kelsim::ScreenSharing::portList(kss.rtmpPorts()).c_str(),
+                    kelsim::ScreenSharing::portList(kss.rfbPorts()).c_str());
+    }
     std::fflush(stdout);
 
     // The media server runs on the loop of this thread; a signal ends the loop.

@@ -21,6 +21,7 @@
 #include "kel-sim/MediaServer.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Stream.h"
+#include "support/KelSimSuite.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
 
@@ -42,14 +43,8 @@ class KelSyncSim : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-        ASSERT_TRUE(seed) << error;
-        kelsim::KelSim::Options options;
-        options.seed = std::move(seed);
-        options.serveMedia = true;
-        options.mediaPort = 0;
-        sim = std::make_unique<kelsim::KelSim>(std::move(options));
-        ASSERT_TRUE(sim->start(&error)) << error;
+        sim = kel::test::startMediaSim(error);
+        ASSERT_TRUE(sim) << error;
     }
     static void TearDownTestSuite() { sim.reset(); }
 

@@ -14,6 +14,7 @@
 #include "base/net/IRTMPTransport.h"
 #include "core/sync/config/KSSConfig.h"
 #include "core/sync/module/appSharing/AppSharingCursors.h"
+#include "core/sync/module/appSharing/IAppSharing.h"
 #include "core/sync/module/appSharing/IAppSharingConnection.h"
 #include "platform/display/Point.h"
 #include "platform/events/EventDispatcher.h"
@@ -52,7 +53,7 @@ class AppSharingDataEvent;
 //
 // A listener may unload or destroy the model from inside any of its events: the model then stops
 // at once. The connection and the stream are deleted from the loop.
-class AppSharing : public platform::events::EventDispatcher {
+class AppSharing : public platform::events::EventDispatcher, public IAppSharing {
 public:
     using Dispatcher = platform::events::EventDispatcher;
     // The transport under the screen-sharing connection; an empty factory gives the runtime's.
@@ -80,7 +81,7 @@ public:
     void removeDataSource(Dispatcher* source);
 
     // Releases the cursors, the connection and the stream, the producers and every listener.
-    void unload();
+    void unload() override;
 
     [[nodiscard]] bool isActive() const { return _isActive; }
     [[nodiscard]] bool streamIsActive() const { return _streamIsActive; }
