@@ -434,6 +434,19 @@ void MediaServer::callRoom(const std::string& roomName, const std::string& name,
         if (m.room == roomName && m.entered) sendTo(m, name, args);
 }
 
+void MediaServer::shareCursor(const std::optional<std::string>& roomName, std::uint32_t action, std::uint32_t x,
+                              std::uint32_t y, const std::string& id) {
+    auto args = _share.cursor(action, x, y, id);
+    if (roomName) callRoom(*roomName, "receiveAppSharingMouseEvent", std::move(args));
+    else callAll("receiveAppSharingMouseEvent", std::move(args));
+}
+
+void MediaServer::shareLaser(const std::optional<std::string>& roomName, std::uint32_t x, std::uint32_t y) {
+    std::vector<Value> args{Value::object({{"x", Value(x)}, {"y", Value(y)}})};
+    if (roomName) callRoom(*roomName, "receiveRDCLaserMouseEvent", std::move(args));
+    else callAll("receiveRDCLaserMouseEvent", std::move(args));
+}
+
 void MediaServer::callAll(const std::string& name, std::vector<Value> args) {
     for (auto& [id, m] : _members) sendTo(m, name, args);
 }

@@ -11,6 +11,7 @@
 #include "kel-sim/Seed.h"
 #include "kel-sim/SimChat.h"
 #include "kel-sim/SimPoll.h"
+#include "kel-sim/SimShare.h"
 #include "kel-sim/SimStreams.h"
 #include "kel-sim/SimUser.h"
 #include "kel-sim/WaitingRoom.h"
@@ -112,6 +113,13 @@ public:
     // Cuts the user's connection as a network fault would.
     bool drop(std::uint32_t user);
 
+    // A user's screen share in "slideSO" (SimShare), and the sharer's cursor and laser pointer
+    // told to the clients of a room, or of every room.
+    [[nodiscard]] SimShare& share() { return _share; }
+    void shareCursor(const std::optional<std::string>& room, std::uint32_t action, std::uint32_t x, std::uint32_t y,
+                     const std::string& id = SimShare::kArrow);
+    void shareLaser(const std::optional<std::string>& room, std::uint32_t x, std::uint32_t y);
+
     // The room's state that the handshake reports and its calls change.
     void setRecording(const std::string& room, bool active);
     void setBreakOut(const std::string& room, std::optional<platform::Value> myRoom);
@@ -172,6 +180,7 @@ private:
     platform::rtmp::Server _server;
     SimChat _chat{_server};
     SimStreams _streams{_server};
+    SimShare _share{_server};
     std::uint16_t _port = 0;
     WaitingRoom _waitingRoom;
     Admission _admission;

@@ -3,11 +3,15 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/net/SharedObjectManager.h"
 #include "core/sync/KelSync.h"
+#include "core/sync/config/Config.h"
+#include "core/sync/module/appSharing/AppSharing.h"
+#include "core/sync/module/appSharing/AppSharingDataEvent.h"
 #include "core/sync/module/chat/Chat.h"
 #include "core/sync/module/survey/Survey.h"
 #include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/users/UserCurrent.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
+#include "platform/rtmp/SyncEvent.h"
 
 namespace core::sync {
 
@@ -18,7 +22,8 @@ const base::log::ConsoleChannelORU& channel() {
     return c;
 }
 
-// The activity shared object until it is read: connected and cleared as asked.
+// The activity shared object until it is read: connected and cleared as asked; of its slots only
+// "sharingApp" is read, into the application-sharing model's data events.
 class ActivitySO final : public base::net::SharedObjectManager, public sharedObject::activity::IActivitySO {
 public:
     explicit ActivitySO(net::KelNetConnection* connection)
@@ -28,6 +33,18 @@ public:
     void close(bool forRemoval = false) override { SharedObjectManager::close(forRemoval); }
     void unload() override { SharedObjectManager::unload(); }
     platform::events::EventDispatcher& events() override { return *this; }
+
+protected:
+    void _syncHandler(platform::rtmp::SyncEvent& event) override {
+        for (const auto& change : event.changeList()) {
+            if (change.name != kSharingApp) continue;
+            auto data = module::appSharing::AppSharingDataEvent::fromSlot(get(kSharingApp));
+            if (!fire(*data)) return;
+        }
+    }
+
+private:
+    static constexpr const char* kSharingApp = "sharingApp";
 };
 
 class Streams final : public module::streams::IStreams {
@@ -65,11 +82,6 @@ public:
     void unload() override {}
 };
 
-class AppSharing final : public module::appSharing::IAppSharing {
-public:
-    void unload() override {}
-};
-
 }  // namespace
 
 std::unique_ptr<module::survey::ISurvey> DefaultModules::survey(KelSync& sync) {
@@ -96,8 +108,12 @@ std::unique_ptr<module::documents::IDocuments> DefaultModules::documents(KelSync
     return std::make_unique<Documents>();
 }
 
-std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync&, const std::string&) {
-    return std::make_unique<AppSharing>();
+std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync& sync,
+                                                                            const std::string& instancePath) {
+    const config::Config& config = *sync.config();
+    return std::make_unique<module::appSharing::AppSharing>(config.kss() ? *config.kss() : config::KSSConfig(),
+                                                            instancePath, config.session().secure(), *sync.ncKEL(),
+                                                            *sync.users(), &sync.activitySO()->events());
 }
 
 }  // namespace core::sync

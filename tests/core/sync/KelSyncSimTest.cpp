@@ -22,6 +22,7 @@
 #include "kel-sim/MediaServer.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Stream.h"
+#include "support/KelSimSuite.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
 
