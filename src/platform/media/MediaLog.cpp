@@ -1,0 +1,15 @@
+#include "platform/media/MediaLog.h"
+
+#include <asio/post.hpp>
+
+#include "platform/runtime/Runtime.h"
+
+namespace platform::media {
+
+void log(runtime::LogLevel level, const std::string& line) { runtime::log(level, "media", line); }
+
+void logFromThread(runtime::LogLevel level, std::string line) {
+    asio::post(runtime::Runtime::get().io(), [level, line = std::move(line)] { log(level, line); });
+}
+
+}  // namespace platform::media
