@@ -10,10 +10,11 @@ extern "C" {
 }
 
 #include "platform/media/FlvTags.h"
+#include "platform/media/MediaLog.h"
 
 namespace platform::media {
 
-AudioDecoder::AudioDecoder(int outputRate) : _outputRate(outputRate), _packet(av_packet_alloc()), _frame(av_frame_alloc()) {}
+AudioDecoder::AudioDecoder(int outputRate) : _outputRate(outputRate), _packet(av_packet_alloc()), _frame(av_frame_alloc()) { quietCodecs(); }
 
 AudioDecoder::~AudioDecoder() {
     swr_free(&_resampler);

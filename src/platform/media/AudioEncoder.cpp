@@ -1,5 +1,7 @@
 #include "platform/media/AudioEncoder.h"
 
+#include "platform/media/MediaLog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,7 @@ std::unique_ptr<AudioEncoder> AudioEncoder::create(const AudioEncoderSettings& s
     const char* name = settings.codec == SoundCodec::Speex ? "libspeex"
                        : settings.codec == SoundCodec::PCMU ? "pcm_mulaw"
                                                             : "nellymoser";
+    quietCodecs();
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) return fail(std::string("no ") + name + " encoder");
     std::unique_ptr<AudioEncoder> e(new AudioEncoder());

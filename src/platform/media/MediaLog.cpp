@@ -2,6 +2,10 @@
 
 #include <asio/post.hpp>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "platform/runtime/Runtime.h"
 
 namespace platform::media {
@@ -10,6 +14,11 @@ void log(runtime::LogLevel level, const std::string& line) { runtime::log(level,
 
 void logFromThread(runtime::LogLevel level, std::string line) {
     asio::post(runtime::Runtime::get().io(), [level, line = std::move(line)] { log(level, line); });
+}
+
+void quietCodecs() {
+    static const bool once = (av_log_set_level(AV_LOG_ERROR), true);
+    (void)once;
 }
 
 }  // namespace platform::media

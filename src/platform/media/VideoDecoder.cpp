@@ -8,12 +8,13 @@ extern "C" {
 
 #include "platform/display/BitmapData.h"
 #include "platform/media/FlvTags.h"
+#include "platform/media/MediaLog.h"
 
 namespace platform::media {
 
 using display::BitmapData;
 
-VideoDecoder::VideoDecoder() : _packet(av_packet_alloc()), _picture(av_frame_alloc()) {}
+VideoDecoder::VideoDecoder() : _packet(av_packet_alloc()), _picture(av_frame_alloc()) { quietCodecs(); }
 
 VideoDecoder::~VideoDecoder() {
     sws_freeContext(_scaler);

@@ -1,5 +1,7 @@
 #include "platform/media/VideoEncoder.h"
 
+#include "platform/media/MediaLog.h"
+
 #include <cmath>
 
 extern "C" {
@@ -27,8 +29,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::create(const VideoEncoderSettings& s
         if (error) *error = why;
         return nullptr;
     };
-    if (settings.width < 16 || settings.height < 16 || settings.width > 4096 || settings.height > 4096)
+    if (settings.width < 16 || settings.height < 16 || settings.width > 16384 || settings.height > 16384)
         return fail("unusable picture size");
+    quietCodecs();
     const AVCodec* codec = settings.codec == VideoCodec::H264 ? avcodec_find_encoder_by_name("libx264")
                                                               : avcodec_find_encoder(AV_CODEC_ID_FLV1);
     if (!codec) return fail(settings.codec == VideoCodec::H264 ? "no libx264 encoder" : "no Sorenson encoder");
