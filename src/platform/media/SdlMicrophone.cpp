@@ -27,7 +27,8 @@ void SdlMicrophone::startCapture() {
     want.samples = 320;
     want.userdata = this;
     want.callback = &SdlMicrophone::captured;
-    _device = SDL_OpenAudioDevice(name().c_str(), 1, &want, &have, 0);
+    // No name: the system's default capture device.
+    _device = SDL_OpenAudioDevice(name().empty() ? nullptr : name().c_str(), 1, &want, &have, 0);
     if (!_device) {
         log(runtime::LogLevel::Warn, "microphone " + name() + " does not open: " + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -18,8 +18,17 @@ void TestCamera::startCapture() {
         return;
     }
     setCurrentFPS(fps());
-    const auto period = std::max<std::int64_t>(1, std::llround(1000.0 / fps()));
-    _timer = runtime::Runtime::get().setInterval(period, [this] { take(); });
+    _start = runtime::Runtime::get().now();
+    _taken = 0;
+    schedule();
+}
+
+void TestCamera::schedule() {
+    // Each picture at its own place on the clock, so that the rate holds whatever the rounding.
+    const auto due = _start + static_cast<std::int64_t>(std::llround(double(_taken + 1) * 1000.0 / fps()));
+    _timer = runtime::Runtime::get().setTimeout(std::max<std::int64_t>(0, due - runtime::Runtime::get().now()), [this] {
+        take();
+    });
 }
 
 void TestCamera::stopCapture() { _timer.cancel(); }
@@ -28,8 +37,10 @@ void TestCamera::take() {
     auto frame = std::make_shared<VideoFrame>();
     frame->width = width();
     frame->height = height();
-    frame->time = runtime::Runtime::get().now();
+    ++_taken;
+    frame->time = _start + static_cast<std::int64_t>(std::llround(double(_taken) * 1000.0 / fps()));
     drawTestPattern(*frame, _number++);
+    schedule();
     deliver(std::move(frame));
 }
 

@@ -23,9 +23,12 @@ protected:
 
 private:
     void take();
+    void schedule();
 
     Variant _variant;
     std::uint64_t _number = 0;
+    std::int64_t _start = 0;
+    std::uint64_t _taken = 0;
     runtime::Handle _timer;
 };
 

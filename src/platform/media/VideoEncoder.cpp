@@ -55,6 +55,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::create(const VideoEncoderSettings& s
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);
         av_opt_set(c->priv_data, "profile", settings.profile.c_str(), 0);
+        // Key frames at the interval asked, not at every change of scene.
+        av_opt_set(c->priv_data, "x264-params", "scenecut=0", 0);
+        c->keyint_min = c->gop_size;
         c->level = levelNumber(settings.level);
         if (settings.quality > 0) {
             c->bit_rate = 0;
