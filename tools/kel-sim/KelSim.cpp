@@ -176,7 +176,9 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
     if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, req.path);
     if (fault) entry.fault = Fault::kindName(fault->kind);
 
-    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
+    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body, {}};
+    for (const char* name : {"token", "sID"})
+        if (req.has_header(name)) request.headers[name] = req.get_header_value(name);
     Backend::Reply reply;
     if (fault) {
         switch (fault->kind) {
