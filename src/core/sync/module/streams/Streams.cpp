@@ -32,6 +32,7 @@
 #include "core/sync/module/users/UsersEvent.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MediaFrames.h"
+#include "platform/media/SoundOutput.h"
 #include "platform/media/Microphone.h"
 #include "platform/media/StreamPublisher.h"
 #include "platform/runtime/Random.h"
@@ -176,7 +177,10 @@ void Streams::setAudioEnabled(bool enabled) {
     (void)fire(e);
 }
 
-void Streams::setVolume(double volume) { _volume = volume > 0 ? std::min(volume, 1.0) : 0; }
+void Streams::setVolume(double volume) {
+    _volume = volume > 0 ? std::min(volume, 1.0) : 0;
+    platform::media::SoundOutput::get().setVolume(_volume);
+}
 
 void Streams::dimVolume(bool flag, double newVolume) {
     _volumeDimmed = flag;

@@ -10,6 +10,7 @@
 #include "base/data/DataSources.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "core/sync/module/streams/IMediaDevices.h"
+#include "core/sync/module/streams/IStreams.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/events/Lifetime.h"
 #include "platform/events/Subscription.h"
@@ -60,7 +61,7 @@ class StreamUser;
 // publish start is known, and while one device's track waits for it a publish of the other
 // device is held and runs after. A track whose start never comes is stopped after
 // publishStartTimeout, so that nothing waits for it forever.
-class Streams : public platform::events::EventDispatcher {
+class Streams : public IStreams {
 public:
     using Dispatcher = platform::events::EventDispatcher;
     // The runtime stream under each new stream; an empty factory gives the connection's own.
@@ -94,9 +95,9 @@ public:
 
     // The reception of remote audio as a whole. A new value reaches every stream, then fires
     // "Streams.AudioEnabled" or "Streams.AudioDisabled"; the present one does nothing.
-    [[nodiscard]] bool audioEnabled() const { return _audioEnabled; }
-    void setAudioEnabled(bool enabled);
-    // The application's playback volume, 0 to 1; kept for the sound output of the media layer.
+    [[nodiscard]] bool audioEnabled() const override { return _audioEnabled; }
+    void setAudioEnabled(bool enabled) override;
+    // The application's playback volume, 0 to 1: the global volume of the sound output.
     [[nodiscard]] double volume() const { return _volume; }
     void setVolume(double volume);
     // On: the profile's dimmed level becomes newVolume and every dimmable stream plays at it.
@@ -105,16 +106,18 @@ public:
     [[nodiscard]] bool volumeDimmed() const { return _volumeDimmed; }
 
     // Removes and unloads every stream, releases the references and drops every listener.
-    void unload();
+    void unload() override;
 
     // Publishing.
     static constexpr std::int64_t kPublishStartTimeoutMs = 15000;
     // The publish mode of the local stream.
     std::string publishMode = "live";
-    void publishCamera(bool dimmable = true);
-    void unpublishCamera();
-    void publishMicrophone(bool dimmable = true);
-    void unpublishMicrophone();
+    void publishCamera(bool dimmable);
+    void publishCamera() override { publishCamera(true); }
+    void unpublishCamera() override;
+    void publishMicrophone(bool dimmable);
+    void publishMicrophone() override { publishMicrophone(true); }
+    void unpublishMicrophone() override;
     // Holds or releases a device without changing what is published, or changes the device of a
     // published track.
     void activateCamera(bool activate = true);
@@ -123,20 +126,20 @@ public:
     void applyMicrophoneSettings(bool autoMicReset = false);
 
     [[nodiscard]] platform::media::Camera* camera() const { return _camera.get(); }
-    [[nodiscard]] bool cameraIsActive() const { return _camera != nullptr; }
+    [[nodiscard]] bool cameraIsActive() const override { return _camera != nullptr; }
     // None: the default device. Takes effect at the next acquisition.
     [[nodiscard]] const std::optional<std::string>& cameraName() const { return _cameraName; }
     void setCameraName(std::optional<std::string> name) { _cameraName = std::move(name); }
     [[nodiscard]] bool cameraLoopBack() const { return _cameraLoopBack; }
     void setCameraLoopBack(bool on);
-    [[nodiscard]] bool mayPublishCamera() const { return _mayPublishCamera; }
-    void setMayPublishCamera(bool may) { _mayPublishCamera = may; }
+    [[nodiscard]] bool mayPublishCamera() const override { return _mayPublishCamera; }
+    void setMayPublishCamera(bool may) override { _mayPublishCamera = may; }
     [[nodiscard]] platform::media::Microphone* microphone() const { return _microphone.get(); }
-    [[nodiscard]] bool microphoneIsActive() const { return _microphone != nullptr; }
+    [[nodiscard]] bool microphoneIsActive() const override { return _microphone != nullptr; }
     [[nodiscard]] const std::optional<std::string>& microphoneName() const { return _microphoneName; }
     void setMicrophoneName(std::optional<std::string> name) { _microphoneName = std::move(name); }
-    [[nodiscard]] bool mayPublishMicrophone() const { return _mayPublishMicrophone; }
-    void setMayPublishMicrophone(bool may) { _mayPublishMicrophone = may; }
+    [[nodiscard]] bool mayPublishMicrophone() const override { return _mayPublishMicrophone; }
+    void setMayPublishMicrophone(bool may) override { _mayPublishMicrophone = may; }
     // 0 to 100, kept in the profile and applied as the held microphone's gain.
     [[nodiscard]] double microphoneVolume() const;
     void setMicrophoneVolume(double volume);
@@ -146,7 +149,7 @@ public:
     [[nodiscard]] bool useHD() const;
     [[nodiscard]] bool useAEC() const;
     [[nodiscard]] bool publishingCamera() const;
-    [[nodiscard]] bool publishingMicrophone() const;
+    [[nodiscard]] bool publishingMicrophone() const override;
     [[nodiscard]] bool cameraStreamStarting() const { return _cameraStreamStarting; }
     [[nodiscard]] bool microphoneStreamStarting() const { return _microphoneStreamStarting; }
     [[nodiscard]] bool cameraPublishPending() const { return _autoPublishCamera; }
