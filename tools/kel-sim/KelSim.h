@@ -49,6 +49,8 @@ public:
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
         bool serveMedia = false;
+        // How long after a client's "publishStream" the media server writes its stream slots.
+        std::int64_t streamSlotDelayMs = 1000;
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;

@@ -1,5 +1,7 @@
 #include "base/net/RTMPMediaStream.h"
 
+#include "platform/media/Camera.h"
+#include "platform/media/Microphone.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/runtime/Runtime.h"
@@ -86,11 +88,16 @@ void RTMPMediaStream::publish(const std::optional<std::string>& name, const std:
 }
 
 void RTMPMediaStream::attachCamera(platform::media::Camera* camera) {
+    // An attached device opens at once, as the runtime asks for access then: its first picture
+    // tells it is granted, before anything is published.
+    if (camera != _camera) _cameraOpen = camera ? camera->watch([](const platform::media::VideoFramePtr&) {}) : platform::events::Subscription();
     _camera = camera;
     if (_publisher) _publisher->attachCamera(camera);
 }
 
 void RTMPMediaStream::attachAudio(platform::media::Microphone* microphone) {
+    if (microphone != _microphone)
+        _microphoneOpen = microphone ? microphone->watch([](const platform::media::AudioFramePtr&) {}) : platform::events::Subscription();
     _microphone = microphone;
     if (_publisher) _publisher->attachMicrophone(microphone);
 }
@@ -155,6 +162,8 @@ double RTMPMediaStream::time() const { return _stream ? _stream->time() : _lastT
 void RTMPMediaStream::dispose() {
     retire();
     _player.reset();
+    _cameraOpen.reset();
+    _microphoneOpen.reset();
     _camera = nullptr;
     _microphone = nullptr;
     _connection.reset();

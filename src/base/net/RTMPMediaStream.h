@@ -67,6 +67,9 @@ private:
     platform::media::Camera* _camera = nullptr;
     platform::media::Microphone* _microphone = nullptr;
     std::optional<platform::media::H264Settings> _h264;
+    // Held while a device is attached: it captures from then on.
+    platform::events::Subscription _cameraOpen;
+    platform::events::Subscription _microphoneOpen;
     std::unique_ptr<platform::media::StreamPlayer> _player;
     std::unique_ptr<platform::media::StreamPublisher> _publisher;
     // The subscription to the current runtime stream.
