@@ -106,7 +106,7 @@ VideoFramePtr VideoDecoder::decode(const std::uint8_t* body, std::size_t size) {
         }
         _scaler = sws_getCachedContext(_scaler, _picture->width, _picture->height,
                                        static_cast<AVPixelFormat>(_picture->format), _picture->width, _picture->height,
-                                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                       AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (!_scaler) {
             fail("no conversion from the decoder's pictures");
             return nullptr;
