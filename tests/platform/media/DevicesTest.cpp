@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "platform/media/Devices.h"
 #include "platform/media/MediaSettings.h"
 #include "platform/media/Microphone.h"
+#include "platform/media/SdlMicrophone.h"
+#include "platform/media/StreamPublisher.h"
 #include "platform/media/TestCamera.h"
+#include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 
 using namespace platform::media;
@@ -166,4 +171,45 @@ TEST(CameraViews, aVideoShowsTheCameraRawOrThroughTheEncoder) {
         shown.reset();
         EXPECT_EQ(camera.watchers(), 0);
     }
+}
+
+// A packet past the transport's cap is never sent; the others go out with rising stamps.
+TEST(Publishers, packetsOverTheTransportsCapAreRefused) {
+    TestCamera camera("cam", 0, TestCamera::Variant::Moving);
+    camera.setMode(320, 240, 15);
+    camera.setQuality(51200, 0);
+    for (std::size_t cap : {std::size_t(8) << 20, std::size_t(200)}) {
+        std::vector<EncodedTag> sent;
+        StreamPublisher publisher([&](bool video, const EncodedTag& tag) {
+            if (video) sent.push_back(tag);
+        }, cap);
+        publisher.attachCamera(&camera);
+        for (int i = 0; i < 10; ++i) {
+            kel::test::advance(67);
+            publisher.drain();
+            platform::runtime::Runtime::get().poll();
+        }
+        publisher.attachCamera(nullptr);
+        for (const auto& t : sent) EXPECT_LE(t.body.size(), cap);
+        if (cap > 200) {
+            EXPECT_GE(sent.size(), 9u);
+            EXPECT_EQ(publisher.tagsRefused(), 0u);
+            for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GT(sent[i].timestamp, sent[i - 1].timestamp);
+        } else {
+            // The key frame cannot pass; small inter frames may.
+            EXPECT_GT(publisher.tagsRefused(), 0u);
+        }
+    }
+}
+
+// A microphone whose device cannot open reports it muted.
+TEST(SdlMicrophones, aMicrophoneThatCannotOpenIsMuted) {
+    ::setenv("SDL_AUDIODRIVER", "none", 1);
+    SdlMicrophone mic("nothing", 0, false);
+    std::vector<std::string> codes;
+    Subscription status = mic.subscribe(DeviceStatusEvent::kType, [&](DeviceStatusEvent& e) { codes.push_back(e.code()); });
+    Subscription watch = mic.watch([](const AudioFramePtr&) {});
+    EXPECT_EQ(codes, (std::vector<std::string>{Microphone::kMuted}));
+    EXPECT_TRUE(mic.muted());
+    ::unsetenv("SDL_AUDIODRIVER");
 }
