@@ -1,5 +1,6 @@
 #include "gallery/Gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,12 @@
 #include "base/ui/mobile/ButtonMobile.h"
 #include "base/ui/mobile/ButtonMobileBack.h"
 #include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/views/View.h"
+#include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
+#include "gallery/WindowsPage.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/KeyboardEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/events/Lifetime.h"
@@ -28,6 +34,10 @@ using base::ui::EButtonState;
 using base::ui::GraphicClass;
 using base::ui::Styles;
 using base::ui::mobile::TextFormatMobile;
+using base::ui::views::View;
+using base::ui::views::ViewClass;
+using base::ui::views::Views;
+using base::ui::views::ViewSettingsPtr;
 using platform::display::Sprite;
 using platform::display::Stage;
 using platform::display::TextField;
@@ -65,10 +75,10 @@ Styles lookStyles(bool mobile) {
 }
 
 // One row per kind of button, one column per look: up, over, down, selected, emphasized, disabled.
-class ButtonsPage : public Sprite {
+class ButtonsPage : public View {
 public:
-    explicit ButtonsPage(const Stage& stage) {
-        const double s = scale(), margin = 12 * s, w = stage.stageWidth() - 2 * margin;
+    ButtonsPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        const double s = scale(), margin = 12 * s, w = width() - 2 * margin;
         const double cell = w / 6, bw = std::min(cell - 8 * s, 120 * s), bh = 30 * s;
         const char* looks[] = {"up", "over", "down", "selected", "strong", "disabled"};
         double y = margin;
@@ -147,11 +157,12 @@ void placeToast(const Stage& stage) {
 }
 
 // The toast as the main object sets it up, showing a message with an icon, and buttons that
-// show a long message and zoom levels without priority.
-class ToastPage : public Sprite {
+// show a long message and zoom levels without priority. The toast lives on the stage, above the
+// screen area.
+class ToastPage : public View {
 public:
-    // On the stage already, so that the toast comes above the page.
-    void start(Stage& stage) {
+    ToastPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
         const double s = scale();
         stage.setColor(0xDDE3EA);
         caption(*this, "Notification", 12 * s, 12 * s);
@@ -178,14 +189,14 @@ public:
 
 private:
     int _zoom = 0;
-    platform::events::Lifetime _lifetime;
 };
 
 // A grid under a touch surface: drags pan it, pinches and double taps zoom it, and the zoom
 // shows in the toast ("150%", or "auto" while fitted).
-class TouchPage : public Sprite {
+class TouchPage : public View {
 public:
-    void start(Stage& stage) {
+    TouchPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
         stage.setColor(0xDDE3EA);
         _area.set(stage.stageWidth(), stage.stageHeight());
         _content = &addChild(std::make_unique<GridContent>(480, 320));
@@ -218,14 +229,48 @@ private:
     base::geom::Size _area;
     GridContent* _content = nullptr;
     base::ui::TouchSurface* _surface = nullptr;
-    platform::events::Lifetime _lifetime;
+};
+
+// The top-level screen area of the gallery: the application's 0.3 s slide, the stage's size,
+// and the left and right keys going to the previous and next page.
+class Pages : public Views {
+public:
+    explicit Pages(Stage& stage)
+        : Views(base::geom::Size(stage.stageWidth(), stage.stageHeight()),
+                base::ui::views::ViewsChangerClass::of<base::ui::views::ViewsChangerSlide>(),
+                std::make_shared<base::ui::views::ViewsChangerSlideSettings>(0.3)) {
+        _lifetime += stage.subscribe(Stage::RESIZE, [this, &stage] { setSize(stage.stageWidth(), stage.stageHeight()); });
+        _lifetime += stage.subscribe(platform::input::KeyboardEvent::KEY_DOWN, [this](platform::input::KeyboardEvent& e) {
+            if (e.keyCode() == platform::input::Keyboard::RIGHT) turn(1);
+            if (e.keyCode() == platform::input::Keyboard::LEFT) turn(-1);
+        });
+    }
+    void showPage(std::size_t index, bool goingBack = false) {
+        _page = index;
+        show(pageClass(pages()[index]), nullptr, pages()[index], goingBack);
+    }
+
+private:
+    void turn(int step) {
+        const std::size_t n = pages().size();
+        showPage((_page + n + std::size_t(n + step)) % n, step < 0);
+    }
+    std::size_t _page = 0;
 };
 
 }  // namespace
 
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch"};
+    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows"};
     return names;
+}
+
+ViewClass pageClass(std::string_view page) {
+    if (page == "buttons") return ViewClass::of<ButtonsPage>();
+    if (page == "toast") return ViewClass::of<ToastPage>();
+    if (page == "touch") return ViewClass::of<TouchPage>();
+    if (page == "windows") return ViewClass::of<WindowsPage>();
+    return {};
 }
 
 void applyAppSettings() {
@@ -233,18 +278,14 @@ void applyAppSettings() {
     base::app::App::settings().doubleClickDelay = 600;
 }
 
-bool build(std::string_view page, Stage& stage) {
+Views* build(std::string_view page, Stage& stage) {
+    const auto& names = pages();
+    const auto found = std::find(names.begin(), names.end(), page);
+    if (found == names.end()) return nullptr;
     applyAppSettings();
-    if (page == "buttons") {
-        stage.addChild(std::make_unique<ButtonsPage>(stage));
-    } else if (page == "toast") {
-        stage.addChild(std::make_unique<ToastPage>()).start(stage);
-    } else if (page == "touch") {
-        stage.addChild(std::make_unique<TouchPage>()).start(stage);
-    } else {
-        return false;
-    }
-    return true;
+    auto& area = stage.addChild(std::make_unique<Pages>(stage));
+    area.showPage(std::size_t(found - names.begin()));
+    return &area;
 }
 
 }  // namespace kel::gallery
