@@ -38,7 +38,10 @@ void Microphone::setEnhancedOptions(const EnhancedOptions& options) {
     if (!_enhanced) return;
     if (_canceller) SoundOutput::get().setEchoCanceller(nullptr, _canceller.get());
     _canceller = EchoCanceller::create(options);
-    if (_canceller) SoundOutput::get().setEchoCanceller(_canceller.get());
+    if (!_canceller) return;
+    // The mix is heard after the output's buffers, and the echo reaches the samples a capture block later.
+    _canceller->setDelay(SoundOutput::get().latencyMs() + 20);
+    SoundOutput::get().setEchoCanceller(_canceller.get());
 }
 
 Subscription Microphone::watch(std::function<void(const AudioFramePtr&)> handler) {

@@ -99,6 +99,7 @@ void SoundOutput::closeIfIdle() {
     if (!_channels.empty() || !_device) return;
     const auto device = _device;
     _device = 0;
+    _latencyMs = 0;
     _openFailed = false;
     lock.unlock();
     SDL_CloseAudioDevice(device);
@@ -129,6 +130,7 @@ void SoundOutput::ensureDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    _latencyMs = have.freq > 0 ? 2 * have.samples * 1000 / have.freq : 0;
     SDL_PauseAudioDevice(_device, 0);
 }
 

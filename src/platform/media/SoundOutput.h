@@ -64,6 +64,8 @@ public:
     // The canceller that hears the mix (none: nobody); `ifCurrent` clears only that one.
     void setEchoCanceller(EchoCanceller* canceller, EchoCanceller* ifCurrent = nullptr);
     [[nodiscard]] bool deviceOpen() const { return _device != 0; }
+    // How long a mixed sample waits before it is heard: the device's two buffers (none: 0).
+    [[nodiscard]] int latencyMs() const { return _latencyMs; }
     // Samples mixed so far, and the largest absolute sample of them (tests).
     [[nodiscard]] std::uint64_t samplesMixed() const { return _mixed.load(); }
     [[nodiscard]] int peak() const { return _peak.load(); }
@@ -90,6 +92,7 @@ private:
     SwrContext* _farEnd = nullptr;
     std::vector<std::int16_t> _farBuffer;
     std::uint32_t _device = 0;
+    int _latencyMs = 0;
     bool _openFailed = false;
 };
 

@@ -585,14 +585,14 @@ std::string Streams::publishName() const {
 
 void Streams::createLocalStream(bool dimmable) {
     try {
-        const users::IUserCurrent* me = _users ? _users->myUser() : nullptr;
+        users::IUserCurrent* me = _users ? _users->myUser() : nullptr;
         if (!me || !_mediaProfile) throw std::logic_error("no local user or media profile");
         const auto size = _mediaProfile->videoResolution().value_or(VideoResolution());
         const std::string id = Stream::userStreamId(me->id());
         auto* user = _users->get(me->id(), false);
         const StreamUserData data(id, publishName(), false, false, static_cast<std::uint32_t>(size.width()),
                                   static_cast<std::uint32_t>(size.height()), dimmable, false,
-                                  user ? user : const_cast<users::IUserCurrent*>(me), false);
+                                  user ? user : me, false);
         auto* local = dynamic_cast<StreamLocalUser*>(_add(data));
         if (!local) throw std::logic_error("the local stream could not be made");
         // A record announced for the own id is taken over only when it bears this client's name.
