@@ -540,10 +540,8 @@ void Streams::dropMicrophone() {
 
 void Streams::_activateCamera(bool activate) {
     if (_camera && (!activate || _camera->name() != _cameraName)) {
-        const WeakSelf self(this);
-        Stream* local = _localStream;
+        if (!deviceStatus(StreamsEvent::CAMERA_STATUS, StreamsEvent::cameraDeactivated, _localStream)) return;
         dropCamera();
-        if (!deviceStatus(StreamsEvent::CAMERA_STATUS, StreamsEvent::cameraDeactivated, local) || gone(self)) return;
     }
     if (!activate || _camera || !_devices) return;
     _camera = _devices->camera(_cameraName);
@@ -832,9 +830,9 @@ void Streams::unpublishMicrophone() {
             }
         }
         if (_microphone) {
-            Stream* local = _localStream;
+            if (!told && !deviceStatus(StreamsEvent::MICROPHONE_STATUS, StreamsEvent::microphoneDeactivated, _localStream))
+                return;
             dropMicrophone();
-            if (!told) (void)deviceStatus(StreamsEvent::MICROPHONE_STATUS, StreamsEvent::microphoneDeactivated, local);
         }
     } catch (...) {
         _log.fatal("Erreur dans unpublishMicrophone: ", currentError());
