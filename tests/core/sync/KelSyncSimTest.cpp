@@ -337,6 +337,8 @@ TEST_F(KelSyncSim, theLocalCameraAndMicrophoneArePublishedToTheMediaServer) {
         return out;
     }();
     EXPECT_FALSE(media().journalOf("sendVoiceIpLogin").empty());
+    // The video slot is written only a moment after its announcement.
+    EXPECT_FALSE(slots()->has("nsv_101"));
     const auto published = media().journalOf("publishStream");
     ASSERT_FALSE(published.empty());
     EXPECT_EQ(published.front().args[0].toString(), "ns_101");
