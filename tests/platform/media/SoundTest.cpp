@@ -79,30 +79,38 @@ TEST_F(Mix, aChannelWaitsForItsBufferAndHoldsWhilePaused) {
     EXPECT_EQ(mix(480)[0], 0);
 }
 
-// White noise played and heard again 80 ms later, as a loudspeaker would reach the microphone:
-// once the canceller has adapted, what it lets through is at least 10 dB below the echo.
-TEST(EchoCancellation, anEchoEightyMillisecondsLateIsTenDecibelsQuieter) {
+// White noise played through the mix and heard again 80 ms later, as a loudspeaker would reach
+// the microphone: once the canceller has adapted, what it lets through is at least 10 dB below
+// the echo.
+TEST_F(Mix, anEchoEightyMillisecondsLateIsTenDecibelsQuieter) {
     auto canceller = EchoCanceller::create(EnhancedOptions{});
     ASSERT_TRUE(canceller);
+    out.setEchoCanceller(canceller.get());
     constexpr int kRate = EchoCanceller::kRate;
     constexpr std::size_t kDelay = kRate * 80 / 1000;
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 3000);
-    std::vector<std::int16_t> far(kRate * 8);
-    for (auto& s : far) s = static_cast<std::int16_t>(std::clamp(noise(random), -32000.0, 32000.0));
+    std::vector<std::int16_t> played(kRate * 8);
+    for (auto& s : played) s = static_cast<std::int16_t>(std::clamp(noise(random), -32000.0, 32000.0));
     canceller->setDelay(80);
+    auto channel = out.openChannel();
     std::vector<std::int16_t> before, after;
-    for (std::size_t at = 0; at + 160 <= far.size(); at += 160) {
-        canceller->farEnd(far.data() + at, 160);
-        std::vector<std::int16_t> near(160);
+    for (std::size_t at = 0; at + 160 <= played.size(); at += 160) {
+        // 10 ms of the noise at the mix's rate, played now.
+        std::vector<std::int16_t> block;
+        for (std::size_t i = 0; i < 160; ++i) block.insert(block.end(), 3, played[at + i]);
+        channel->push(block.data(), block.size());
+        (void)mix(block.size());
+        std::vector<std::int16_t> heard(160);
         for (std::size_t i = 0; i < 160; ++i) {
             const std::size_t t = at + i;
-            near[i] = t >= kDelay ? static_cast<std::int16_t>(far[t - kDelay] * 0.5) : 0;
+            heard[i] = t >= kDelay ? static_cast<std::int16_t>(played[t - kDelay] * 0.5) : 0;
         }
-        before.insert(before.end(), near.begin(), near.end());
-        canceller->process(near);
-        after.insert(after.end(), near.begin(), near.end());
+        before.insert(before.end(), heard.begin(), heard.end());
+        canceller->process(heard);
+        after.insert(after.end(), heard.begin(), heard.end());
     }
+    out.setEchoCanceller(nullptr);
     // The last four seconds, after the filter converged.
     const std::size_t from = before.size() / 2, to = before.size();
     const double reduction = 10 * std::log10(energy(before, from, to) / std::max(1.0, energy(after, from, to)));
