@@ -47,6 +47,7 @@ bool KelSim::start(std::string* error) {
         const std::string where = _options.mediaHost + ":" + std::to_string(_options.mediaPort);
         if (_options.mediaPort < 0 || _options.mediaPort > 65535) return fail("bad RTMP port in " + where);
         _media = std::make_unique<MediaServer>(*seed);
+        _media->setSlotDelay(_options.streamSlotDelayMs);
         auto bound = _media->listen(_options.mediaHost, static_cast<std::uint16_t>(_options.mediaPort));
         if (!bound) {
             _media.reset();

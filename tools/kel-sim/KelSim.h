@@ -56,6 +56,8 @@ public:
         // the service is started beside the media server, on free ports, and these are its own.
         std::string screenSharingPorts;
         std::string rfbPorts = "5900";
+        // How long after a client's "publishStream" the media server writes its stream slots.
+        std::int64_t streamSlotDelayMs = 1000;
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;

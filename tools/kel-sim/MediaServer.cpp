@@ -381,6 +381,7 @@ bool MediaServer::publishTestStream(std::uint32_t id) {
         "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
         Value::object({{"simPublisher", Value(_publisherToken)}}), name);
     _streams.announce(id, false, name);
+    _streams.announce(id, true, name);
     return true;
 }
 
@@ -388,7 +389,7 @@ bool MediaServer::unpublishTestStream(std::uint32_t id) {
     Member* m = find(id);
     if (!m || !m->stream) return false;
     m->stream.reset();
-    _streams.withdraw(id, false);
+    _streams.withdrawAll(id);
     return true;
 }
 

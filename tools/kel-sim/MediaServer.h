@@ -62,6 +62,8 @@ public:
     void setAnswerHandshake(bool on) { _answerHandshake = on; }
     // Whether the seed's scripts start when a room's first client enters (on by default).
     void setScripts(bool on) { _scripts = on; }
+    // How long after a client's "publishStream" its slots are written.
+    void setSlotDelay(std::int64_t ms) { _streams.setSlotDelay(ms); }
 
     // The room of an activity.
     [[nodiscard]] std::string roomOf(const std::string& activityId) const;
@@ -99,7 +101,7 @@ public:
     bool openPoll(const std::string& room, SimPoll poll);
     // surveyOn 0: the poll is over.
     bool closePoll(const std::string& id);
-    // A tone published as the user's stream and announced in "slideSO".
+    // The synthetic camera and a tone published as the user's stream, both tracks announced in "slideSO".
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
     // Adds `count` participants numbered from `firstId` without telling anyone (a crowded room).
