@@ -29,8 +29,8 @@ inline int closedPort() {
 }
 
 // An in-process kel-sim on free loopback ports with the seed kept with the simulator (and what
-// `extend` adds to it), its media server with it when asked; none, with a test failure, when it
-// cannot start.
+// `extend` adds to it), its media server and screen-sharing service with it when asked; none,
+// with a test failure, when it cannot start.
 inline std::unique_ptr<kelsim::KelSim> startKelSim(bool serveMedia, void (*extend)(kelsim::Seed&) = nullptr) {
     std::string error;
     std::optional<kelsim::Seed> seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);

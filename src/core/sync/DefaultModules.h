@@ -5,10 +5,8 @@
 namespace core::sync {
 
 // The modules a session gets unless it is given others: the chat shared object, the chat model,
-// the poll module, the activity shared object and the documents model; and, until their own
-// models are built, stand-ins for the rest. The streams model keeps its permissions and its
-// audio switch (whose events the controller acts on) but publishes nothing and plays none of the
-// streams the activity shared object announces; application sharing does nothing.
+// the poll module, the activity shared object, the streams model, the documents model and the
+// application sharing.
 class DefaultModules final : public KelSyncModules {
 public:
     [[nodiscard]] std::unique_ptr<module::survey::ISurvey> survey(KelSync& sync) override;

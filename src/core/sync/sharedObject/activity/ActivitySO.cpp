@@ -408,21 +408,8 @@ void ActivitySO::animator(const Value& value) {
 }
 
 bool ActivitySO::sharingApp(const Value& value) {
-    if (!value.isNullish() && value["active"].truthy()) {
-        if (!hasEventListener(AppSharingDataEvent::ACTIVATE)) return true;
-        const ValueReader read("sharingApp", channel());
-        const std::string logFile = read.text(value["logFileName"], "logFileName");
-        AppSharingDataEvent activate(AppSharingDataEvent::ACTIVATE, read.optionalText(value["source"], "source"),
-                                     logFile.substr(logFile.rfind('_') + 1), logFile,
-                                     read.uint(value["userID"], "userID"), read.uint(value["asControl"], "asControl"),
-                                     read.uint(value["RDCMode"], "RDCMode"), read.uint(value["width"], "width"),
-                                     read.uint(value["height"], "height"), value["useJavaApplet"].truthy(),
-                                     read.text(value["serverPath"], "serverPath"));
-        return send(activate);
-    }
-    if (!hasEventListener(AppSharingDataEvent::DEACTIVATE)) return true;
-    AppSharingDataEvent deactivate(AppSharingDataEvent::DEACTIVATE);
-    return send(deactivate);
+    auto share = AppSharingDataEvent::fromSlot(value);
+    return !hasEventListener(share->type()) || send(*share);
 }
 
 // The document of the document events
