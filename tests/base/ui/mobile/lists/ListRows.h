@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "base/ui/UISpriteRect.h"
+#include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/input/MouseEvent.h"
@@ -41,11 +41,15 @@ public:
     int unloads = 0;
 };
 
-// Skins of one colour and a fixed drawn size, which setSize then stretches.
+// Skins drawn in one colour at a size of their own, which setSize then stretches.
 template <std::uint32_t Color, int W = 10, int H = 10>
-class SizedSkin : public base::ui::UISpriteRect {
+class SizedSkin : public base::ui::UISprite {
 public:
-    SizedSkin() : UISpriteRect(Color, base::geom::Size(W, H)) {}
+    SizedSkin() {
+        graphics().beginFill(Color);
+        graphics().drawRect(0, 0, W, H);
+        graphics().endFill();
+    }
 };
 using RowSkin = SizedSkin<0x2B3A4A>;
 using RowSelectedSkin = SizedSkin<0x3D7EC6>;
