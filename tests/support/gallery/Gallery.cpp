@@ -19,6 +19,7 @@
 #include "base/ui/views/View.h"
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
+#include "gallery/ListsPage.h"
 #include "gallery/WindowsPage.h"
 #include "platform/input/Keyboard.h"
 #include "platform/input/KeyboardEvent.h"
@@ -150,12 +151,6 @@ void showToast(const std::string& html, bool withIcon, bool priority = true, std
                                  priority, std::move(id));
 }
 
-void placeToast(const Stage& stage) {
-    auto* toast = base::ui::Notification::instance();
-    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
-    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
-}
-
 // The toast as the main object sets it up, showing a message with an icon, and buttons that
 // show a long message and zoom levels without priority. The toast lives on the stage, above the
 // screen area.
@@ -260,8 +255,14 @@ private:
 
 }  // namespace
 
+void placeToast(const Stage& stage) {
+    auto* toast = base::ui::Notification::instance();
+    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
+    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
+}
+
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows"};
+    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "lists"};
     return names;
 }
 
@@ -270,6 +271,7 @@ ViewClass pageClass(std::string_view page) {
     if (page == "toast") return ViewClass::of<ToastPage>();
     if (page == "touch") return ViewClass::of<TouchPage>();
     if (page == "windows") return ViewClass::of<WindowsPage>();
+    if (page == "lists") return ViewClass::of<ListsPage>();
     return {};
 }
 
