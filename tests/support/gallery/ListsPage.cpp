@@ -36,13 +36,18 @@ double scale() { return base::app::App::nativeScale(); }
 
 constexpr std::uint32_t kInk = 0x1B2430;
 
+// A top-to-bottom gradient over a box of w × h.
+Gradient downwards(std::uint32_t top, std::uint32_t bottom, double w, double h) {
+    Gradient g;
+    g.stops = {{top, 1, 0}, {bottom, 1, 255}};
+    g.matrix = Matrix::gradientBox(w, h, std::numbers::pi / 2, 0, 0);
+    return g;
+}
+
 // A band of 100 × 40 filled top to bottom, with a line along its bottom edge, stretched through a
 // grid that keeps the line thin.
 void bandSkin(base::ui::UISprite& s, std::uint32_t top, std::uint32_t bottom, std::uint32_t line) {
-    Gradient g;
-    g.stops = {{top, 1, 0}, {bottom, 1, 255}};
-    g.matrix = Matrix::gradientBox(100, 40, std::numbers::pi / 2, 0, 0);
-    s.graphics().beginGradientFill(g);
+    s.graphics().beginGradientFill(downwards(top, bottom, 100, 40));
     s.graphics().drawRect(0, 0, 100, 40);
     s.graphics().endFill();
     s.graphics().beginFill(line);
@@ -54,12 +59,9 @@ void bandSkin(base::ui::UISprite& s, std::uint32_t top, std::uint32_t bottom, st
 // The box's body, rounded on the left, and its arrow cap, rounded on the right with a white
 // triangle: 100 × 40 and 30 × 40, stretched through grids that keep their corners.
 void boxSkin(base::ui::UISprite& s, std::uint32_t top, std::uint32_t bottom) {
-    Gradient g;
-    g.stops = {{top, 1, 0}, {bottom, 1, 255}};
-    g.matrix = Matrix::gradientBox(100, 40, std::numbers::pi / 2, 0, 0);
     auto& d = s.graphics();
     d.lineStyle(1, 0x0E2238);
-    d.beginGradientFill(g);
+    d.beginGradientFill(downwards(top, bottom, 100, 40));
     d.moveTo(100, 0.5);
     d.lineTo(8, 0.5);
     d.curveTo(0.5, 0.5, 0.5, 8);
@@ -71,12 +73,9 @@ void boxSkin(base::ui::UISprite& s, std::uint32_t top, std::uint32_t bottom) {
 }
 
 void arrowCap(base::ui::UISprite& s, std::uint32_t top, std::uint32_t bottom, bool open) {
-    Gradient g;
-    g.stops = {{top, 1, 0}, {bottom, 1, 255}};
-    g.matrix = Matrix::gradientBox(30, 40, std::numbers::pi / 2, 0, 0);
     auto& d = s.graphics();
     d.lineStyle(1, 0x0E2238);
-    d.beginGradientFill(g);
+    d.beginGradientFill(downwards(top, bottom, 30, 40));
     d.moveTo(0, 0.5);
     d.lineTo(22, 0.5);
     d.curveTo(29.5, 0.5, 29.5, 8);
