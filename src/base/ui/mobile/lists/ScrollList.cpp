@@ -7,6 +7,7 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/lists/ScrollListEvent.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
+#include "platform/display/Matrix.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/TimerEvent.h"
@@ -465,9 +466,14 @@ void ScrollList::_updateItemsVisibility() {
     if (!_listMask || _itemsList.empty()) return;
     const DisplayObject& space = top();
     const platform::display::Rectangle view = _listMask->getBounds(space);
+    // The rows' boxes in the space of the top of the tree, as getBounds() gives them, with the way
+    // up from the content layer worked out once for all of them.
+    const auto fromTop = space.concatenatedMatrix().inverted();
+    const platform::display::Matrix toTop = fromTop ? *fromTop * _list->concatenatedMatrix() : platform::display::Matrix{};
     for (Entry& entry : _itemsList) {
         DisplayObject& node = entry.row->display();
-        const bool inView = node.getBounds(space).intersects(view);
+        const auto box = node.boundsUnder(toTop * node.matrix(), true);
+        const bool inView = box && box->intersects(view);
         if (node.visible() == inView) continue;
         Tweener::get().killTweensOf(node);
         entry.fade.cancel();
