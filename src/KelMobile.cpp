@@ -87,7 +87,7 @@ KelMobile::KelMobile(Stage& stage, Options options, std::uint32_t nativeDPI)
 
 KelMobile::~KelMobile() {
     _lifetime.release();
-    _gestureRelease.reset();
+    _gestureRelease.release();
     _firstDisplay.reset();
     if (mainObject() == this) mainObject() = nullptr;
     if (auto* n = base::ui::Notification::instance()) n->unload();
@@ -164,8 +164,7 @@ void KelMobile::construct() {
     if (isDebugBuild()) {
         prepareTestLinks();
         using platform::input::KeyboardEvent;
-        _lifetime += _stage.subscribe(KeyboardEvent::KEY_UP, [this](KeyboardEvent& e) { _keyUpHandler(e); },
-                                      platform::events::Capture::Yes);
+        watchStage<KeyboardEvent>(KeyboardEvent::KEY_UP, [this](KeyboardEvent& e) { _keyUpHandler(e); }, _lifetime);
     }
     // 18: the orientation again at each return to the front.
     _lifetime += _stage.subscribe(Stage::ACTIVATE, [this] { applyOrientationRule(); });
@@ -173,8 +172,7 @@ void KelMobile::construct() {
     // 19-20: the usage record; the console's hidden gesture.
     fillUsageData();
     using platform::input::MouseEvent;
-    _lifetime += _stage.subscribe(MouseEvent::MOUSE_DOWN, [this](MouseEvent& e) { _pressHandler(e); },
-                                  platform::events::Capture::Yes);
+    watchStage<MouseEvent>(MouseEvent::MOUSE_DOWN, [this](MouseEvent& e) { _pressHandler(e); }, _lifetime);
 }
 
 void KelMobile::readDescriptor() {
@@ -301,6 +299,16 @@ void KelMobile::prepareTestLinks() {
     const std::string server = withoutTrailingSlash(_options.offeredServerURL);
     if (server.empty()) return;
     _testLinks = {"kel:" + server + kTestGuestLink, "kel:" + server + kTestAccountLink};
+}
+
+template <class E, class F>
+void KelMobile::watchStage(std::string_view type, F handler, platform::events::Lifetime& into) {
+    // Events of the nodes on their way down, and those of the stage itself (at the target, where
+    // capturing listeners hear nothing).
+    into += _stage.subscribe(type, [handler](E& e) { handler(e); }, platform::events::Capture::Yes);
+    into += _stage.subscribe(type, [handler](E& e) {
+        if (e.eventPhase() == platform::events::EventPhase::AtTarget) handler(e);
+    });
 }
 
 // --- display, language, screens ---
@@ -503,17 +511,16 @@ void KelMobile::_keyUpHandler(const platform::input::KeyboardEvent& e) {
 
 void KelMobile::_pressHandler(const platform::input::MouseEvent& e) {
     const double corner = kGesture.corner * nativeScale();
-    _gestureRelease.reset();
+    _gestureRelease.release();
     _gesture.reset();
     if (e.stageX() > corner || e.stageY() > corner) return;
     _gesture = std::make_pair(e.stagePoint(), platform::runtime::getTimer());
     using platform::input::MouseEvent;
-    _gestureRelease = _stage.subscribe(
-        MouseEvent::MOUSE_UP, [this](MouseEvent& up) { _releaseHandler(up); }, platform::events::Capture::Yes);
+    watchStage<MouseEvent>(MouseEvent::MOUSE_UP, [this](MouseEvent& up) { _releaseHandler(up); }, _gestureRelease);
 }
 
 void KelMobile::_releaseHandler(const platform::input::MouseEvent& e) {
-    _gestureRelease.reset();
+    _gestureRelease.release();
     if (!_gesture) return;
     const auto [from, at] = *_gesture;
     _gesture.reset();

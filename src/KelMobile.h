@@ -173,6 +173,9 @@ private:
     void loadTexts(const std::string& code);
     void toggleConsole();
     [[nodiscard]] bool homeActive() const;
+    // A listener of the stage for every event of the type, wherever it happens.
+    template <class E, class F>
+    void watchStage(std::string_view type, F handler, platform::events::Lifetime& into);
     [[nodiscard]] base::ui::views::ViewClass homeClass() const;
 
     platform::display::Stage& _stage;
@@ -199,7 +202,7 @@ private:
     std::vector<std::string> _testLinks;
     // The console gesture under way: where and when it started.
     std::optional<std::pair<platform::display::Point, std::int64_t>> _gesture;
-    platform::events::Subscription _gestureRelease;
+    platform::events::Lifetime _gestureRelease;
     platform::events::Subscription _firstDisplay;
     platform::events::Lifetime _lifetime;
 };
