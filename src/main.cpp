@@ -12,6 +12,7 @@
 #include "platform/host/HostSettings.h"
 #include "platform/input/RunOptions.h"
 #include "platform/input/StageHost.h"
+#include "platform/media/MediaSettings.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SingleInstance.h"
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kel-mobile: %s\n", error.c_str());
         return 2;
     }
+    // The synthetic camera and microphones (--media.testDevices[=on|off]): on in headless runs.
+    platform::media::MediaSettings mediaDefaults;
+    mediaDefaults.testDevices = run->headless;
+    auto media = platform::media::MediaSettings::fromArguments(args, mediaDefaults, &error);
+    if (!media) {
+        std::fprintf(stderr, "kel-mobile: %s\n", error.c_str());
+        return 2;
+    }
+    platform::media::MediaSettings::get() = *media;
 
     // One application per user: a later start hands its links to the running one and ends before
     // it touches anything the running one uses.

@@ -45,7 +45,7 @@ public:
     };
     // What a request path names.
     struct Route {
-        enum class Kind { Api, Probe, PluginAuth, Picture, Page, NotFound };
+        enum class Kind { Api, Probe, PluginAuth, Picture, Page, Clip, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
         std::string file = {};  // a page file or welcome image, under the application address
@@ -57,6 +57,10 @@ public:
         std::string webHost;  // "127.0.0.1:PORT"
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
+        // The screen-sharing service's RTMP and RFB port lists ("40001,40002"); without RTMP
+        // ports it is named at the media server's port.
+        std::string screenSharingPorts;
+        std::string rfbPorts = "5900";
     };
 
     // The codes of the back end's refusals.
@@ -85,6 +89,9 @@ public:
     Backend(Seed seed, Limits limits);
 
     void setAddresses(Addresses addresses);
+    // The folder of the clips answered under "/media/NAME" (files directly in it, named by
+    // letters, digits, ".", "_" and "-").
+    void setClipsFolder(std::string folder);
     [[nodiscard]] Addresses addresses() const;
 
     [[nodiscard]] Route route(const std::string& path) const;
@@ -118,6 +125,7 @@ private:
     Reply probe(const Route& route, const Request& request) const;
     Reply pluginAuth(const Route& route, const Request& request);
     Reply picture(const Request& request) const;
+    Reply clip(const Route& route) const;
     // A document page or a welcome image, for a token and a session id that GetAccessInfo gave.
     Reply page(const Route& route, const Request& request) const;
 
@@ -133,6 +141,7 @@ private:
     mutable std::mutex _mutex;
     Seed _seed;
     Addresses _addresses;
+    std::string _clipsFolder;
     std::map<std::string, Session> _sessions;
     std::map<std::string, std::string> _sessionIds;  // each SessionId handed out, to its activity
     Limits _limits;

@@ -24,6 +24,7 @@ struct Response;
 namespace kelsim {
 
 class MediaServer;
+class ScreenSharing;
 
 // The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
 // keeps a journal of the latest requests; with serveMedia, also the media server of the live
@@ -44,11 +45,19 @@ public:
         int port = 0;  // 0: any free port
         std::optional<Seed> seed;  // used as given; otherwise read from `dataFile`
         std::string dataFile;      // empty: the seed kept with the sources
+        // The clips answered under "/media/"; empty: those kept with the sources.
+        std::string clipsFolder;
         // The media server the access and server records point at; with serveMedia, where it
         // listens (port 0: any free port).
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
         bool serveMedia = false;
+        // The screen-sharing service's port lists, as GetServerInfo names them; with serveMedia
+        // the service is started beside the media server, on free ports, and these are its own.
+        std::string screenSharingPorts;
+        std::string rfbPorts = "5900";
+        // How long after a client's "publishStream" the media server writes its stream slots.
+        std::int64_t streamSlotDelayMs = 1000;
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;
@@ -77,6 +86,10 @@ public:
     [[nodiscard]] std::string url() const;
     // The address of a plug-in site of the seed: url() + "/" + path.
     [[nodiscard]] std::string siteUrl(const std::string& path) const { return url() + "/" + path; }
+    // The address of a clip: url() + "/media/" + name ("clip.mp4", "tone.mp3").
+    [[nodiscard]] std::string clipUrl(const std::string& name) const { return url() + "/media/" + name; }
+    // The folder of the clips kept with the sources.
+    [[nodiscard]] static std::string defaultClipsFolder();
 
     void addFault(Fault fault);
     // Drops every fault and releases stalled answers.
@@ -91,6 +104,7 @@ public:
     [[nodiscard]] Backend& backend() { return *_backend; }
     // None unless serveMedia.
     [[nodiscard]] MediaServer* media() { return _media.get(); }
+    [[nodiscard]] ScreenSharing* screenSharing() { return _screenSharing.get(); }
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res);
@@ -103,6 +117,7 @@ private:
     Options _options;
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<MediaServer> _media;
+    std::unique_ptr<ScreenSharing> _screenSharing;
     platform::events::Guard _mediaGuard;
     std::unique_ptr<GuardedServer> _server;
     std::thread _thread;

@@ -7,8 +7,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UiFixture.h"
+#include "base/ui/PictureFetchQueue.h"
+#include "base/ui/mediaPlayer/FakeMediaStream.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "platform/display/Video.h"
+#include "platform/http/HttpClient.h"
+#include "platform/tween/Tweener.h"
 #include "gallery/Gallery.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -106,9 +113,75 @@ TEST_F(GallerySnapshot, theGalleryProgramWritesTheSamePages) {
             ::unlink(out.c_str());
         }
     }
+    // The pages that fetch from their own kel-sim run headless too.
+    for (const char* page : {"media", "pictures"}) {
+        const std::string command = "env -u DISPLAY '" + std::string(program) + "' " + page +
+                                    " --headless --frames 20 >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    }
     const std::string bad = "env -u DISPLAY '" + std::string(program) + "' nosuchpage --headless >/dev/null 2>&1";
     const int status = std::system(bad.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+// Photos in framed boxes, the default picture of a missing one and of no address, and a photo
+// in the toast, once every picture came in.
+TEST_F(GallerySnapshot, thePicturesPageMatchesItsReferences) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        auto* pages = kel::gallery::build("pictures", stage);
+        ASSERT_NE(pages, nullptr);
+        const auto& queue = base::ui::PictureFetchQueue::get();
+        ASSERT_TRUE(kel::test::runUntil([&] {
+            return queue.runningCount() == 0 && queue.waitingCount() == 0 &&
+                   platform::http::HttpClient::get().activeCount() == 0;
+        }));
+        kel::test::advance(kel::test::kFrameMs);
+        ASSERT_TRUE(base::ui::Notification::instance()->opened());
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("pictures", d)));
+        pages->unload();
+    }
+}
+
+// A picture pattern of bars and a diagonal, as a decoder would hand it to the video node.
+void drawStillFrame(platform::display::Video& video) {
+    const int w = 160, h = 120;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    const std::uint32_t bars[] = {0xFFC0C0C0, 0xFFC0C000, 0xFF00C0C0, 0xFF00C000, 0xFFC000C0, 0xFFC00000, 0xFF0000C0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[std::size_t(y) * w + x] = std::abs(x - y * 4 / 3) < 2 ? 0xFFFFFFFF : bars[x * 7 / w];
+    video.setFrame(reinterpret_cast<const std::uint8_t*>(pixels.data()), w, h, w * 4);
+}
+
+// The player with the viewer's bar over a still picture, playing 42 s into a 110 s film.
+TEST_F(GallerySnapshot, theMediaPlayerOverAStillFrameMatchesItsReferences) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        stage.setColor(0x2B323B);
+        const double s = base::app::App::nativeScale();
+        auto& player = stage.addChild(std::make_unique<kel::test::FakeStreamPlayer>(
+            base::geom::Size(screen.width, screen.height), nullptr, kel::gallery::viewerStyles(), true));
+        player.playMedia(base::ui::mediaPlayer::MediaPlayerElement(
+                             "film.mp4", base::ui::mediaPlayer::EMediaPlayerElementType::VIDEO, 110,
+                             base::geom::Size(320 * s, 240 * s), true),
+                         true);
+        player.fake->status("NetStream.Buffer.Full");
+        player.fake->position = 42;
+        kel::test::advance(1000);
+        platform::tween::Tweener::get().finishAll();
+        drawStillFrame(*player.video());
+        kel::test::advance(kel::test::kFrameMs);
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("media", d)));
+        player.unload();
+    }
 }
 
 // Halfway through the gallery's 0.3 s slide from the buttons page to the windows page: the

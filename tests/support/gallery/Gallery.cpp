@@ -8,9 +8,16 @@
 
 #include "base/app/App.h"
 #include "base/ui/Button.h"
+#include "base/utils/URLHelper.h"
 #include "base/ui/ButtonIcon.h"
 #include "base/ui/ButtonToggleGroup.h"
 #include "base/ui/Notification.h"
+#include "base/ui/NotificationPicture.h"
+#include "base/ui/PictureArtwork.h"
+#include "base/ui/PictureLoader.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "base/ui/mediaPlayer/MediaPlayerIcons.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/TouchSurfaceEvent.h"
 #include "base/ui/mobile/ButtonMobile.h"
@@ -20,6 +27,7 @@
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
 #include "gallery/WindowsPage.h"
+#include "kel-sim/KelSim.h"
 #include "platform/input/Keyboard.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/display/Sprite.h"
@@ -54,9 +62,9 @@ public:
     void pose(std::uint32_t state) { this->_setState(state); }
 };
 
-TextField& caption(Sprite& parent, const std::string& text, double x, double y) {
+TextField& caption(Sprite& parent, const std::string& text, double x, double y, std::uint32_t color = 0x44505F) {
     auto& t = parent.addChild(std::make_unique<TextField>());
-    t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 11, 0x44505F, true));
+    t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 11, color, true));
     t.setAutoSize(platform::display::TextFieldAutoSize::Left);
     t.setText(text);
     t.move(x, y);
@@ -231,6 +239,92 @@ private:
     base::ui::TouchSurface* _surface = nullptr;
 };
 
+// The simulated back end of the pages that fetch pictures and clips, started once.
+kelsim::KelSim& simulator() {
+    static std::unique_ptr<kelsim::KelSim> sim = [] {
+        auto s = std::make_unique<kelsim::KelSim>();
+        std::string error;
+        if (!s->start(&error)) std::fprintf(stderr, "kel-gallery: kel-sim: %s\n", error.c_str());
+        return s;
+    }();
+    return *sim;
+}
+
+std::string photo(const std::string& id) {
+    return simulator().url() + "/application/downloadfile.aspx?filePathEncPhoto=" + base::utils::URLHelper::escapeText(id);
+}
+
+// The clips of kel-sim fetched by address: a video with its bar near the bottom (a double tap
+// on the picture maximises it) and a sound with its bar alone.
+class MediaPage : public View {
+public:
+    MediaPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
+        const double s = scale(), margin = 12 * s;
+        stage.setColor(0x2B323B);
+        caption(*this, "MediaPlayer: video", margin, margin, 0xFFFFFF);
+        const double w = stage.stageWidth() - 2 * margin, h = (stage.stageHeight() - 5 * margin) * 0.7;
+        auto& video = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(base::geom::Size(w, h), nullptr,
+                                                                                  viewerStyles(), true));
+        video.move(margin, margin + 18 * s);
+        video.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("clip.mp4"),
+                                                                  base::ui::mediaPlayer::EMediaPlayerElementType::VIDEO,
+                                                                  3, base::geom::Size(160 * 2 * s, 120 * 2 * s)),
+                        true);
+        const double y = video.y() + h + margin;
+        caption(*this, "MediaPlayer: sound", margin, y, 0xFFFFFF);
+        auto& sound = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(
+            base::geom::Size(w, stage.stageHeight() - y - 18 * s - margin), nullptr, viewerStyles(), true));
+        sound.move(margin, y + 18 * s);
+        sound.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("tone.mp3"),
+                                                                  base::ui::mediaPlayer::EMediaPlayerElementType::AUDIO, 3),
+                        true);
+    }
+};
+
+// Photos of the seed in framed boxes, a missing one on the default picture, a portrait box, and
+// one in the toast.
+class PicturesPage : public View {
+public:
+    PicturesPage(Views& manager, const std::string& id, ViewSettingsPtr settings)
+        : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
+        using base::ui::PictureLoader;
+        const double s = scale(), margin = 12 * s, box = 46 * s;
+        stage.setColor(0xDDE3EA);
+        const GraphicClass def = GraphicClass::of<base::ui::IconParticipant>();
+        const GraphicClass progress = GraphicClass::of<base::ui::ActivityIndicator>();
+        const GraphicClass stroke = GraphicClass::of<base::ui::Stroke>();
+        const struct {
+            const char* title;
+            std::string url;
+            base::geom::Size size;
+            GraphicClass frame;
+        } rows[] = {
+            {"Photo", photo("photos/alice 1+a.png"), base::geom::Size(box, box), stroke},
+            {"Photo, no frame", photo("photos/bob.png"), base::geom::Size(box, box), GraphicClass()},
+            {"Missing photo", photo("photos/nobody.png"), base::geom::Size(box, box), stroke},
+            {"No address", "", base::geom::Size(box, box), GraphicClass()},
+            {"Portrait box", photo("photos/bob.png"), base::geom::Size(65 * s, 84 * s), stroke},
+        };
+        double x = margin;
+        for (const auto& row : rows) {
+            caption(*this, row.title, x, margin);
+            auto& p = addChild(std::make_unique<PictureLoader>(row.url, row.size, def, progress, row.frame));
+            p.move(x, margin + 18 * s);
+            x += std::max(row.size.width(), 90 * s) + margin;
+        }
+        base::ui::Notification::init(stage);
+        placeToast(stage);
+        auto inToast = std::make_unique<PictureLoader>(photo("photos/alice 1+a.png"), base::geom::Size(65 * s, 84 * s),
+                                                       def, progress);
+        base::ui::Notification::show("<b>Alice</b> joined the activity", GraphicClass(),
+                                     std::make_unique<base::ui::NotificationPicture>(base::geom::Size(65 * s, 45 * s),
+                                                                                     std::move(inToast)));
+        platform::tween::Tweener::get().finishAll();
+    }
+};
+
 // The top-level screen area of the gallery: the application's 0.3 s slide, the stage's size,
 // and the left and right keys going to the previous and next page.
 class Pages : public Views {
@@ -260,8 +354,33 @@ private:
 
 }  // namespace
 
+Styles viewerStyles() {
+    using namespace base::ui::mediaPlayer;
+    const double s = scale();
+    auto format = [](std::uint32_t color, bool bold, platform::display::TextAlign align) {
+        platform::display::TextFormat f;
+        f.font = "Arial";
+        f.size = 12 * scale();
+        f.color = color;
+        f.bold = bold;
+        f.align = align;
+        f.leading = 12;
+        return f;
+    };
+    return {{"padding", base::geom::Padding(8 * s)},
+            {"progressWidth", 310.0},
+            {"eplasedTimeStyle", format(0xFFFFFF, true, platform::display::TextAlign::Left)},
+            {"remainingTimeStyle", format(0xFFFFFF, false, platform::display::TextAlign::Right)},
+            {"statusStyle", format(0x62C1FF, false, platform::display::TextAlign::Left)},
+            {"pauseIcon", GraphicClass::of<IcoMediaPlayerPause>()},
+            {"playIcon", GraphicClass::of<IcoMediaPlayerPlay>()},
+            {"stopIcon", GraphicClass::of<IcoMediaPlayerStop>()},
+            {"maximizeIcon", GraphicClass::of<IcoMediaPlayerMaximize>()},
+            {"unMaximizeIcon", GraphicClass::of<IcoMediaPlayerUnMaximize>()}};
+}
+
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows"};
+    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "media", "pictures"};
     return names;
 }
 
@@ -270,6 +389,8 @@ ViewClass pageClass(std::string_view page) {
     if (page == "toast") return ViewClass::of<ToastPage>();
     if (page == "touch") return ViewClass::of<TouchPage>();
     if (page == "windows") return ViewClass::of<WindowsPage>();
+    if (page == "media") return ViewClass::of<MediaPage>();
+    if (page == "pictures") return ViewClass::of<PicturesPage>();
     return {};
 }
 
