@@ -20,6 +20,8 @@
 #include "platform/runtime/InvokeEvent.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SingleInstance.h"
+#include "platform/storage/AppFolders.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
 #include "support/TempDir.h"
@@ -85,6 +87,7 @@ public:
 
     ~ShellHarness() {
         if (app && _setup.secretStore) app->dataStore().eraseAll();
+        instance.reset();
         stop();
         inject.reset();
         input.reset();
@@ -124,6 +127,15 @@ public:
         platform::runtime::NativeApplication::get().dispatchEvent(e);
     }
 
+    // Listens as the running application of its folders does, so that a later start hands its
+    // arguments to this one.
+    bool listen() {
+        auto claim = platform::runtime::SingleInstance::claim(platform::storage::AppFolders::runtimeDir(), {});
+        EXPECT_EQ(claim.role, platform::runtime::SingleInstance::Role::Primary) << claim.error;
+        instance = std::move(claim.listener);
+        return instance != nullptr;
+    }
+
     // Runs the loop until the screens exist (or a time-out).
     bool untilScreens() {
         return runUntil([this] { return app && (app->contents() || app->textsFailureNotice()); });
@@ -138,6 +150,7 @@ public:
     std::unique_ptr<platform::input::InputManager> input;
     std::unique_ptr<platform::input::InputInjector> inject;
     KelMobile* app = nullptr;
+    std::unique_ptr<platform::runtime::SingleInstance> instance;
     std::vector<int> exits;
 
 private:
