@@ -62,15 +62,18 @@ void pugixmlAlone(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(pugixmlAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(textsXMLLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(pugixmlAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(textsXMLLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printPair("shell language file", "pugixmlAlone", "parsed by pugixml alone", "textsXMLLoad",
-                       "loaded through TextsXML", "TextsXML / pugixml");
+    // The file is small: its times read in microseconds.
+    const double alone = reporter.of("pugixmlAlone") * 1000, loaded = reporter.of("textsXMLLoad") * 1000;
+    std::printf("shell language file parsed by pugixml alone: %.1f us\n", alone);
+    std::printf("shell language file loaded through TextsXML: %.1f us\n", loaded);
+    std::printf("shell language file TextsXML / pugixml: %.2f\n", alone > 0 ? loaded / alone : 0.0);
     benchmark::Shutdown();
     return 0;
 }
