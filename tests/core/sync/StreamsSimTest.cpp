@@ -18,6 +18,7 @@
 #include "core/sync/module/streams/StreamsEvent.h"
 #include "core/sync/sharedObject/activity/ActivitySO.h"
 #include "kel-sim/MediaServer.h"
+#include "platform/display/Video.h"
 #include "platform/events/Lifetime.h"
 #include "platform/events/Weak.h"
 #include "support/Loop.h"
@@ -98,6 +99,8 @@ protected:
     }
 
     Streams* streams = nullptr;
+    // Outlives the session's streams, which TearDown unloads.
+    platform::display::Video surface{160, 120};
     Lines lines;
     // The stream of each id whose statuses are followed.
     std::map<std::string, platform::events::Weak<Stream>> followed;
@@ -127,6 +130,10 @@ TEST_F(StreamsSim, aParticipantsCameraAndMicrophoneMakeOneStreamUntilTheirSlotsA
     EXPECT_EQ(streams->getUserStream(103), user);
     EXPECT_EQ(user->source(), "sim_103");
     EXPECT_EQ(user->videoWidth(), 160u);
+    // The participant's synthetic camera, decoded.
+    user->mediaStream().attachVideo(&surface);
+    ASSERT_TRUE(runUntil([&] { return surface.videoWidth() == 160; }, 15000));
+    EXPECT_EQ(surface.videoHeight(), 120);
 
     // The microphone through the loopback control: the same stream gains its audio.
     httplib::Client http("127.0.0.1", sim->port());
