@@ -1,49 +1,71 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include "base/events/Events.h"
-#include "base/net/NetStreamBase.h"
-#include "base/net/NetStreamEvent.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "base/net/RTMPConnection.h"
+#include "base/ui/mediaPlayer/EMediaPlayerElementType.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "base/ui/mediaPlayer/MediaPlayerEvent.h"
 #include "platform/rtmp/Peers.h"
-#include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 #include "support/TempDir.h"
+#include "support/VideoProbe.h"
 
-using namespace kel::test::rtmp;
+using base::ui::mediaPlayer::EMediaPlayerElementType;
+using base::ui::mediaPlayer::MediaPlayer;
+using base::ui::mediaPlayer::MediaPlayerElement;
+using base::ui::mediaPlayer::MediaPlayerEvent;
 using kel::test::runUntil;
 
 namespace {
+
 class Connection : public base::net::RTMPConnection {
 public:
     explicit Connection(std::uint16_t port) { _sequence = {{"rtmp", port}}; }
 };
+
 }  // namespace
 
-TEST(Exp, vod) {
+// kel-sim's MP4 clip streamed by nginx's on-demand application over the player's connection as
+// "mp4:clip.mp4": it plays, its time moves on, it stops at its end and the video node shows the
+// pattern.
+TEST(MediaPlayerPeers, aClipStreamedOnDemandPlaysToItsEnd) {
+    if (!kel::test::rtmp::onPath("nginx")) GTEST_SKIP() << "nginx is missing (scripts/deps/rtmp.txt)";
     kel::test::RealClock real;
     kel::test::TempDir temp;
-    Nginx nginx(temp.path());
+    kel::test::rtmp::Nginx nginx(temp.path());
     ASSERT_TRUE(nginx.ready);
-    std::filesystem::copy_file(std::filesystem::path(getenv("KEL_SOURCE_DIR")) / "tools/kel-sim/media/clip.mp4", std::filesystem::path(temp.path()) / "rec/clip.mp4");
-    ::chmod((std::filesystem::path(temp.path()) / "rec/clip.mp4").c_str(), 0644);
-    Connection c(nginx.port);
-    c.doConnect("127.0.0.1", "vod", "");
-    ASSERT_TRUE(runUntil([&] { return c.connected(); }, 15000));
-    base::net::NetStreamBase s(c);
-    auto& rt = platform::runtime::Runtime::get();
-    const auto t0 = rt.now();
-    bool done = false;
-    auto sub = s.subscribe(base::net::NetStreamEvent::STATUS, [&](platform::events::Event& e) {
-        auto& ev = static_cast<base::net::NetStreamEvent&>(e);
-        std::printf("%lld %s time=%.3f info=%s\n", (long long)(rt.now() - t0), ev.info().getString("code").c_str(), s.time(), (ev.info().getString("description") + " dur=" + std::to_string(ev.info().getNumber("duration")) + " bytes=" + std::to_string(ev.info().getNumber("bytes"))).c_str());
-        if (ev.info().getString("code") == "NetStream.Play.Stop") done = true;
+    const std::filesystem::path clip = std::filesystem::path(temp.path()) / "rec/clip.mp4";
+    std::filesystem::copy_file(std::filesystem::path(std::getenv("KEL_SOURCE_DIR")) / "tools/kel-sim/media/clip.mp4",
+                               clip);
+    ::chmod(clip.c_str(), 0644);
+    Connection connection(nginx.port);
+    connection.doConnect("127.0.0.1", "vod", "");
+    ASSERT_TRUE(runUntil([&] { return connection.connected(); }, 15000));
+
+    MediaPlayer player(base::geom::Size(400, 300), &connection);
+    std::vector<std::string> codes;
+    double timeAtPlaying = -1, timeAtComplete = -1;
+    auto statuses = player.subscribe(MediaPlayerEvent::STREAM_STATUS, [&](platform::events::Event& e) {
+        codes.push_back(static_cast<MediaPlayerEvent&>(e).code());
+        if (codes.back() == "NetStream.Play.Complete") timeAtComplete = player.time();
     });
-    s.setUseQuickStartBuffer(true);
-    s.setBufferTime(10);
-    s.setQuickStartBuffer(2);
-    s.play("mp4:clip.mp4", -2, -1);
-    runUntil([&] { return done; }, 15000);
-    runUntil([&] { return false; }, 1000);
-    s.unload();
+    auto playing = player.subscribe(MediaPlayerEvent::PLAY, [&] { timeAtPlaying = player.time(); });
+    player.playMedia(MediaPlayerElement("clip.mp4", EMediaPlayerElementType::VIDEO, 3, base::geom::Size(160, 120), true),
+                     true);
+    ASSERT_TRUE(runUntil([&] { return player.status() == MediaPlayer::STATUS_STOPPED; }, 15000));
+    EXPECT_GE(timeAtPlaying, 0);
+    EXPECT_GT(timeAtComplete, 2.5);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "NetStream.Play.Start"), codes.end());
+    ASSERT_TRUE(player.video());
+    EXPECT_TRUE(runUntil([&] { return kel::test::coloursShown(*player.video(), 160, 120) > 8; }, 5000));
+    player.unload();
+    connection.close();
 }
