@@ -26,6 +26,7 @@
 #include "base/ui/views/View.h"
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
+#include "gallery/ListsPage.h"
 #include "gallery/WindowsPage.h"
 #include "kel-sim/KelSim.h"
 #include "platform/input/Keyboard.h"
@@ -156,12 +157,6 @@ private:
 void showToast(const std::string& html, bool withIcon, bool priority = true, std::optional<std::string> id = {}) {
     base::ui::Notification::show(html, withIcon ? GraphicClass::of<WarningIcon>() : GraphicClass(), nullptr, {},
                                  priority, std::move(id));
-}
-
-void placeToast(const Stage& stage) {
-    auto* toast = base::ui::Notification::instance();
-    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
-    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
 }
 
 // The toast as the main object sets it up, showing a message with an icon, and buttons that
@@ -354,6 +349,12 @@ private:
 
 }  // namespace
 
+void placeToast(const Stage& stage) {
+    auto* toast = base::ui::Notification::instance();
+    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
+    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
+}
+
 Styles viewerStyles() {
     using namespace base::ui::mediaPlayer;
     const double s = scale();
@@ -380,7 +381,7 @@ Styles viewerStyles() {
 }
 
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "media", "pictures"};
+    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "lists", "media", "pictures"};
     return names;
 }
 
@@ -389,6 +390,7 @@ ViewClass pageClass(std::string_view page) {
     if (page == "toast") return ViewClass::of<ToastPage>();
     if (page == "touch") return ViewClass::of<TouchPage>();
     if (page == "windows") return ViewClass::of<WindowsPage>();
+    if (page == "lists") return ViewClass::of<ListsPage>();
     if (page == "media") return ViewClass::of<MediaPage>();
     if (page == "pictures") return ViewClass::of<PicturesPage>();
     return {};
