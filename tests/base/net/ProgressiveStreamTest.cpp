@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -38,12 +39,25 @@ std::string sourceFile(const std::string& path) {
 
 struct Fixture {
     kel::test::LoopbackServer server;
+    std::atomic<int> clipFetches{0};
     Fixture() {
         server->Get("/media/file.flv", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kFile, "video/x-flv");
         });
-        server->Get("/media/clip.mp4", [](const httplib::Request&, httplib::Response& res) {
+        server->Get("/media/clip.mp4", [this](const httplib::Request&, httplib::Response& res) {
+            ++clipFetches;
             res.set_content(sourceFile("tools/kel-sim/media/clip.mp4"), "video/mp4");
+        });
+        // Lists that name other files: a reader that followed them would open those.
+        server->Get("/media/list.mp4", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("ffconcat version 1.0\nfile '" + std::string(std::getenv("KEL_SOURCE_DIR")) +
+                                "/tools/kel-sim/media/clip.mp4'\n",
+                            "video/mp4");
+        });
+        server->Get("/media/list.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + server.url() +
+                                "/media/clip.mp4\n#EXT-X-ENDLIST\n",
+                            "audio/mpeg");
         });
         server.start();
     }
@@ -111,6 +125,24 @@ TEST(ProgressiveStream, aFilePlaysOnTheClockToItsEnd) {
     EXPECT_GT(s.player()->player().picturesShown(), 10u);
     EXPECT_EQ(s.player()->player().videoError(), "");
     EXPECT_EQ(s.player()->player().audioError(), "");
+}
+
+// Only MP4 and MP3 files are read, from their bytes alone: a concatenation list or a playlist
+// served under a media name opens nothing it names.
+TEST(ProgressiveStream, listsOfOtherFilesAreNotRead) {
+    Fixture f;
+    for (const char* name : {"list.mp4", "list.mp3"}) {
+        SCOPED_TRACE(name);
+        ProgressiveStream s;
+        Recorder r(s);
+        s.play(f.server.url() + "/media/" + name, 0, -1);
+        ASSERT_TRUE(runUntil([&] { return r.codes.size() == 3; }));
+        kel::test::advance(5000);
+        EXPECT_EQ(r.codes, (Codes{"NetStream.Play.Start", "NetStream.Buffer.Full", "NetStream.Play.FileStructureInvalid"}));
+        EXPECT_EQ(f.clipFetches.load(), 0);
+        ASSERT_TRUE(s.player());
+        EXPECT_EQ(s.player()->player().picturesShown(), 0u);
+    }
 }
 
 TEST(ProgressiveStream, whatCannotBeHadIsNotFound) {
