@@ -14,6 +14,7 @@
 #include "base/ui/mediaPlayer/MediaPlayerElement.h"
 #include "base/ui/mediaPlayer/MediaPlayerEvent.h"
 #include "platform/rtmp/Peers.h"
+#include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 #include "support/TempDir.h"
 #include "support/VideoProbe.h"
@@ -34,8 +35,8 @@ public:
 }  // namespace
 
 // kel-sim's MP4 clip streamed by nginx's on-demand application over the player's connection as
-// "mp4:clip.mp4": it plays, its time moves on, it stops at its end and the video node shows the
-// pattern.
+// "mp4:clip.mp4": nginx sends the three seconds at once, and the player shows them on the clock:
+// its time moves on with it, it stops at the end and the video node shows the pattern.
 TEST(MediaPlayerPeers, aClipStreamedOnDemandPlaysToItsEnd) {
     if (!kel::test::rtmp::onPath("nginx")) GTEST_SKIP() << "nginx is missing (scripts/deps/rtmp.txt)";
     kel::test::RealClock real;
@@ -52,16 +53,26 @@ TEST(MediaPlayerPeers, aClipStreamedOnDemandPlaysToItsEnd) {
 
     MediaPlayer player(base::geom::Size(400, 300), &connection);
     std::vector<std::string> codes;
-    double timeAtPlaying = -1, timeAtComplete = -1;
+    auto& rt = platform::runtime::Runtime::get();
+    double timeAtPlaying = -1, timeAtComplete = -1, timeAfterOne = -1;
+    std::int64_t playingAt = 0;
     auto statuses = player.subscribe(MediaPlayerEvent::STREAM_STATUS, [&](platform::events::Event& e) {
         codes.push_back(static_cast<MediaPlayerEvent&>(e).code());
         if (codes.back() == "NetStream.Play.Complete") timeAtComplete = player.time();
     });
-    auto playing = player.subscribe(MediaPlayerEvent::PLAY, [&] { timeAtPlaying = player.time(); });
+    auto playing = player.subscribe(MediaPlayerEvent::PLAY, [&] {
+        timeAtPlaying = player.time();
+        playingAt = rt.now();
+    });
     player.playMedia(MediaPlayerElement("clip.mp4", EMediaPlayerElementType::VIDEO, 3, base::geom::Size(160, 120), true),
                      true);
+    ASSERT_TRUE(runUntil([&] { return playingAt > 0 && rt.now() - playingAt >= 1000; }, 15000));
+    timeAfterOne = player.time();
     ASSERT_TRUE(runUntil([&] { return player.status() == MediaPlayer::STATUS_STOPPED; }, 15000));
-    EXPECT_GE(timeAtPlaying, 0);
+    EXPECT_GE(rt.now() - playingAt, 1500);
+    EXPECT_LT(timeAtPlaying, 1.5);
+    EXPECT_GT(timeAfterOne, timeAtPlaying);
+    EXPECT_LT(timeAfterOne, 2.5);
     EXPECT_GT(timeAtComplete, 2.5);
     EXPECT_NE(std::find(codes.begin(), codes.end(), "NetStream.Play.Start"), codes.end());
     ASSERT_TRUE(player.video());
