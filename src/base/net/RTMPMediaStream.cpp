@@ -59,7 +59,11 @@ Stream* RTMPMediaStream::ensure() {
 
 void RTMPMediaStream::onStatus(const Value& info, bool playStatus) {
     const std::string code = info.getString("code");
-    if (paced() && (code == "NetStream.Seek.Notify" || code == "NetStream.Play.Reset")) _playout->flush();
+    if (paced() && (code == "NetStream.Seek.Notify" || code == "NetStream.Play.Reset")) {
+        // What waits, pictures and sound, belongs to the place left.
+        _playout->flush();
+        if (_player) _player->flush();
+    }
     auto pass = [this, info, playStatus] {
         const auto& handler = playStatus ? _handlers.playStatus : _handlers.status;
         if (handler) handler(info);
