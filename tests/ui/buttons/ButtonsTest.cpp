@@ -8,6 +8,7 @@
 #include "base/app/App.h"
 #include "base/ui/EButtonState.h"
 #include "base/ui/UiFixture.h"
+#include "support/gallery/Posed.h"
 #include "ui/buttons/ButtonBack.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -19,6 +20,7 @@ using namespace ui::buttons;
 using base::geom::Size;
 using base::ui::EButtonState;
 using base::ui::GraphicClass;
+using kel::gallery::Posed;
 
 namespace {
 
@@ -28,14 +30,6 @@ public:
         graphics().beginFill(0xFFCC00);
         graphics().drawRect(0, 0, 24, 24);
     }
-};
-
-// A button held in one pointer state.
-template <class B>
-class Posed : public B {
-public:
-    using B::B;
-    void pose(std::uint32_t state) { this->_setState(state); }
 };
 
 const std::map<std::string, GraphicClass>& skinsByName() {

@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include "base/ui/Language.h"
 #include "base/ui/UiFixture.h"
+#include "support/Loop.h"
 #include "base/xml/TextsXML.h"
 #include "ui/buttons/ButtonBack.h"
 #include "ui/views/ViewMessage.h"
@@ -82,4 +84,27 @@ TEST_F(WindowRecordsTest, aMessageRecordHostsTheMessageView) {
     EXPECT_EQ(modal.bodySkin, GraphicClass::of<WindowBodySkin>());
     EXPECT_EQ(modal.headerSkin, GraphicClass::of<WindowHeaderSkin>());
     EXPECT_DOUBLE_EQ(modal.bodyPadding.top, 24 / 1.5);
+}
+
+// The package's three language files name both window buttons.
+TEST_F(WindowRecordsTest, theLanguageFilesNameTheWindowButtons) {
+    struct Case {
+        const char* code;
+        const char* back;
+        const char* cancel;
+    };
+    for (const Case c : {Case{"en-CA", "Back", "Cancel"}, Case{"fr-CA", "Retour", "Annuler"},
+                         Case{"fr-FR", "Retour", "Annuler"}}) {
+        SCOPED_TRACE(c.code);
+        base::ui::Language language{std::string(c.code).substr(0, 2), std::string(c.code).substr(3)};
+        base::xml::TextsXML texts(&language);
+        bool loaded = false;
+        auto done = texts.subscribe(base::xml::TextsXML::TEXT_LOADED, [&] { loaded = true; });
+        texts.load(base::xml::TextsXML::languageFilePath(c.code));
+        ASSERT_TRUE(kel::test::runUntil([&] { return loaded; }));
+        WindowTexts::setTexts(&texts);
+        EXPECT_EQ(WindowTexts::backButton(), c.back);
+        EXPECT_EQ(texts.getText("windows.cancelButton"), c.cancel);
+        WindowTexts::setTexts(nullptr);
+    }
 }
