@@ -20,6 +20,7 @@
 #include "core/sync/info/ExitInfo.h"
 #include "kel-sim/Fault.h"
 #include "kel-sim/KelSim.h"
+#include "kel-sim/MediaServer.h"
 #include "platform/host/Host.h"
 #include "platform/input/MouseEvent.h"
 #include "support/FakeShell.h"
@@ -283,6 +284,34 @@ TEST_F(AccessScreen, aLinkArrivingWhileWaitingLeavesAndTheControllerIsStopped) {
     advance(100);
     EXPECT_TRUE(shell.called("quit"));
     EXPECT_EQ(core::Kel::syncApp(), nullptr);
+}
+
+// The mobile controller itself against kel-sim's media server: the waiting room grants (after a
+// pending answer) and the session becomes ready, or denies with its message; a full session is
+// refused by the media server.
+TEST_F(AccessScreen, againstTheMediaServerAdmissionRefusalAndAFullSession) {
+    shell.makeSync = nullptr;
+    kelsim::MediaServer& media = *sim->media();
+    enter("1007");
+    ASSERT_TRUE(runUntil([&] { return shell.called("showSyncApp"); }, 30000));
+    EXPECT_TRUE(shell.called("connectSyncApp"));
+    shell.quit();
+    leave();
+
+    media.waitingRoom().set(kelsim::WaitingRoom::Decision::Deny, "Complet ce soir");
+    enter("1007");
+    ASSERT_TRUE(runUntil([&] { return screen->drawnStatus() == ViewAccess::ACCESSDENIED; }, 30000));
+    EXPECT_NE(screen->titleField()->text().find("Complet ce soir"), std::string::npos);
+    media.waitingRoom().set(kelsim::WaitingRoom::Decision::Auto);
+    shell.quit();
+    leave();
+
+    media.admission().rejectNext("MAX_USERS_REACH", 1);
+    enter("1008");
+    ASSERT_TRUE(runUntil([&] { return screen->drawnStatus() == ViewAccess::ERROR; }, 30000));
+    EXPECT_EQ(screen->errorCode(), "MAX_USERS_REACH");
+    EXPECT_EQ(screen->promptField()->text(), shown("views.viewAccess.accessFailed.maxUsers"));
+    media.admission().clear();
 }
 
 // Refusals of the back end, each with its text and the quit button.
