@@ -35,6 +35,7 @@ constexpr char kAck = '1';
 constexpr int kConnectTries = 40;
 constexpr auto kConnectPause = std::chrono::milliseconds(50);
 constexpr int kAnswerMs = 5000;
+constexpr int kAcceptRetryMs = 250;
 
 void warn(const std::string& line) { log(LogLevel::Warn, kSource, line); }
 
@@ -80,6 +81,7 @@ struct SingleInstance::Impl {
     explicit Impl(asio::io_context& io) : acceptor(io) {}
     asio::local::stream_protocol::acceptor acceptor;
     std::list<std::unique_ptr<Session>> sessions;
+    Handle retry;  // a failed accept (out of descriptors) is tried again later, not at once
 };
 
 // One connection: read whole, checked, answered, then dropped.
@@ -246,6 +248,8 @@ void SingleInstance::accept() {
         if (ec) {
             if (ec != asio::error::operation_aborted) warn("accept: " + ec.message());
             if (ec == asio::error::operation_aborted || !_impl->acceptor.is_open()) return;
+            _impl->retry = Runtime::get().setTimeout(kAcceptRetryMs, [this] { accept(); });
+            return;
         } else {
             auto& session = _impl->sessions.emplace_back(std::make_unique<Session>(*this, std::move(socket)));
             session->start();

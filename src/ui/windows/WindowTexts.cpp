@@ -1,5 +1,6 @@
 #include "ui/windows/WindowTexts.h"
 
+#include "IShell.h"
 #include "base/xml/TextsXML.h"
 
 namespace ui::windows {
@@ -11,11 +12,15 @@ base::xml::TextsXML*& registered() {
 }
 }  // namespace
 
-base::xml::TextsXML* WindowTexts::texts() { return registered(); }
+base::xml::TextsXML* WindowTexts::texts() {
+    if (registered()) return registered();
+    IShell* shell = IShell::current();
+    return shell ? &shell->texts() : nullptr;
+}
 void WindowTexts::setTexts(base::xml::TextsXML* texts) { registered() = texts; }
 
 std::string WindowTexts::backButton() {
-    base::xml::TextsXML* t = registered();
+    base::xml::TextsXML* t = texts();
     return t ? t->getText("windows.backButton") : std::string();
 }
 

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "base/net/NetStreamBase.h"
+#include "base/net/ProgressiveStream.h"
 #include "base/ui/PictureFetchQueue.h"
 #include "base/ui/mediaPlayer/FakeMediaStream.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
 #include "base/ui/mediaPlayer/MediaPlayerElement.h"
 #include "platform/display/Video.h"
 #include "platform/http/HttpClient.h"
@@ -33,6 +37,7 @@
 #include "platform/input/InputManager.h"
 #include "platform/input/MouseEvent.h"
 #include "support/Snapshot.h"
+#include "support/VideoProbe.h"
 
 namespace {
 
@@ -150,6 +155,40 @@ TEST_F(GallerySnapshot, thePicturesPageMatchesItsReferences) {
         EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("pictures", d)));
         pages->unload();
     }
+}
+
+// The first media player with a video node under `node`.
+base::ui::mediaPlayer::MediaPlayer* findVideoPlayer(platform::display::DisplayObject& node) {
+    auto* player = dynamic_cast<base::ui::mediaPlayer::MediaPlayer*>(&node);
+    if (player && player->video()) return player;
+    auto* container = dynamic_cast<platform::display::DisplayObjectContainer*>(&node);
+    for (std::size_t i = 0; container && i < container->numChildren(); ++i)
+        if (auto* found = findVideoPlayer(container->getChildAt(i))) return found;
+    return nullptr;
+}
+
+// The media page plays kel-sim's clip in its video player: the picture moves.
+TEST_F(GallerySnapshot, theMediaPageShowsAMovingClip) {
+    const auto screen = pretend(kDevices[0].device);
+    platform::display::Stage stage(screen.width, screen.height);
+    auto* pages = kel::gallery::build("media", stage);
+    ASSERT_NE(pages, nullptr);
+    base::ui::mediaPlayer::MediaPlayer* player = findVideoPlayer(stage);
+    ASSERT_NE(player, nullptr);
+    using base::ui::mediaPlayer::MediaPlayer;
+    ASSERT_TRUE(kel::test::runUntil([&] { return player->status() == MediaPlayer::STATUS_PLAYING; }));
+    const auto shownAt = [&](double seconds) {
+        EXPECT_TRUE(kel::test::runUntil([&] { return player->time() >= seconds; }));
+        auto* file = dynamic_cast<base::net::ProgressiveStream&>(player->stream()->mediaStream()).player();
+        if (file) file->player().drain();
+        kel::test::advance(1);
+        return kel::test::pointsShown(*player->video(), 160, 120);
+    };
+    const auto first = shownAt(0.5);
+    const auto later = shownAt(1.5);
+    EXPECT_GT(std::set<std::uint32_t>(later.begin(), later.end()).size(), 8u);
+    EXPECT_NE(first, later);
+    pages->unload();
 }
 
 // A picture pattern of bars and a diagonal, as a decoder would hand it to the video node.

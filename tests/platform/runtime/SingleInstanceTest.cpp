@@ -1,12 +1,15 @@
 #include "platform/runtime/SingleInstance.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <string>
@@ -184,6 +187,36 @@ TEST(SingleInstance, messagesTooLargeMalformedOrFromAnotherUserAreDropped) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
         EXPECT_TRUE(first.received.empty());
     }
+}
+
+TEST(SingleInstance, anAcceptThatFailsForWantOfDescriptorsIsTriedAgainLaterNotAtOnce) {
+    kel::test::RealClock real;
+    Warnings warnings;
+    Primary first;
+    ASSERT_TRUE(first.listener);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    ASSERT_FALSE(fillers.empty());
+    // The one descriptor left goes to the later start's socket, none to the accepted one.
+    ::close(fillers.back());
+    fillers.pop_back();
+    auto sent = sendRaw(first.listener->socketPath(), SingleInstance::encode({"kel:https://h.example/x?activityID=7"}));
+    kel::test::runUntil([] { return false; }, 600);
+    std::size_t failures = 0;
+    for (const auto& l : warnings.lines) failures += l.find("accept:") != std::string::npos;
+
+    for (const int fd : fillers) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_GE(failures, 1u);
+    EXPECT_LE(failures, 5u);
+    EXPECT_TRUE(kel::test::runUntil([&] { return !first.received.empty(); }, 5000));
+    sent.get();
 }
 
 TEST(SingleInstance, theWireFormKeepsEmptyArgumentsAndRefusesAnOpenEnd) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/html/HTMLTools.h"
 #include "base/ui/ScreenFixture.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "base/ui/mobile/WindowMobilePop.h"
@@ -115,4 +116,17 @@ TEST_F(ViewMessageTest, anEarlyCloseStopsTheTimer) {
     EXPECT_TRUE(!view || view->unloaded());
     kel::test::advance(10000);
     EXPECT_TRUE(takeLog().empty());
+}
+
+// A name put into a message by its caller, escaped, reads as typed; tags outside the display's
+// subset are only text, shown as written.
+TEST_F(ViewMessageTest, aMessageShowsOnlyTheDisplaysMarkup) {
+    const std::string name = "<b>Eve</b> & <img src=\"http://127.0.0.1:9/x.png\">";
+    WindowMobilePop& pop = show("<b>Right granted</b> to " + base::html::HTMLTools::escapeText(name));
+    EXPECT_EQ(viewOf(pop)->textField()->text(), "Right granted to " + name);
+    screen->popups().closeAll(true);
+    kel::test::advance(1000);
+    const std::string foreign = "<img src=\"http://127.0.0.1:9/x.png\"><script>x()</script>Hi";
+    WindowMobilePop& other = show(foreign);
+    EXPECT_EQ(viewOf(other)->textField()->text(), foreign);
 }
