@@ -79,7 +79,10 @@ protected:
     void signIn() {
         bool in = false;
         auto s = shell.kel().subscribe(KelCoreEvent::CONNECTION_SUCCESS, [&] { in = true; });
-        shell.kel().connect(sim->url(), "alice", "Wonder-Land1");
+        if (asGuest)
+            shell.kel().connectGuest(sim->url(), "9001", "1001", "Gaston", "Invité");
+        else
+            shell.kel().connect(sim->url(), "alice", "Wonder-Land1");
         ASSERT_TRUE(runUntil([&] { return in; }));
     }
     ViewAccess& show(std::shared_ptr<ViewAccessSettings> settings) {
@@ -132,6 +135,7 @@ protected:
     std::int64_t answeredAt = 0;
     std::string drawnAtAnswer;
     bool startedAtAnswer = false;
+    bool asGuest = false;
 };
 
 TEST_F(AccessScreen, withoutAWaitingRoomTheControllerStartsAtTheAnswerAndTheSessionScreenFollowsReadyByATick) {
@@ -159,6 +163,18 @@ TEST_F(AccessScreen, withoutAWaitingRoomTheControllerStartsAtTheAnswerAndTheSess
     EXPECT_FALSE(shell.called("showSyncApp"));
     advance(readyAt + 1000 - now());
     EXPECT_TRUE(shell.called("showSyncApp"));
+}
+
+TEST_F(AccessScreen, aGuestOfTheInvitationAsksForTheAccessThenTheServer) {
+    asGuest = true;
+    sim->clearJournal();
+    enter("1001");
+    std::vector<std::string> calls;
+    for (const auto& e : sim->journal())
+        if (e.call == "GetAccessInfo" || e.call == "GetServerInfo") calls.push_back(e.call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"GetAccessInfo", "GetServerInfo"}));
+    EXPECT_TRUE(startedAtAnswer);
+    EXPECT_EQ(screen->status(), ViewAccess::LOADING);
 }
 
 TEST_F(AccessScreen, theWaitingRoomOpensAtTheFirstTickAndAdmissionConnectsAndDrawsLoadingInOneStep) {
