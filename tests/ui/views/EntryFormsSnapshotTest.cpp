@@ -47,6 +47,8 @@ protected:
     }
     // The sign-in form filled for alice, with this password, then sent.
     void signIn(const std::string& server, const std::string& password) {
+        // The shell keeps the password of a sign-in that never ended: the form would send it again.
+        run.app->invokeSettings().userPassword.clear();
         window = &run.open(ViewClass::of<ui::views::ViewLogin>());
         settle();
         auto* form = shown<ui::views::ViewLogin>();
@@ -65,6 +67,7 @@ TEST_P(EntryFormsSnapshot, signInAndItsProgress) {
     window = &run.open(ViewClass::of<ui::views::ViewLogin>());
     settle();
     auto* form = shown<ui::views::ViewLogin>();
+    form->serverInput()->setText("kel.example.org");  // kel-sim's port changes from run to run
     form->usernameInput()->setText("alice");
     form->passwordInput()->setText("Wonder-Land1");
     form->connectionBtn()->setEnabled(true);
@@ -74,7 +77,11 @@ TEST_P(EntryFormsSnapshot, signInAndItsProgress) {
     run.shell.sim->addFault(kelsim::Fault::stall("Auth"));
     signIn(run.shell.sim->url(), "Wonder-Land1");
     shot("progress-inprogress");
+    closeWindow();
     run.shell.sim->clearFaults();
+    advance(500);
+
+    signIn(run.shell.sim->url(), "Wonder-Land1");
     ASSERT_TRUE(until(ViewAuthentication::STATUS_SUCCESS));
     shot("progress-success");
     closeWindow();
