@@ -7,6 +7,11 @@ namespace ui::views::activities {
 
 // The artwork of the activity browser, one SVG file of the package each (the stretched ones keep
 // their edges through their "slicer"). One-line classes, kept together.
+class DateModuleBackground : public base::ui::SvgGraphic {
+public:
+    DateModuleBackground() : SvgGraphic("assets/skins/activities/DateModuleBackground.svg") {}
+};
+
 class ViewHeaderLeft : public base::ui::SvgGraphic {
 public:
     ViewHeaderLeft() : SvgGraphic("assets/skins/activities/ViewHeaderLeft.svg") {}

@@ -7,6 +7,7 @@
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "base/ui/mobile/WindowMobilePop.h"
+#include "base/ui/views/Views.h"
 #include "base/ui/windows/WindowEvent.h"
 #include "base/ui/windows/Windows.h"
 #include "platform/display/DisplayObject.h"
@@ -68,6 +69,11 @@ void DateModule::build() {
     const double width = _size.width(), height = _size.height();
     const double arrowSide = kStyle.arrowSize;
 
+    auto background = std::make_unique<DateModuleBackground>();
+    background->setSize(width, height);
+    background->setMouseEnabled(false);
+    _background = &addChild(std::move(background));
+
     // The selection button spans the space between the arrows.
     auto selection = std::make_unique<base::ui::mobile::ButtonMobile>("-");
     selection->setStyle("upSkin", GraphicClass::of<SelectionButtonSkin>());
@@ -78,6 +84,7 @@ void DateModule::build() {
                                      std::nullopt, platform::display::TextAlign::Center);
     selectionFormat.underline = true;
     selection->setStyle("textFormat", platform::display::TextFormat(selectionFormat));
+    selection->setStyle("padding", base::geom::Padding(0, 0, 0, 0));
     const double selectionWidth = std::max(0.0, width - 2 * arrowSide - 2 * kStyle.selectionMargin);
     selection->setSize(selectionWidth, kStyle.selectionHeight);
     selection->move(arrowSide + kStyle.selectionMargin, height - kStyle.arrowBottom - arrowSide / 2 - kStyle.selectionHeight / 2);
@@ -106,6 +113,7 @@ void DateModule::build() {
         if (m == DAY) tabSkins<ButtonTabLeftSkin, ButtonTabLeftOverSkin, ButtonTabLeftDownSkin>(*button);
         if (m == WEEK) tabSkins<ButtonTabCenterSkin, ButtonTabCenterOverSkin, ButtonTabCenterDownSkin>(*button);
         if (m == MONTH) tabSkins<ButtonTabRightSkin, ButtonTabRightOverSkin, ButtonTabRightDownSkin>(*button);
+        button->setStyle("padding", base::geom::Padding(4, 2, 4, 2));
         button->setToggleGroup(&_modeGroup);
         button->setSelected(m == _selectionMode);
         button->move(rowX + m * kStyle.modeWidth, kStyle.modeTop);
@@ -208,13 +216,18 @@ void DateModule::openDatePicker() {
         open->close();
         return;
     }
-    if (!_mainView) throw std::runtime_error("pas de vue principale");
+    // Without a main view, the screen that the application's screen area shows.
+    base::ui::mobile::ViewMobile* mainView = _mainView;
+    if (!mainView)
+        if (base::ui::views::Views* top = base::ui::views::Views::topmostInstance())
+            mainView = dynamic_cast<base::ui::mobile::ViewMobile*>(top->activeView());
+    if (!mainView) throw std::runtime_error("pas de vue principale");
     auto pickerSettings = std::make_shared<ViewDatePickerSettings>(_selectionMode, _date);
     auto settings = std::make_shared<ui::windows::WindowPopSettings>(
         activitiesText("views.viewDatePicker.title"), _selectionBtn,
         base::geom::Size(kStyle.pickerWidth, kStyle.pickerHeight), true,
         base::ui::views::ViewClass::of<ViewDatePicker>(), pickerSettings);
-    base::ui::windows::Window& window = _mainView->popups().open(
+    base::ui::windows::Window& window = mainView->popups().open(
         base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobilePop>(), settings, "datePicker");
     _picker = &window;
     _pickerClosed = window.subscribe(base::ui::windows::WindowEvent::CLOSED, [this](base::ui::windows::WindowEvent& e) {
@@ -243,6 +256,11 @@ void DateModule::unload() {
             platform::runtime::Runtime::get().deleteLater(removeChild(**part));
         }
         *part = nullptr;
+    }
+    if (_background) {
+        _background->unload();
+        platform::runtime::Runtime::get().deleteLater(removeChild(*_background));
+        _background = nullptr;
     }
     _weekItems.reset();
     _mainView = nullptr;

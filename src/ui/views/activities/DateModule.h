@@ -53,7 +53,8 @@ public:
     using Style = DateModuleStyle;
     static constexpr Style kStyle{};
 
-    // No date: the moment of construction.
+    // No date: the moment of construction. No main view: the screen that the application's screen
+    // area shows when the picker opens.
     DateModule(base::geom::Size size, base::ui::mobile::ViewMobile* mainView, std::optional<double> initialDate = std::nullopt,
                std::uint32_t initialMode = WEEK);
     ~DateModule() override;
@@ -98,6 +99,7 @@ private:
     double _date;
     std::optional<double> _startDate, _endDate;
     base::ui::ButtonToggleGroup _modeGroup;
+    base::ui::UISprite* _background = nullptr;
     base::ui::mobile::ButtonMobile* _selectionBtn = nullptr;
     std::array<base::ui::mobile::ButtonMobile*, 3> _modeBtns{};
     base::ui::mobile::ButtonMobile* _previousBtn = nullptr;

@@ -113,10 +113,11 @@ void ViewActivitiesList::build() {
 
     _separator = &addChild(std::make_unique<VerticalSeperator>());
 
-    // The date module, on the activities screen's pop-ups (this pane's when shown alone).
-    base::ui::mobile::ViewMobile* mainView = ViewActivities::view();
+    // The date module, on the activities screen's pop-ups.
+    auto* record = settingsAs<ViewActivitiesListSettings>();
     auto module = std::make_unique<DateModule>(base::geom::Size(std::max(0.0, w - 1), kStyle.dateModuleHeight),
-                                               mainView ? mainView : this, std::nullopt, lastMode());
+                                               ViewActivities::view(), record ? record->date : std::nullopt,
+                                               lastMode());
     _dateModule = &addChild(std::move(module));
     _lifetime += _dateModule->subscribe(DateModule::CHANGE, [this](platform::events::Event&) { onDateChange(); });
 

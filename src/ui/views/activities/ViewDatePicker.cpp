@@ -57,6 +57,7 @@ base::ui::mobile::ButtonMobile* ViewDatePicker::makeButton(const std::string& la
                          std::nullopt, platform::display::TextAlign::Center);
     auto button = std::make_unique<ui::buttons::ButtonLabel>(label, base::geom::Size(width, kStyle.buttonHeight),
                                                              emphasized, format);
+    button->setStyle("padding", base::geom::Padding(4, 2, 4, 2));
     return &addChild(std::move(button));
 }
 
