@@ -30,6 +30,9 @@ protected:
 // stops there, the video node showing the pattern; a clip that is not there ends as the
 // stream's error while the player waits.
 TEST_F(MediaPlayerSimTest, clipsFetchedByAddressPlayToTheirEnd) {
+    // Real time: on a virtual clock a loaded machine could reach the end before the decoder
+    // showed a picture.
+    kel::test::RealClock real;
     const struct {
         const char* clip;
         std::uint32_t type;
