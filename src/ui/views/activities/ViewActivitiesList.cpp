@@ -212,7 +212,8 @@ void ViewActivitiesList::onModelEvent(std::string_view type, Activity* activity)
             if (type == ActivitiesEvent::ACTIVITY_ADDED) {
                 _log.info("Une actvité a été ajoutée: " + id + " - " + activity->title());
                 if (activity->available() && _sorted.place(*activity)) {
-                    if (!_rows.count(id)) insertRow(_sorted.entries()[*_sorted.indexOf(id)], *_sorted.indexOf(id));
+                    const std::size_t at = *_sorted.indexOf(id);
+                    if (!_rows.count(id)) insertRow(_sorted.entries()[at], at);
                     _pendingReorder = true;
                 }
                 if (const auto group = SortedActivities::groupOf(activity->type())) setTitleText(*group);
@@ -250,12 +251,12 @@ void ViewActivitiesList::checkSorted() {
     if (listed == _sorted.size()) return;
     // An event went by unseen: the model's list is the truth.
     _sorted.rebuild(*model);
-    for (const auto& entry : _sorted.entries())
-        if (!_rows.count(entry.id)) insertRow(entry, *_sorted.indexOf(entry.id));
     std::vector<std::string> gone;
     for (const auto& id : _rows)
         if (!_sorted.indexOf(id)) gone.push_back(id);
     for (const auto& id : gone) removeRow(id);
+    for (std::size_t i = 0; i < _sorted.size(); ++i)
+        if (!_rows.count(_sorted.entries()[i].id)) insertRow(_sorted.entries()[i], i);
     for (int g = 0; g < SortedActivities::kGroups; ++g) setTitleText(g);
     _pendingReorder = true;
 }
@@ -296,10 +297,9 @@ void ViewActivitiesList::addTitleRow(const char* id) {
 }
 
 void ViewActivitiesList::insertRow(const SortedActivities::Entry& entry, std::size_t sortedIndex) {
-    // Its place among the rows that exist: the titles up to its group's, and the rows before it.
-    std::size_t position = std::size_t(entry.group) + 1;
-    for (std::size_t i = 0; i < sortedIndex; ++i)
-        if (_rows.count(_sorted.entries()[i].id)) ++position;
+    // Every activity before it has its row (rows are made as activities are placed, in order when
+    // many are): its place is its index with the titles up to its group's.
+    const std::size_t position = SortedActivities::rowIndex(sortedIndex, entry.group);
     auto row = std::make_unique<ActivityItemUI>(entry.id);
     platform::Value data = platform::Value::object();
     data.set("id", entry.id);
