@@ -10,7 +10,7 @@
 #include "platform/runtime/Runtime.h"
 #include "serializer/Serializer.h"
 #include "ui/views/activities/ViewActivitiesList.h"
-#include "ui/views/activities/ViewActivity.h"
+#include "ui/views/activities/activity/ViewActivity.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
 
 namespace kel::gallery {
@@ -83,7 +83,7 @@ void ActivitiesPage::build() {
                     std::make_shared<ui::views::activities::ViewActivitiesListSettings>(_model.get(), shownDate()));
     _activityPane = &addChild(std::make_unique<Views>(base::geom::Size(std::max(0.0, width() - kListWidth), height())));
     _activityPane->move(kListWidth, 0);
-    _activityPane->show(ViewClass::of<ui::views::activities::ViewActivity>());
+    _activityPane->show(ViewClass::of<ui::views::activities::activity::ViewActivity>());
 }
 
 ui::views::activities::ViewActivitiesList* ActivitiesPage::pane() const {

@@ -27,7 +27,7 @@
 #include "ui/views/activities/ActivitiesArtwork.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/ViewActivitiesList.h"
-#include "ui/views/activities/ViewActivity.h"
+#include "ui/views/activities/activity/ViewActivity.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
 #include "ui/windows/WindowSettings.h"
 
@@ -135,7 +135,7 @@ ViewActivities::ViewActivities(base::ui::views::Views& manager, const std::strin
         _lifetime += subscribe(ViewEvent::DEACTIVATED, [this](ViewEvent&) { suspendModel(); });
         _lifetime += subscribe(ViewEvent::RESIZED, [this](ViewEvent&) { layout(); });
 
-        _activityPane->show(ViewClass::of<ViewActivity>());
+        _activityPane->show(ViewClass::of<activity::ViewActivity>());
     } catch (const std::exception& e) {
         _log.catchError("constructor", e);
     }

@@ -1,0 +1,319 @@
+#include "ui/views/activities/activity/ActivityDetailsUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/app/App.h"
+#include "base/devices/HostDevice.h"
+#include "base/ui/UISpriteTransparentRect.h"
+#include "base/ui/mobile/TextFormatMobile.h"
+#include "core/activities/Activity.h"
+#include "platform/display/HtmlText.h"
+#include "platform/host/DesktopOpener.h"
+#include "platform/input/MouseEvent.h"
+#include "platform/runtime/Runtime.h"
+#include "ui/views/activities/ActivitiesTexts.h"
+#include "ui/views/activities/activity/ViewActivity.h"
+
+namespace ui::views::activities::activity {
+
+using base::ui::mobile::TextFormatMobile;
+using platform::display::HtmlText;
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code's UTF-8 form; a surrogate or a code beyond Unicode gives the replacement character.
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// The hexadecimal number of `digits` characters at `at`, or -1.
+int hexAt(std::string_view text, std::size_t at, std::size_t digits) {
+    if (at + digits > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const int v = hexValue(text[at + i]);
+        if (v < 0) return -1;
+        value = value * 16 + v;
+    }
+    return value;
+}
+
+void replaceOnce(std::string& text, std::string_view placeholder, const std::string& value) {
+    if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
+}
+
+std::string hex(std::uint32_t color) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) out += digits[(color >> shift) & 0xF];
+    return out;
+}
+
+std::string font(std::uint32_t color, const std::string& html) {
+    return "<FONT COLOR='" + hex(color) + "'>" + html + "</FONT>";
+}
+
+// The dialler's address of a number: its blanks are visual separators only, and an address
+// carries none.
+std::string telAddress(std::string_view number) {
+    std::string address = "tel://";
+    for (char c : number)
+        if (c != ' ') address += c;
+    return address;
+}
+
+}  // namespace
+
+std::string ActivityDetailsUI::decodeLabel(std::string_view label) {
+    std::string out;
+    out.reserve(label.size());
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '%') {
+            if (i + 1 < label.size() && (label[i + 1] == 'u' || label[i + 1] == 'U')) {
+                if (const int code = hexAt(label, i + 2, 4); code >= 0) {
+                    appendUtf8(out, std::uint32_t(code));
+                    i += 5;
+                    continue;
+                }
+            }
+            if (const int code = hexAt(label, i + 1, 2); code >= 0) {
+                appendUtf8(out, std::uint32_t(code));
+                i += 2;
+                continue;
+            }
+        }
+        out += label[i];
+    }
+    return out;
+}
+
+std::vector<ActivityDetailsUI::PhoneEntry> ActivityDetailsUI::phoneEntries(std::string_view phoneNumbers) {
+    std::vector<PhoneEntry> entries;
+    if (phoneNumbers.empty()) return entries;
+    std::size_t start = 0;
+    while (start <= phoneNumbers.size()) {
+        const auto comma = phoneNumbers.find(',', start);
+        const std::string_view entry =
+            phoneNumbers.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const auto bar = entry.find('|');
+        if (bar == std::string_view::npos)
+            entries.push_back({std::string(entry), ""});
+        else
+            entries.push_back({std::string(entry.substr(0, bar)), decodeLabel(entry.substr(bar + 1))});
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return entries;
+}
+
+bool ActivityDetailsUI::dialable(std::string_view number) {
+    if (number.empty() || number.size() > 32) return false;
+    return std::all_of(number.begin(), number.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == ',' || c == ';' || c == '(' ||
+               c == ')' || c == ' ' || c == '-';
+    });
+}
+
+ActivityDetailsUI::ActivityDetailsUI(core::activities::Activity* activity, double width)
+    : ScrollListItemBaseRenderer(std::string("-1")),
+      _activity(activity),
+      _width(width),
+      _tablet(base::app::App::host().display().isTablet()) {
+    try {
+        const double size = _tablet ? kStyle.tabletSize : kStyle.phoneSize;
+        auto background = std::make_unique<base::ui::UISpriteTransparentRect>(0x000000);
+        background->setMouseEnabled(false);
+        _background = &addChild(std::move(background));
+        _description = &addChild(field(size, kStyle.text, false, true));
+        _count = &addChild(field(size, kStyle.accent, false, false));
+        auto link = std::make_unique<platform::display::Sprite>();
+        link->setButtonMode(true);
+        link->setMouseChildren(false);
+        auto linkText = field(size, kStyle.text, false, false);
+        _linkText = &link->addChild(std::move(linkText));
+        _link = &addChild(std::move(link));
+        _lifetime += _link->subscribe(platform::input::MouseEvent::CLICK, [this](platform::events::Event&) {
+            try {
+                if (ViewActivity* pane = ViewActivity::inst()) pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
+            } catch (const std::exception& e) {
+                _log.catchError("link", e);
+            }
+        });
+        _phoneTitle = &addChild(field(_tablet ? kStyle.tabletTitleSize : kStyle.phoneTitleSize, kStyle.accent, true,
+                                      false));
+        _numbers = &addChild(std::make_unique<platform::display::Sprite>());
+        _roomPin = &addChild(field(size, kStyle.text, false, true));
+        _userPin = &addChild(field(size, kStyle.text, false, true));
+        build();
+    } catch (const std::exception& e) {
+        _log.catchError("constructor", e);
+    }
+}
+
+std::unique_ptr<platform::display::TextField> ActivityDetailsUI::field(double size, std::uint32_t color, bool bold,
+                                                                      bool multiline) const {
+    auto f = activitiesLabel(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, size, color, bold, std::nullopt,
+                                              platform::display::TextAlign::Left));
+    f->setMultiline(multiline);
+    f->setWordWrap(multiline);
+    f->setAutoSize(platform::display::TextFieldAutoSize::Left);
+    return f;
+}
+
+void ActivityDetailsUI::clearNumbers() {
+    _numberTaps.release();
+    while (_numbers->numChildren() > 0) platform::runtime::Runtime::get().deleteLater(_numbers->removeChildAt(0));
+    _numberLines.clear();
+    _numberLinks.clear();
+}
+
+void ActivityDetailsUI::build() {
+    core::activities::Activity* activity = _activity.get();
+    const double w = std::max(0.0, _width);
+    for (platform::display::TextField* f : {_description, _count, _linkText, _phoneTitle, _roomPin, _userPin})
+        f->setWidth(w);
+    clearNumbers();
+
+    // The description keeps the tags of the display's subset only; the rest shows as text.
+    _description->setHtmlText(activity ? activity->description() : "");
+    _count->setText(std::to_string(activity ? activity->participants().size() : 0) + " " +
+                    activitiesText("views.viewActivityDetails.participantNumber"));
+    _linkText->setHtmlText("<U>" + HtmlText::escape(activitiesText("views.viewActivityDetails.link")) + "</U>");
+
+    const std::string phones = activity && activity->phoneNumbers() ? *activity->phoneNumbers() : std::string();
+    if (!phones.empty()) {
+        const double size = _tablet ? kStyle.tabletSize : kStyle.phoneSize;
+        _phoneTitle->setText(activitiesText("views.viewActivityDetails.phoneInfosTitle"));
+        auto first = field(size, kStyle.text, false, true);
+        first->setWidth(w);
+        first->setHtmlText(
+            font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep1"))));
+        _numberLines.push_back(&_numbers->addChild(std::move(first)));
+        _numberLinks.emplace_back();
+        for (const PhoneEntry& entry : phoneEntries(phones)) {
+            auto line = field(size, kStyle.link, false, true);
+            line->setWidth(w);
+            line->setHtmlText(font(kStyle.link, HtmlText::escape(entry.label) + " : <B><U>" +
+                                                    HtmlText::escape(entry.number) + "</U></B>"));
+            const std::string address = dialable(entry.number) ? telAddress(entry.number) : std::string();
+            if (!address.empty()) {
+                line->setMouseEnabled(true);
+                _numberTaps += line->subscribe(platform::input::MouseEvent::CLICK, [this, address](platform::events::Event&) {
+                    try {
+                        if (!platform::host::DesktopOpener::open(address)) _log.warn("numéro refusé");
+                    } catch (const std::exception& e) {
+                        _log.catchError("number", e);
+                    }
+                });
+            }
+            _numberLines.push_back(&_numbers->addChild(std::move(line)));
+            _numberLinks.push_back(address);
+        }
+        const std::string room = activity->phoneRoomPin().value_or("");
+        const std::string user = activity->phoneUserPin().value_or("");
+        std::string roomText = activitiesText("views.viewCommunication.audioChoicePopup.roomPhonePin");
+        roomText = HtmlText::escape(roomText);
+        replaceOnce(roomText, "%pin%", "<B>" + HtmlText::escape(room) + "</B>");
+        _roomPin->setHtmlText(
+            font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep2"))) +
+            "<BR>" + font(kStyle.link, roomText));
+        if (user != "-1") {
+            std::string userText = HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.userPhonePin"));
+            replaceOnce(userText, "%pin%", "<B>" + HtmlText::escape(user) + "</B>");
+            _userPin->setHtmlText(
+                font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep3"))) +
+                "<BR>" + font(kStyle.link, userText));
+        } else {
+            _userPin->setText("");
+        }
+    } else {
+        _phoneTitle->setText("");
+        _roomPin->setText("");
+        _userPin->setText("");
+    }
+
+    for (platform::display::TextField* f : {_description, _count, _phoneTitle, _roomPin, _userPin})
+        f->setVisible(!f->text().empty());
+    _link->setVisible(!_linkText->text().empty());
+
+    // Hidden fields keep their (empty) text's height, so the gaps stay.
+    double y = 0;
+    _description->move(0, y);
+    y += _description->textHeight();
+    _count->move(0, y += kStyle.countGap);
+    y += _count->textHeight();
+    _link->move(0, y += kStyle.linkGap);
+    y += _linkText->textHeight();
+    _phoneTitle->move(0, y += kStyle.phoneGap);
+    _phoneTitle->setHeight(kStyle.titleHeight * base::app::App::nativeScale());
+    y += _phoneTitle->textHeight();
+    _numbers->move(0, y += kStyle.numbersGap);
+    double lineY = 0;
+    for (platform::display::TextField* line : _numberLines) {
+        line->move(0, lineY);
+        lineY += line->textHeight();
+    }
+    y += lineY;
+    _roomPin->move(0, y += kStyle.pinGap);
+    y += _roomPin->textHeight();
+    _userPin->move(0, y += kStyle.pinGap);
+    const double bottom = _userPin->visible() ? y + _userPin->textHeight() : _roomPin->y() + _roomPin->textHeight();
+    _background->setSize(w, bottom + kStyle.bottom);
+}
+
+double ActivityDetailsUI::rowHeight() const { return _background ? _background->height() : 0; }
+
+void ActivityDetailsUI::resize(double width) {
+    try {
+        _width = width;
+        build();
+    } catch (const std::exception& e) {
+        _log.catchError("resize", e);
+    }
+}
+
+void ActivityDetailsUI::update(core::activities::Activity* activity) {
+    try {
+        _activity = activity;
+        build();
+    } catch (const std::exception& e) {
+        _log.catchError("update", e);
+    }
+}
+
+void ActivityDetailsUI::unload() {
+    if (!_numbers) return;
+    _numberTaps.release();
+    _activity.reset();
+    while (numChildren() > 0) platform::runtime::Runtime::get().deleteLater(removeChildAt(0));
+    _description = _count = _linkText = _phoneTitle = _roomPin = _userPin = nullptr;
+    _link = _numbers = nullptr;
+    _background = nullptr;
+    _numberLines.clear();
+    ScrollListItemBaseRenderer::unload();
+}
+
+}  // namespace ui::views::activities::activity

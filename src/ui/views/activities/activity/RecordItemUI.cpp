@@ -1,0 +1,161 @@
+#include "ui/views/activities/activity/RecordItemUI.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/app/App.h"
+#include "base/date/DateHelper.h"
+#include "base/devices/HostDevice.h"
+#include "base/text/TextFieldHelper.h"
+#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/ViewMobile.h"
+#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/mobile/lists/ScrollListItemEvent.h"
+#include "base/ui/views/Views.h"
+#include "base/ui/windows/Windows.h"
+#include "core/activities/ActivityRecord.h"
+#include "core/activities/ActivityRecordFile.h"
+#include "platform/display/HtmlText.h"
+#include "platform/input/MouseEvent.h"
+#include "platform/runtime/Runtime.h"
+#include "ui/views/activities/ActivitiesTexts.h"
+#include "ui/views/activities/ActivityDates.h"
+#include "ui/views/activities/activity/ActivityArtwork.h"
+#include "ui/views/activities/activity/ParticipantRowShadow.h"
+#include "ui/views/activities/activity/ViewActivityDownload.h"
+#include "ui/windows/WindowSettings.h"
+
+namespace ui::views::activities::activity {
+
+using base::ui::mobile::TextFormatMobile;
+
+RecordItemUI::RecordItemUI(std::string id, double newWidth)
+    : ScrollListItemBaseRenderer(std::move(id)),
+      _compact(!base::app::App::host().display().isTablet()),
+      _width(newWidth),
+      _nameFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneNameSize : kStyle.tabletNameSize,
+                                   kStyle.name, true)),
+      _dateFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneDateSize : kStyle.tabletDateSize,
+                                   kStyle.date)) {
+    try {
+        auto background = std::make_unique<RecordItem>();
+        background->setMouseEnabled(false);
+        _background = &addChild(std::move(background));
+        _background->setWidth(std::max(0.0, newWidth));
+        for (auto [field, format, height] : {std::tuple{&_date, &_dateFormat, kStyle.dateHeight},
+                                             std::tuple{&_name, &_nameFormat, kStyle.nameHeight}}) {
+            auto f = activitiesLabel(*format);
+            f->setFilters({participantRowShadow()});
+            f->setHeight(height * base::app::App::nativeScale());
+            *field = &addChild(std::move(f));
+        }
+    } catch (const std::exception& e) {
+        _log.catchError("constructor", e);
+    }
+}
+
+std::string RecordItemUI::dateLine(double date, std::uint32_t duration) {
+    const ActivityDates::Fields f = ActivityDates::fields(date);
+    const std::vector<std::string> months = ActivityDates::split(activitiesText("views.viewDatePicker.months"));
+    char day[8];
+    std::snprintf(day, sizeof day, "%02d", int(f.day));
+    const std::string month = f.month >= 0 && std::size_t(f.month) < months.size() ? months[std::size_t(f.month)] : "";
+    return activitiesText("views.viewActivityRecords.recordedAt") + " " + day + " " + month + " " + std::to_string(f.year) +
+           " - " + activitiesText("views.viewActivityRecords.duration") + ": " +
+           base::date::DateHelper::formatTime(duration);
+}
+
+void RecordItemUI::setRecord(const core::activities::ActivityRecord& record) {
+    _title = record.title();
+    _files.clear();
+    for (const auto& f : record.files())
+        _files.push_back({f->id(), f->type(), f->duration(), f->size(), f->resolution()});
+    platform::Value data = platform::Value::object();
+    data.set("id", record.id());
+    data.set("title", record.title());
+    data.set("date", record.date().value_or(0));
+    data.set("duration", double(record.duration()));
+    setData(std::move(data));
+}
+
+void RecordItemUI::redraw() {
+    try {
+        if (!_name) return;
+        _date->setText(dateLine(_data.getNumber("date"), std::uint32_t(_data.getNumber("duration"))));
+        _name->setText(base::text::TextFieldHelper::cropText(_data.getString("title"), _nameFormat,
+                                                             std::uint32_t(std::max(0.0, _width))));
+        if (!_files.empty() && !_icon) {
+            auto icon = std::make_unique<IconDownload>();
+            icon->setButtonMode(true);
+            _icon = &addChild(std::move(icon));
+            _lifetime += _icon->subscribe(platform::input::MouseEvent::CLICK, [this](platform::events::Event& e) {
+                e.stopPropagation();
+                downloadHandler();
+            });
+        }
+        place();
+    } catch (const std::exception& e) {
+        _log.catchError("redraw", e);
+    }
+}
+
+void RecordItemUI::place() {
+    const double w = std::max(0.0, _width), h = _background->height();
+    _background->setWidth(w);
+    _date->setWidth(w);
+    _date->move(0, h - _date->textHeight() - kStyle.margin);
+    _name->setWidth(w);
+    _name->move(0, _date->y() - _name->textHeight() - kStyle.nameGap);
+    if (_icon) _icon->move(w - _icon->width() - kStyle.margin, h - _icon->height() - kStyle.margin);
+}
+
+void RecordItemUI::pressItemHandler() {
+    base::ui::mobile::lists::ScrollListItemEvent e(base::ui::mobile::lists::ScrollListItemEvent::ITEM_SELECTED, this);
+    dispatchEvent(e);
+}
+
+void RecordItemUI::downloadHandler() {
+    try {
+        base::ui::views::Views* top = base::ui::views::Views::topmostInstance();
+        auto* screen = top ? dynamic_cast<base::ui::mobile::ViewMobile*>(top->activeView()) : nullptr;
+        if (!screen) return;
+        base::ui::windows::Windows& windows = screen->windows();
+        windows.closeAll(false);
+        const double scale = base::app::App::nativeScale();
+        // The title is shown as HTML.
+        auto settings = std::make_shared<ui::windows::WindowSettings>(
+            platform::display::HtmlText::escape(_title),
+            base::geom::RectSize(0, 0, kWindowWidth * scale, kWindowHeight * scale),
+            base::ui::GraphicClass::of<IconDownload>(), base::ui::views::ViewClass::of<ViewActivityDownload>(),
+            std::make_shared<ViewDownloadSettings>(_id, _files), true, activitiesText("windows.cancelButton"), false,
+            true);
+        windows.open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), settings);
+    } catch (const std::exception& e) {
+        _log.catchError("downloadHandler", e);
+    }
+}
+
+void RecordItemUI::resize(double newWidth) {
+    try {
+        _width = newWidth;
+        if (!_background) return;
+        // The title keeps the text it was cropped to.
+        place();
+    } catch (const std::exception& e) {
+        _log.catchError("resize", e);
+    }
+}
+
+void RecordItemUI::unload() {
+    for (base::ui::UISprite** part : {&_background, &_icon}) {
+        if (*part) platform::runtime::Runtime::get().deleteLater(removeChild(**part));
+        *part = nullptr;
+    }
+    for (platform::display::TextField** f : {&_name, &_date}) {
+        if (*f) platform::runtime::Runtime::get().deleteLater(removeChild(**f));
+        *f = nullptr;
+    }
+    ScrollListItemBaseRenderer::unload();
+}
+
+}  // namespace ui::views::activities::activity

@@ -1,0 +1,287 @@
+#include "ui/views/activities/activity/ViewActivityRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/app/App.h"
+#include "base/devices/HostDevice.h"
+#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/lists/ScrollListItemEvent.h"
+#include "base/ui/views/ViewEvent.h"
+#include "core/Kel.h"
+#include "core/activities/Activities.h"
+#include "core/activities/Activity.h"
+#include "core/activities/ActivityRecord.h"
+#include "core/activities/events/ActivitiesEvent.h"
+#include "core/activities/events/ActivityEvent.h"
+#include "platform/input/MouseEvent.h"
+#include "platform/runtime/Runtime.h"
+#include "ui/views/activities/ActivitiesTexts.h"
+#include "ui/views/activities/activity/ActivityArtwork.h"
+#include "ui/views/activities/activity/RecordItemUI.h"
+#include "ui/views/activities/activity/settings/ViewActivitySettings.h"
+
+namespace ui::views::activities::activity {
+
+using base::ui::mobile::TextFormatMobile;
+using core::activities::ActivityRecord;
+using core::activities::events::ActivitiesEvent;
+using core::activities::events::ActivityEvent;
+
+std::vector<ActivityRecord*> ViewActivityRecords::byDate(const core::activities::Activity& activity) {
+    std::vector<ActivityRecord*> sorted;
+    for (const auto& r : activity.records()) sorted.push_back(r.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ActivityRecord* a, const ActivityRecord* b) {
+        const double da = a->date().value_or(0), db = b->date().value_or(0);
+        return (std::isnan(da) ? 0 : da) < (std::isnan(db) ? 0 : db);
+    });
+    return sorted;
+}
+
+ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const std::string& id,
+                                         base::ui::views::ViewSettingsPtr settings)
+    : View(manager, id, std::move(settings)) {
+    _persistent = true;
+    try {
+        const auto* record = settingsAs<ViewActivitySettings>();
+        _model = record && record->model ? record->model.get() : core::Kel::activities();
+        follow(record ? record->activity.get() : nullptr);
+
+        auto watermark = std::make_unique<FiligraneRecords>();
+        watermark->setAlpha(kWatermarkAlpha);
+        watermark->setMouseEnabled(false);
+        _watermark = &addChild(std::move(watermark));
+        _list = &addChild(std::make_unique<base::ui::mobile::lists::ScrollList>(width(), height()));
+        const bool tablet = base::app::App::host().display().isTablet();
+        auto notice = activitiesLabel(
+            TextFormatMobile(TextFormatMobile::FONTS_GENERAL, tablet ? kTabletNoticeSize : kPhoneNoticeSize, 0xFFFFFF));
+        notice->setMultiline(true);
+        notice->setWordWrap(true);
+        notice->setAutoSize(platform::display::TextFieldAutoSize::Left);
+        notice->setWidth(kNoticeWidth);
+        notice->setText(activitiesText("views.viewActivityRecords.noRecords"));
+        notice->setVisible(false);
+        _notice = &addChild(std::move(notice));
+        auto icon = std::make_unique<IconInfo>();
+        icon->setMouseEnabled(false);
+        icon->setVisible(false);
+        _icon = &addChild(std::move(icon));
+        layout();
+
+        _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
+            try {
+                layout();
+                for (std::size_t i = 0; i < _list->length(); ++i)
+                    if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemAt(i))) row->resize(width());
+            } catch (const std::exception& e) {
+                _log.catchError("resized", e);
+            }
+        });
+        _lifetime += subscribe(base::ui::views::ViewEvent::ACTIVATED, [this](base::ui::views::ViewEvent&) {
+            try {
+                if (!_rebuild) return;
+                _rebuild = false;
+                rebuild();
+            } catch (const std::exception& e) {
+                _log.catchError("activated", e);
+            }
+        });
+        if (core::activities::Activities* model = _model.get()) {
+            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
+                try {
+                    follow(e.activity());
+                    _updating = false;
+                    if (active()) {
+                        _rebuild = false;
+                        rebuild();
+                    } else {
+                        _rebuild = true;
+                    }
+                } catch (const std::exception& ex) {
+                    _log.catchError("currentSet", ex);
+                }
+            });
+            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATING, [this](ActivitiesEvent&) {
+                if (core::activities::Activity* a = _activity.get(); a && !a->detailed()) _updating = true;
+            });
+            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
+                try {
+                    follow(e.activity());
+                    _rebuild = !active();
+                    if (_updating) {
+                        _updating = false;
+                        rebuild();
+                    }
+                } catch (const std::exception& ex) {
+                    _log.catchError("currentUpdated", ex);
+                }
+            });
+        }
+        rebuild();
+    } catch (const std::exception& e) {
+        _log.catchError("constructor", e);
+    }
+}
+
+void ViewActivityRecords::follow(core::activities::Activity* activity) {
+    if (activity && activity == _activity.get()) return;
+    _activityEvents.release();
+    _activity = activity;
+    if (!activity) return;
+    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
+        try {
+            const std::size_t n = e.records() ? e.records()->size() : 0;
+            _log.info("Un ou plusieurs enregistrements ont été ajoutés... (" + std::to_string(n) + ")");
+            sort();
+            if (e.records())
+                for (const ActivityRecord* r : *e.records()) addRow(*r);
+            updateNotice();
+        } catch (const std::exception& ex) {
+            _log.catchError("recordsAdded", ex);
+        }
+    });
+    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
+        try {
+            const std::size_t n = e.records() ? e.records()->size() : 0;
+            _log.info("Un ou plusieurs enregistrements ont été supprimés... (" + std::to_string(n) + ")");
+            // Removed recordings are unloaded already: only their id counts.
+            if (e.records())
+                for (const ActivityRecord* r : *e.records()) _list->removeListItemById(r->id());
+            sort();
+            updateNotice();
+        } catch (const std::exception& ex) {
+            _log.catchError("recordsRemoved", ex);
+        }
+    });
+    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
+        try {
+            const std::size_t n = e.records() ? e.records()->size() : 0;
+            _log.info("Un ou plusieurs enregistrements ont été mis à jour... (" + std::to_string(n) + ")");
+            sort();
+            if (e.records())
+                for (const ActivityRecord* r : *e.records())
+                    if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemById(r->id()))) row->setRecord(*r);
+            updateNotice();
+        } catch (const std::exception& ex) {
+            _log.catchError("recordsUpdated", ex);
+        }
+    });
+}
+
+void ViewActivityRecords::sort() {
+    _sorted.clear();
+    _order.clear();
+    if (core::activities::Activity* activity = _activity.get()) _sorted = byDate(*activity);
+    for (std::size_t i = 0; i < _sorted.size(); ++i) _order.emplace(_sorted[i]->id(), i);
+}
+
+void ViewActivityRecords::rebuild() {
+    if (!_activity) return;
+    _frames.reset();
+    _pressPosition = -1;
+    _nextRecord = 0;
+    _rowEvents.release();
+    _list->removeListItems();
+    sort();
+    updateNotice();
+    if (_sorted.empty()) return;
+    _frames = subscribe(platform::display::DisplayObject::ENTER_FRAME, [this](platform::events::Event&) {
+        try {
+            buildFrame();
+        } catch (const std::exception& e) {
+            _frames.reset();
+            _log.catchError("buildFrame", e);
+        }
+    });
+}
+
+void ViewActivityRecords::buildFrame() {
+    if (!_activity) {
+        _frames.reset();
+        return;
+    }
+    // The recordings are read afresh: events may have changed them since the last frame.
+    sort();
+    _budget.start();
+    bool first = true;
+    while (_nextRecord < _sorted.size() && (first || _budget.left())) {
+        const ActivityRecord* r = _sorted[_nextRecord++];
+        if (_list->getListItemIndex(r->id()) >= 0) continue;
+        addRow(*r);
+        first = false;
+    }
+    if (_nextRecord >= _sorted.size()) _frames.reset();
+}
+
+void ViewActivityRecords::addRow(const ActivityRecord& record) {
+    if (!_order.contains(record.id()) || _list->getListItemIndex(record.id()) >= 0) return;
+    auto row = std::make_unique<RecordItemUI>(record.id(), width());
+    row->setRecord(record);
+    RecordItemUI* made = row.get();
+    _rowEvents += made->subscribe(platform::input::MouseEvent::MOUSE_DOWN, [this](platform::events::Event&) {
+        _pressPosition = _list->position();
+    });
+    _rowEvents += made->subscribe(platform::input::MouseEvent::CLICK, [this, made](platform::events::Event&) {
+        try {
+            if (std::abs(_list->position() - _pressPosition) < kTapSlop) made->pressItemHandler();
+        } catch (const std::exception& e) {
+            _log.catchError("click", e);
+        }
+    });
+    _rowEvents += made->subscribe(base::ui::mobile::lists::ScrollListItemEvent::ITEM_SELECTED,
+                                  [made](platform::events::Event&) { made->downloadHandler(); });
+    const int at = placeIn(*_list, _order, record.id());
+    _list->addListItem(std::move(row), true, std::nullopt, false, at >= int(_list->length()) ? -1 : at);
+}
+
+void ViewActivityRecords::updateNotice() {
+    core::activities::Activity* activity = _activity.get();
+    const bool empty = !activity || activity->records().empty();
+    _notice->setVisible(empty);
+    _icon->setVisible(empty);
+    if (empty) layout();
+}
+
+void ViewActivityRecords::layout() {
+    _watermark->move(width() - _watermark->width(), 0);
+    _list->resize(width(), height());
+    const double x = std::round((width() - _notice->width() - kIconGap) / 2 + kIconGap);
+    const double y = std::round((height() - _notice->height()) / 2);
+    _notice->move(x, y);
+    _icon->move(x - kIconGap, y - kIconRise);
+}
+
+std::vector<std::string> ViewActivityRecords::rowIds() const {
+    std::vector<std::string> ids;
+    if (!_list) return ids;
+    for (std::size_t i = 0; i < _list->length(); ++i) ids.push_back(_list->getListItemAt(i)->id());
+    return ids;
+}
+
+void ViewActivityRecords::unload() {
+    if (unloaded()) return;
+    _frames.reset();
+    _rowEvents.release();
+    _activityEvents.release();
+    _lifetime.release();
+    _sorted.clear();
+    _order.clear();
+    _activity.reset();
+    if (_list) {
+        _list->unload();
+        platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
+    }
+    _list = nullptr;
+    for (base::ui::UISprite** part : {&_watermark, &_icon}) {
+        if (*part) {
+            (*part)->unload();
+            platform::runtime::Runtime::get().deleteLater(removeChild(**part));
+        }
+        *part = nullptr;
+    }
+    if (_notice) platform::runtime::Runtime::get().deleteLater(removeChild(*_notice));
+    _notice = nullptr;
+    View::unload();
+}
+
+}  // namespace ui::views::activities::activity
