@@ -160,7 +160,7 @@ void ViewActivityDownload::layout() {
         c.label->setAlpha(1);
         const std::string resolution =
             c.type == 3 ? activitiesText("views.viewActivityDownload.audioResolution") : f.resolution;
-        c.label->setHtmlText(label + "<BR>" + HtmlText::escape(resolution) + "<BR>" + HtmlText::escape(sizeText(f.size)) +
+        c.label->setHtmlText(label + "<BR>" + HtmlText::escape(resolution) + "<BR>" + HtmlText::escape(sizeText(f.size)) + " " +
                              HtmlText::escape(activitiesText("views.viewActivityDownload.sizeUnit")) + "<BR>" +
                              base::date::DateHelper::formatTime(f.duration));
         if (!c.click) {
