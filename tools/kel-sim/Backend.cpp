@@ -13,6 +13,7 @@
 
 #include "kel-sim/DocumentPages.h"
 #include "kel-sim/Png.h"
+#include "kel-sim/RecordingFiles.h"
 #include "kel-sim/SeedChange.h"
 #include "kel-sim/SimCrypto.h"
 #include "kel-sim/SimText.h"
@@ -121,6 +122,11 @@ Backend::Route Backend::route(const std::string& path) const {
         r.kind = Route::Kind::Picture;
         return r;
     }
+    if (path.rfind(RecordingFiles::kPrefix, 0) == 0) {
+        r.kind = Route::Kind::Recording;
+        r.file = path;
+        return r;
+    }
     if (path.rfind(kMediaPrefix, 0) == 0) {
         std::string name = path.substr(std::string(kMediaPrefix).size());
         if (!clipName(name)) return r;
@@ -172,6 +178,17 @@ Backend::Reply Backend::handle(const Route& route, const Request& request) {
     case Route::Kind::Clip:
         if (request.method != "GET") return notFound();
         return clip(route);
+    case Route::Kind::Recording: {
+        if (request.method != "GET") return notFound();
+        std::lock_guard lock(_mutex);
+        const auto served = RecordingFiles::find(_seed, route.file);
+        if (!served) return notFound();
+        Reply reply;
+        reply.body = served->body;
+        reply.contentType = served->contentType;
+        reply.outcome = "SUCCESS";
+        return reply;
+    }
     case Route::Kind::NotFound:
         break;
     }
@@ -641,7 +658,7 @@ Backend::Reply Backend::recordDownload(const Session& s, const pugi::xml_node& r
                 XmlWriter doc(answerRoot("GetUrlRecordDownload"));
                 std::string url;
                 if (f.downloadable) {
-                    url = _addresses.web + "/recordings/" + SimText::percentEncode(r.id) + "/" + SimText::percentEncode(f.id);
+                    url = RecordingFiles::address(_addresses.web, r, f);
                 }
                 doc.root()
                     .put("Token", "")

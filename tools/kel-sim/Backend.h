@@ -45,7 +45,7 @@ public:
     };
     // What a request path names.
     struct Route {
-        enum class Kind { Api, Probe, PluginAuth, Picture, Page, Clip, NotFound };
+        enum class Kind { Api, Probe, PluginAuth, Picture, Page, Clip, Recording, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
         std::string file = {};  // a page file or welcome image, under the application address

@@ -38,8 +38,8 @@ RecordItemUI::RecordItemUI(std::string id, double newWidth)
       _dateFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneDateSize : kStyle.tabletDateSize,
                                    kStyle.date)) {
     try {
+        // The background takes the row's presses, which reach the row on their way up.
         auto background = std::make_unique<RecordItem>();
-        background->setMouseEnabled(false);
         _background = &addChild(std::move(background));
         _background->setWidth(std::max(0.0, newWidth));
         for (auto [field, format, height] : {std::tuple{&_date, &_dateFormat, kStyle.dateHeight},
