@@ -7,9 +7,11 @@
 #include "platform/host/HostSettings.h"
 #include "platform/input/RunOptions.h"
 #include "platform/input/StageHost.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::puts("kel-mobile 0.1.0");

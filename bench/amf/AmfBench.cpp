@@ -16,6 +16,7 @@
 
 #include "platform/amf/Amf.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using platform::Value;
 using platform::amf::Encoding;
@@ -182,6 +183,7 @@ std::map<std::string, PeerFigure> runPeer(const std::vector<Message>& messages) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     const std::vector<Message> messages = {stateChange(), userList(), strokes()};
     std::map<std::string, std::vector<std::uint8_t>> wire;
 

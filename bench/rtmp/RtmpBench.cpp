@@ -15,6 +15,7 @@
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using namespace platform;
 using namespace platform::rtmp;
@@ -148,6 +149,7 @@ BENCHMARK(memcpyCallBytes)->Unit(benchmark::kNanosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
