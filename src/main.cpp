@@ -3,12 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "base/console/ConsoleORU.h"
+#include "base/log/ConsoleChannelORU.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostSettings.h"
 #include "platform/input/RunOptions.h"
 #include "platform/input/StageHost.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
+
+// The password that opens and closes the on-screen debug console: a setting of the build
+// (KEL_CONSOLE_PASSWORD, eight letters or digits). Without one, typing opens nothing.
+#ifndef KEL_CONSOLE_PASSWORD
+#define KEL_CONSOLE_PASSWORD ""
+#endif
 
 int main(int argc, char** argv) {
     platform::runtime::Heap::keep();
@@ -39,10 +47,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A debug build starts the debug console over the stage at once, as wide as the stage and 200
+    // pixels high; a release build leaves it to the hidden gesture of the shell.
+    base::console::ConsoleORU console;
+    if (base::console::Console::kDebugBuild) {
+        base::console::Console::Settings consoleSettings;
+        consoleSettings.commandLine = true;
+        console.setSettings(consoleSettings);
+        console.start(host->stage(), KEL_CONSOLE_PASSWORD);
+    }
+    base::log::ConsoleChannelORU log("KelMobile");
+    log.info("kel-mobile 0.1.0,", host->stage().stageWidth(), "x", host->stage().stageHeight(),
+             run->headless ? "headless" : "in a window");
+
     auto& runtime = platform::runtime::Runtime::get();
     platform::runtime::Handle counter = run->finishOn(host->stage(), "kel-mobile");
     const int code = runtime.run();
     counter.cancel();
-    host.reset();
+    host.reset();  // the console's view goes with the stage
     return code;
 }

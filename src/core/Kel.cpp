@@ -12,6 +12,7 @@
 #include "core/api/AuthenticationSSO.h"
 #include "core/api/AuthenticationUser.h"
 #include "core/events/KelCoreEvent.h"
+#include "core/sync/KelSync.h"
 
 namespace core {
 
@@ -39,6 +40,7 @@ Kel::~Kel() {
 }
 
 void Kel::unload() {
+    stopSync();
     dropActivities();
     if (_api) {
         Events::removeListener(_api.get(), api::API::ONCOMPLETE_AUTHENTICATION,
@@ -145,6 +147,23 @@ void Kel::activateActivities(bool keepSelection, bool keepDates) {
     _log.info("activateActivities");
     if (!_activities) _activities = std::make_unique<activities::Activities>();
     _activities->activate(keepSelection, keepDates);
+}
+
+sync::KelSync* Kel::startSync(std::unique_ptr<sync::KelSync> syncApp) {
+    stopSync();
+    _syncApp = std::move(syncApp);
+    return _syncApp.get();
+}
+
+void Kel::stopSync() {
+    if (!_syncApp) return;
+    auto held = std::move(_syncApp);
+    try {
+        held->unload();
+    } catch (...) {
+        _log.catchError("stopSync");
+    }
+    platform::runtime::Runtime::get().deleteLater(std::move(held));
 }
 
 void Kel::dropActivities() {

@@ -26,6 +26,9 @@ class APIErrorEvent;
 namespace core::activities {
 class Activities;
 }
+namespace core::sync {
+class KelSync;
+}
 
 namespace core {
 
@@ -88,6 +91,14 @@ public:
     [[nodiscard]] static activities::Activities* activities() { return _inst ? _inst->_activities.get() : nullptr; }
     void activateActivities(bool keepSelection = false, bool keepDates = false);
 
+    // The running live-session controller, from startSync to stopSync.
+    [[nodiscard]] static sync::KelSync* syncApp() { return _inst ? _inst->_syncApp.get() : nullptr; }
+    // Unloads the controller held, if any, then keeps the given one; returns it.
+    sync::KelSync* startSync(std::unique_ptr<sync::KelSync> syncApp);
+    // Unloads the controller and drops it; it is deleted from the loop, so this may be called from
+    // inside one of its events.
+    void stopSync();
+
     // A call of the web API client; without a client the callback gets a failed record, from the
     // loop.
     template <class Answer, class Request>
@@ -142,6 +153,7 @@ private:
     std::optional<api::APIAccessInfoObject> _accessConfig;
     std::optional<api::APIServerInfoObject> _serverInfo;
     std::unique_ptr<activities::Activities> _activities;
+    std::unique_ptr<sync::KelSync> _syncApp;
     base::log::ConsoleChannelORU _log{"Kel"};
 };
 

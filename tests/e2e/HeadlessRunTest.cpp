@@ -29,14 +29,23 @@ std::string scratch(const std::string& name) {
 TEST(HeadlessRun, runsSomeFramesAndWritesTheLastAsAPng) {
     ASSERT_FALSE(program().empty());
     const std::string out = scratch("out.png");
-    ASSERT_EQ(run("--headless --frames 3 --snapshot " + out + " --screen 320x200"), 0);
+    ASSERT_EQ(run("--headless --frames 3 --snapshot " + out + " --screen 320x300"), 0);
     cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(png), 320);
-    EXPECT_EQ(cairo_image_surface_get_height(png), 200);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 300);
     cairo_surface_flush(png);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(png));
-    EXPECT_EQ(row[0] & 0xFFFFFF, 0xFFFFFFu);  // the plain background
+    auto pixel = [png](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(0, 250), 0xFFFFFFu);  // the plain background
+    // A debug build shows its console over the top 200 pixels, a release build nothing.
+#ifdef KEL_DEBUG_BUILD
+    EXPECT_LT(pixel(0, 190) & 0xFF, 0x80u);
+#else
+    EXPECT_EQ(pixel(0, 190), 0xFFFFFFu);
+#endif
     cairo_surface_destroy(png);
     ::unlink(out.c_str());
 }

@@ -2,8 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 
+#include "kel-sim/DocumentPages.h"
 #include "kel-sim/Png.h"
 #include "kel-sim/SeedChange.h"
 #include "kel-sim/SimCrypto.h"
@@ -16,6 +19,7 @@ namespace {
 
 constexpr const char* kApiPrefix = "/application/uapi.asmx/";
 constexpr const char* kPicturePath = "/application/downloadfile.aspx";
+constexpr const char* kApplication = "/application/";
 constexpr const char* kProbeCurrent = "mod/kel/uapi/getversion";
 constexpr const char* kProbeVintage = "UApi/GetVersion";
 constexpr const char* kAuthCurrent = "mod/kel/uapi/auth.php";
@@ -97,6 +101,11 @@ Backend::Route Backend::route(const std::string& path) const {
         r.kind = Route::Kind::Picture;
         return r;
     }
+    if (path.rfind(kApplication, 0) == 0 && path.size() > std::string(kApplication).size()) {
+        r.kind = Route::Kind::Page;
+        r.file = path.substr(std::string(kApplication).size());
+        return r;
+    }
     for (const char* tail : {kProbeCurrent, kProbeVintage, kAuthCurrent, kAuthVintage}) {
         std::string t = std::string("/") + tail;
         if (!endsWith(path, t)) continue;
@@ -128,6 +137,9 @@ Backend::Reply Backend::handle(const Route& route, const Request& request) {
     case Route::Kind::Picture:
         if (request.method != "GET") return notFound();
         return picture(request);
+    case Route::Kind::Page:
+        if (request.method != "POST") return notFound();
+        return page(route, request);
     case Route::Kind::NotFound:
         break;
     }
@@ -378,6 +390,9 @@ Backend::Reply Backend::accessInfo(const Session& s, const pugi::xml_node& root)
     }
     bool technical = !s.guest && _seed.account(s.accountId)->technical;
 
+    const std::string sessionId = "S" + a->id + "-" + std::to_string(_nextSession++);
+    _sessionIds[sessionId] = a->id;
+
     XmlWriter doc(answerRoot("GetAccessInfo"));
     XmlWriter::Element e = doc.root();
     e.put("Token", "").result("SUCCESS", "");
@@ -391,8 +406,8 @@ Backend::Reply Backend::accessInfo(const Session& s, const pugi::xml_node& root)
         .put("Secure", "0")
         .put("Duration", a->duration)
         .put("Title", SimText::formEncode(a->title))
-        .put("Path", formPath("sessions/" + a->id))
-        .put("SessionId", "S" + a->id + "-" + std::to_string(_nextSession++))
+        .put("Path", formPath(Seed::sessionPath(a->id)))
+        .put("SessionId", sessionId)
         .put("ActivityType", a->type)
         .put("AudioType", a->audioType)
         .put("RoomType", a->roomType)
@@ -661,6 +676,48 @@ Backend::Reply Backend::picture(const Request& request) const {
     Reply r;
     r.contentType = "image/png";
     r.body = Png::badge(48, pic->color);
+    r.outcome = "SUCCESS";
+    return r;
+}
+
+Backend::Reply Backend::page(const Route& route, const Request& request) const {
+    auto header = [&request](const char* name) {
+        auto it = request.headers.find(name);
+        return it == request.headers.end() ? std::string() : it->second;
+    };
+    Reply r;
+    r.contentType = "text/plain";
+    std::lock_guard lock(_mutex);
+    auto session = _sessions.find(header("token"));
+    if (session == _sessions.end()) {
+        r.status = 403;
+        r.outcome = kInvalidToken;
+        return r;
+    }
+    r.tokenValid = true;
+    auto issued = _sessionIds.find(header("sID"));
+    const Seed::Activity* activity = issued == _sessionIds.end() ? nullptr : _seed.activity(issued->second);
+    if (!activity || !sees(session->second, *activity)) {
+        r.status = 403;
+        r.outcome = kInvalidSessionId;
+        return r;
+    }
+    std::optional<DocumentPages::Picture> picture;
+    if (!activity->splashImage.empty() && route.file == activity->splashImage) {
+        picture = DocumentPages::welcome();
+    } else if (const DocumentPages::Document* document = DocumentPages::byFile(route.file)) {
+        auto p = request.params.find("p");
+        char* end = nullptr;
+        const unsigned long n = p == request.params.end() ? 0 : std::strtoul(p->second.c_str(), &end, 10);
+        if (n > 0 && end && *end == '\0') picture = DocumentPages::page(*document, static_cast<unsigned>(n));
+    }
+    if (!picture) {
+        Reply missing = notFound();
+        missing.tokenValid = true;
+        return missing;
+    }
+    r.contentType = picture->contentType;
+    r.body = std::move(picture->bytes);
     r.outcome = "SUCCESS";
     return r;
 }

@@ -34,6 +34,7 @@ public:
         std::string path;  // decoded, without query
         std::multimap<std::string, std::string> params;
         std::string body;
+        std::map<std::string, std::string> headers;  // those the back end reads: "token", "sID"
     };
     struct Reply {
         int status = 200;
@@ -44,9 +45,10 @@ public:
     };
     // What a request path names.
     struct Route {
-        enum class Kind { Api, Probe, PluginAuth, Picture, NotFound };
+        enum class Kind { Api, Probe, PluginAuth, Picture, Page, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
+        std::string file = {};  // a page file or welcome image, under the application address
         const Seed::Site* site = nullptr;
         bool vintagePath = false;
     };
@@ -69,6 +71,7 @@ public:
     static constexpr const char* kBadVersion = "AUTH_FAILED_BAD_VERSION";
     static constexpr const char* kInvalidRequest = "INVALID_REQUEST";
     static constexpr const char* kInvalidRecord = "INVALID_RECORD";
+    static constexpr const char* kInvalidSessionId = "INVALID_SESSIONID";
 
     // Bounds on what requests can make the back end keep.
     struct Limits {
@@ -115,6 +118,8 @@ private:
     Reply probe(const Route& route, const Request& request) const;
     Reply pluginAuth(const Route& route, const Request& request);
     Reply picture(const Request& request) const;
+    // A document page or a welcome image, for a token and a session id that GetAccessInfo gave.
+    Reply page(const Route& route, const Request& request) const;
 
     [[nodiscard]] std::string newSession(Session s);
     [[nodiscard]] bool sees(const Session& s, const Seed::Activity& a) const;
@@ -129,6 +134,7 @@ private:
     Seed _seed;
     Addresses _addresses;
     std::map<std::string, Session> _sessions;
+    std::map<std::string, std::string> _sessionIds;  // each SessionId handed out, to its activity
     Limits _limits;
     std::deque<Seed::Guest> _createdGuests;
     std::map<std::string, std::string> _pluginSso;  // single-use tokens of the plug-in sites

@@ -8,7 +8,10 @@
 #include <ctime>
 
 #include "kel-sim/GuardedServer.h"
+#include "kel-sim/MediaControl.h"
+#include "kel-sim/MediaServer.h"
 #include "kel-sim/SeedChange.h"
+#include "platform/runtime/Runtime.h"
 
 namespace kelsim {
 
@@ -39,6 +42,18 @@ bool KelSim::start(std::string* error) {
         seed = Seed::load(_options.dataFile.empty() ? Seed::defaultPath() : _options.dataFile, std::time(nullptr), &why);
         if (!seed) return fail(why);
     }
+    if (_options.serveMedia) {
+        const std::string where = _options.mediaHost + ":" + std::to_string(_options.mediaPort);
+        if (_options.mediaPort < 0 || _options.mediaPort > 65535) return fail("bad RTMP port in " + where);
+        _media = std::make_unique<MediaServer>(*seed);
+        auto bound = _media->listen(_options.mediaHost, static_cast<std::uint16_t>(_options.mediaPort));
+        if (!bound) {
+            _media.reset();
+            return fail("cannot listen for RTMP on " + where);
+        }
+        _options.mediaPort = *bound;
+        _mediaGuard = platform::events::Guard(_media.get());
+    }
     _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
 
     // A peer that goes away while its answer is written must not end the process.
@@ -62,6 +77,7 @@ bool KelSim::start(std::string* error) {
     }
     if (_port <= 0) {
         _server.reset();
+        _media.reset();
         return fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
     }
     Backend::Addresses addr;
@@ -86,7 +102,10 @@ void KelSim::stop() {
     _server->halt();
     if (_thread.joinable()) _thread.join();
     _server.reset();
+    _media.reset();
 }
+
+int KelSim::mediaPort() const { return _media ? _media->port() : 0; }
 
 std::string KelSim::url() const { return "http://" + _options.host + ":" + std::to_string(_port); }
 
@@ -176,7 +195,9 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
     if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, req.path);
     if (fault) entry.fault = Fault::kindName(fault->kind);
 
-    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
+    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body, {}};
+    for (const char* name : {"token", "sID"})
+        if (req.has_header(name)) request.headers[name] = req.get_header_value(name);
     Backend::Reply reply;
     if (fault) {
         switch (fault->kind) {
@@ -231,7 +252,23 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     std::string what = req.path.substr(std::string(kControl).size());
-    if (what == "fault") {
+    if (MediaControl::handles(what)) {
+        if (!_media) {
+            res.status = 404;
+            res.set_content("no media server\n", "text/plain");
+            return;
+        }
+        std::string why;
+        auto work = MediaControl::parse(what, {req.params.begin(), req.params.end()}, &why);
+        if (!work) {
+            res.status = 400;
+            res.set_content(why + "\n", "text/plain");
+            return;
+        }
+        platform::runtime::Runtime::get().postFromThread(_mediaGuard, [media = _media.get(), work = std::move(*work)] {
+            work(*media);
+        });
+    } else if (what == "fault") {
         std::string why;
         std::optional<Fault> f = Fault::fromParams({req.params.begin(), req.params.end()}, &why);
         if (!f) {

@@ -14,6 +14,7 @@
 #include "kel-sim/Fault.h"
 #include "kel-sim/JournalEntry.h"
 #include "kel-sim/Seed.h"
+#include "platform/events/Weak.h"
 
 namespace httplib {
 struct Request;
@@ -22,12 +23,18 @@ struct Response;
 
 namespace kelsim {
 
+class MediaServer;
+
 // The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
-// keeps a journal of the latest requests. A request that comes in too slowly ends its
-// connection, and connections are capped, so that slow or many peers cannot stall the others. Tests run it in-process on a free port; the kel-sim program
-// runs it until it is told to stop.
+// keeps a journal of the latest requests; with serveMedia, also the media server of the live
+// sessions on the runtime's loop, which the access and server records then point at. A request
+// that comes in too slowly ends its connection, and connections are capped, so that slow or many
+// peers cannot stall the others. Tests run it in-process on free ports; the kel-sim program runs
+// it until it is told to stop.
 //
-// The control paths under "/_sim/" (POST fault, clear, revoke, change) answer only loopback peers.
+// The control paths under "/_sim/" (POST fault, clear, revoke, change, and the media server's of
+// MediaControl) answer only loopback peers. The media server's controls are carried out on the
+// loop after the answer.
 class GuardedServer;
 
 class KelSim {
@@ -37,9 +44,11 @@ public:
         int port = 0;  // 0: any free port
         std::optional<Seed> seed;  // used as given; otherwise read from `dataFile`
         std::string dataFile;      // empty: the seed kept with the sources
-        // The media server the access and server records point at (started by its own part).
+        // The media server the access and server records point at; with serveMedia, where it
+        // listens (port 0: any free port).
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
+        bool serveMedia = false;
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;
@@ -55,12 +64,15 @@ public:
     KelSim(const KelSim&) = delete;
     KelSim& operator=(const KelSim&) = delete;
 
-    // Binds and starts serving. False with `error` set when the seed or the address is bad.
+    // Binds and starts serving; with serveMedia, call it on the loop's thread. False with `error`
+    // set when the seed or an address is bad.
     [[nodiscard]] bool start(std::string* error = nullptr);
     // Releases stalled answers, stops serving and joins the threads. Idempotent.
     void stop();
 
     [[nodiscard]] int port() const { return _port; }
+    // The media server's port; 0 without one.
+    [[nodiscard]] int mediaPort() const;
     // "http://127.0.0.1:PORT": the Kel server's address.
     [[nodiscard]] std::string url() const;
     // The address of a plug-in site of the seed: url() + "/" + path.
@@ -77,6 +89,8 @@ public:
     [[nodiscard]] std::vector<JournalEntry> journalOf(const std::string& call) const;
 
     [[nodiscard]] Backend& backend() { return *_backend; }
+    // None unless serveMedia.
+    [[nodiscard]] MediaServer* media() { return _media.get(); }
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res);
@@ -88,6 +102,8 @@ private:
 
     Options _options;
     std::unique_ptr<Backend> _backend;
+    std::unique_ptr<MediaServer> _media;
+    platform::events::Guard _mediaGuard;
     std::unique_ptr<GuardedServer> _server;
     std::thread _thread;
     int _port = 0;

@@ -177,6 +177,24 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
             }
             seed.activities.push_back(std::move(act));
         }
+        for (pugi::xml_node l : root.children("live")) {
+            Live live;
+            live.activityId = required(l, "activity");
+            live.repeat = l.attribute("repeat").as_double(0);
+            for (pugi::xml_node st : l.children("step")) {
+                LiveStep step;
+                step.at = st.attribute("at").as_double(0);
+                step.action = required(st, "action");
+                step.account = required(st, "account");
+                step.state = text(st, "state", "normal");
+                step.up = flag(st, "up", true);
+                step.text = text(st, "text");
+                if (!seed.account(step.account)) throw std::runtime_error("live: no account " + step.account);
+                live.steps.push_back(std::move(step));
+            }
+            if (!seed.activity(live.activityId)) throw std::runtime_error("live: no activity " + live.activityId);
+            seed.lives.push_back(std::move(live));
+        }
         for (const Activity& act : seed.activities) {
             for (const Participant& p : act.participants) {
                 if (!seed.account(p.accountId)) throw std::runtime_error("activity " + act.id + ": no account " + p.accountId);
@@ -212,5 +230,7 @@ const Seed::Activity* Seed::activity(const std::string& id) const { return find(
 const Seed::Site* Seed::site(const std::string& path) const { return find(sites, &Site::path, path); }
 
 const Seed::Picture* Seed::picture(const std::string& id) const { return find(pictures, &Picture::id, id); }
+
+const Seed::Live* Seed::live(const std::string& activityId) const { return find(lives, &Live::activityId, activityId); }
 
 }  // namespace kelsim

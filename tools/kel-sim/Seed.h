@@ -79,6 +79,22 @@ public:
         std::vector<Participant> participants;
         std::vector<Record> records;
     };
+    // One step of a scripted live session: `at` seconds after the first client entered the room.
+    struct LiveStep {
+        double at = 0;
+        std::string action;  // join, leave, state, hand, chat, publish, unpublish
+        std::string account;
+        std::string state;   // state: the user state key
+        bool up = true;      // hand
+        std::string text;    // chat
+    };
+    // What the scripted participants of one activity do while someone is in its room.
+    struct Live {
+        std::string activityId;
+        // Seconds after which the script starts again from its first step; 0 plays it once.
+        double repeat = 0;
+        std::vector<LiveStep> steps;
+    };
     struct Server {
         std::string version = "5.2.0.0";
         std::string minClientVersion;  // empty: every client version is accepted
@@ -92,11 +108,14 @@ public:
     [[nodiscard]] static std::optional<Seed> load(const std::string& path, std::time_t today, std::string* error);
     // The seed kept with the simulator's sources.
     [[nodiscard]] static std::string defaultPath();
+    // The path of an activity's live session under the media server's application.
+    [[nodiscard]] static std::string sessionPath(const std::string& activityId) { return "sessions/" + activityId; }
 
     [[nodiscard]] const Account* account(const std::string& id) const;
     [[nodiscard]] const Activity* activity(const std::string& id) const;
     [[nodiscard]] const Site* site(const std::string& path) const;
     [[nodiscard]] const Picture* picture(const std::string& id) const;
+    [[nodiscard]] const Live* live(const std::string& activityId) const;
 
     Server server;
     std::vector<Account> accounts;
@@ -105,6 +124,7 @@ public:
     std::vector<Site> sites;
     std::vector<Picture> pictures;
     std::vector<Activity> activities;
+    std::vector<Live> lives;
 };
 
 }  // namespace kelsim

@@ -3,16 +3,22 @@
 //
 //   kel-sim --http 127.0.0.1:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]
 //
-// Port 0 picks a free port. The first line of standard output names the address:
-// "kel-sim http 127.0.0.1:PORT". Runs until SIGINT or SIGTERM.
+// With --rtmp it also serves the media server of the live sessions there, and the access records
+// point at it. Port 0 picks a free port. The first line of standard output names the web address,
+// "kel-sim http 127.0.0.1:PORT", the next the media server's, "kel-sim rtmp 127.0.0.1:PORT". Runs
+// until SIGINT or SIGTERM.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "kel-sim/KelSim.h"
+#include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
             options.dataFile = argv[++i];
         } else if (arg == "--rtmp" && hasValue) {
             if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
+            options.serveMedia = true;
         } else if (arg == "--quiet") {
             options.log = false;
         } else {
@@ -70,10 +77,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("kel-sim http %s:%d\n", options.host.c_str(), sim.port());
+    if (options.serveMedia) std::printf("kel-sim rtmp %s:%d\n", options.mediaHost.c_str(), sim.mediaPort());
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    // The media server runs on the loop of this thread; a signal ends the loop.
+    auto& runtime = platform::runtime::Runtime::get();
+    struct Loop : platform::events::Trackable {} loop;
+    const platform::events::Guard guard(&loop);
+    std::thread waiter([&runtime, &stopSignals, guard] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        runtime.postFromThread(guard, [&runtime] { runtime.quit(0); });
+    });
+    runtime.run();
+    waiter.join();
     sim.stop();
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "base/console/Console.h"
 
 #include <iostream>
+#include <memory>
 
 #include "base/log/LogRedactor.h"
+#include "base/utils/Utf8.h"
+#include "platform/console/ConsoleView.h"
+#include "platform/display/Stage.h"
+#include "platform/input/KeyboardEvent.h"
 
 namespace base::console {
 
@@ -15,10 +20,22 @@ Console& fallback() {
     static Console console;
     return console;
 }
+
+static_assert(static_cast<int>(Console::Level::Debug) == static_cast<int>(platform::console::Level::Debug) &&
+              static_cast<int>(Console::Level::Warn) == static_cast<int>(platform::console::Level::Warn) &&
+              static_cast<int>(Console::Level::Error) == static_cast<int>(platform::console::Level::Error) &&
+              static_cast<int>(Console::Level::Fatal) == static_cast<int>(platform::console::Level::Fatal));
+
+platform::console::ConsoleView::Settings viewSettings(const Console::Settings& s) {
+    return {s.width, s.height, s.alwaysOnTop, s.commandLine, s.maxLines, s.maxLineLength};
+}
 }  // namespace
 
 Console::~Console() {
     if (installed() == this) installed() = nullptr;
+    _life.release();
+    if (auto* view = _view.get())
+        if (auto* parent = view->parent()) (void)parent->removeChild(*view);
 }
 
 Console& Console::get() {
@@ -29,14 +46,7 @@ Console& Console::get() {
 void Console::install(Console* console) { installed() = console; }
 
 std::string_view Console::levelName(Level level) {
-    switch (level) {
-        case Level::Debug: return "debug";
-        case Level::Warn: return "warn";
-        case Level::Error: return "error";
-        case Level::Fatal: return "fatal";
-        case Level::Info: break;
-    }
-    return "info";
+    return platform::console::levelName(static_cast<platform::console::Level>(level));
 }
 
 void Console::line(Level level, std::vector<std::string> strings, const std::string& channel) {
@@ -45,14 +55,18 @@ void Console::line(Level level, std::vector<std::string> strings, const std::str
 }
 
 void Console::addLine(const std::vector<std::string>& strings, int priority, const std::string& channel,
-                      bool /*isRepeating*/, bool /*html*/, int /*stacks*/) {
+                      bool isRepeating, bool html, int /*stacks*/) {
     if (!kDebugBuild && !_visible) return;
+    if (auto* view = _view.get()) {
+        view->addLine(platform::console::levelOf(priority), channel, strings, html, isRepeating);
+        return;
+    }
     std::string text;
     text.reserve(64);
     text += '[';
     text += channel;
     text += "] ";
-    text += levelName(static_cast<Level>(priority >= 0 && priority <= 4 ? priority : 0));
+    text += platform::console::levelName(platform::console::levelOf(priority));
     text += ':';
     for (const auto& s : strings) {
         text += ' ';
@@ -68,6 +82,43 @@ void Console::start(std::string password) {
     _started = true;
 }
 
+void Console::start(platform::display::DisplayObject& main, std::string password) {
+    start(std::move(password));
+    if (_view) return;
+    if (auto* stage = main.stage()) {
+        attach(*stage);
+    } else {
+        _life += main.subscribe(platform::display::DisplayObject::ADDED_TO_STAGE, [this, &main] {
+            if (!_view && main.stage()) attach(*main.stage());
+        });
+    }
+    if (kDebugBuild) setVisible(true);
+}
+
+platform::console::ConsoleView* Console::view() const { return _view.get(); }
+
+void Console::attach(platform::display::Stage& stage) {
+    auto view = std::make_unique<platform::console::ConsoleView>(viewSettings(_settings));
+    view->setOpen(_visible);
+    _view = &stage.addChild(std::move(view));
+    // Keys reach the focused node, or the stage itself when nothing has the focus: the first are
+    // seen on their way down, the second at the stage.
+    using platform::input::KeyboardEvent;
+    _life += stage.subscribe(
+        KeyboardEvent::KEY_DOWN, [this](KeyboardEvent& e) { watchKey(e); }, platform::events::Capture::Yes);
+    _life += stage.subscribe(KeyboardEvent::KEY_DOWN, [this](KeyboardEvent& e) {
+        if (e.eventPhase() == platform::events::EventPhase::AtTarget) watchKey(e);
+    });
+}
+
+void Console::watchKey(const platform::input::KeyboardEvent& e) {
+    const std::uint32_t c = e.charCode();
+    if (c < 0x20 || c == 0x7F) return;
+    std::string text;
+    utils::utf8::append(text, c);
+    typed(text);
+}
+
 void Console::typed(std::string_view text) {
     if (!_started || _password.empty()) return;
     for (char c : text) {
@@ -80,11 +131,15 @@ void Console::typed(std::string_view text) {
     }
 }
 
-void Console::setVisible(bool visible) { _visible = visible; }
+void Console::setVisible(bool visible) {
+    _visible = visible;
+    if (auto* view = _view.get()) view->setOpen(visible);
+}
 
 void Console::setSettings(Settings settings) {
     if (!kDebugBuild) settings.commandLine = false;
     _settings = settings;
+    if (auto* view = _view.get()) view->setSettings(viewSettings(_settings));
 }
 
 void Console::storeObject([[maybe_unused]] const std::string& name, [[maybe_unused]] void* object) {

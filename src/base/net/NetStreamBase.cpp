@@ -49,7 +49,7 @@ NetStreamBase::NetStreamBase(platform::rtmp::Connection* connection, std::unique
     : _connection(connection),
       _h264PlaybackCapable(!app::App::host().os().isMobile()),
       _progressive(toNoServer(connection)),
-      _stream(std::move(stream)) {
+      _stream(stream ? std::move(stream) : makeStream(connection)) {
     attach();
 }
 

@@ -112,7 +112,7 @@ public:
     [[nodiscard]] IMediaStream& mediaStream() const { return *_stream; }
 
 protected:
-    // Over a given runtime stream (tests, and streams made elsewhere).
+    // Over a given runtime stream (tests, and streams made elsewhere); none: the connection's own.
     NetStreamBase(platform::rtmp::Connection* connection, std::unique_ptr<IMediaStream> stream);
 
     virtual void _netStatusHandler(const platform::Value& info);

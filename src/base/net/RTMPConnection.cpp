@@ -388,16 +388,21 @@ void RTMPConnection::_onConnectionError(const std::string& type, const std::stri
     if (_alreadyConnected) {
         // A failing handler of a server call leaves the connection up.
         if (type == platform::rtmp::ErrorEvent::kAsyncError) return;
-        // A fault of the transport ends the connection: a loss, whose close is not another one.
-        _alreadyConnected = false;
-        _stopTimers();
-        _attempt = 0;
-        close();
-        _fire(RTMPConnectionEvent::CONNECTION_LOST,
-              platform::rtmp::StatusEvent::makeInfo(STATUS_FAILED, "error", type + ": " + text));
+        // A fault of the transport ends the connection.
+        _connectionLost(platform::rtmp::StatusEvent::makeInfo(STATUS_FAILED, "error", type + ": " + text));
         return;
     }
     _netStatusHandler(platform::rtmp::StatusEvent::makeInfo(STATUS_FAILED, "error"), attempt);
+}
+
+void RTMPConnection::_connectionLost(Value info) {
+    if (_unloading || !_alreadyConnected) return;
+    // A loss whose close is not another one.
+    _alreadyConnected = false;
+    _stopTimers();
+    _attempt = 0;
+    close();
+    _fire(RTMPConnectionEvent::CONNECTION_LOST, std::move(info));
 }
 
 void RTMPConnection::unload() {

@@ -161,6 +161,10 @@ protected:
     // A security, asynchronous or input/output error of the runtime connection.
     virtual void _onConnectionError(const std::string& type, const std::string& text, std::uint64_t attempt);
     virtual void _onDestroy();
+    // Ends an established connection that the owner found dead (a transport fault, a peer that
+    // stopped answering): closes it and fires "Connection.Lost" with `info`; the close that
+    // follows is not reported again. Nothing while not connected.
+    void _connectionLost(platform::Value info);
 
     // Dispatches a state event. False when a listener destroyed or unloaded the connection or
     // started another attempt: the caller then leaves the machine alone.

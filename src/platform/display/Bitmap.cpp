@@ -1,6 +1,7 @@
 #include "platform/display/Bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/display/Renderer.h"
 
@@ -28,6 +29,20 @@ void Bitmap::setSmoothing(bool on) {
     contentChanged();
 }
 
+void Bitmap::setPixelSnapping(PixelSnapping snapping) {
+    if (snapping == _snapping) return;
+    _snapping = snapping;
+    contentChanged();
+}
+
+namespace {
+bool snaps(PixelSnapping snapping, const cairo_matrix_t& m) {
+    if (snapping == PixelSnapping::Never || m.xy != 0 || m.yx != 0) return false;
+    if (snapping == PixelSnapping::Always) return true;
+    return std::abs(m.xx - 1) <= 0.001 && std::abs(m.yy - 1) <= 0.001;
+}
+}  // namespace
+
 std::optional<Rectangle> Bitmap::selfBounds(bool) const {
     if (!_data || _data->disposed()) return std::nullopt;
     return Rectangle{0, 0, double(_data->width()), double(_data->height())};
@@ -37,6 +52,13 @@ void Bitmap::renderSelf(const RenderContext& context, double alpha) const {
     if (!_data || _data->disposed()) return;
     cairo_t* cr = context.cr;
     cairo_save(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (snaps(_snapping, m)) {
+        m.x0 = std::round(m.x0);
+        m.y0 = std::round(m.y0);
+        cairo_set_matrix(cr, &m);
+    }
     cairo_set_source_surface(cr, _data->surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr),
                              _smoothing || context.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);

@@ -97,7 +97,20 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::drawWith(const DrawOptions& options, const std::function<void(cairo_t*)>& paint) {
     if (!_surface) return;
-    cairo_t* cr = cairo_create(_surface);
+    // Released, and the pixels reported changed, also when the source throws halfway.
+    struct Scope {
+        BitmapData& data;
+        cairo_t* cr;
+        cairo_surface_t* layer = nullptr;
+        cairo_t* lc = nullptr;
+        ~Scope() {
+            if (lc) cairo_destroy(lc);
+            if (layer) cairo_surface_destroy(layer);
+            cairo_destroy(cr);
+            data.markChanged();
+        }
+    } scope{*this, cairo_create(_surface)};
+    cairo_t* cr = scope.cr;
     if (options.clipRect) {
         cairo_rectangle(cr, options.clipRect->x, options.clipRect->y, options.clipRect->width,
                         options.clipRect->height);
@@ -108,19 +121,17 @@ void BitmapData::drawWith(const DrawOptions& options, const std::function<void(c
     if (!group) {
         setMatrix(cr, options.matrix);
         paint(cr);
-    } else if (cairo_surface_t* layer = PixelOps::createSurface(_width, _height)) {
-        cairo_t* lc = cairo_create(layer);
-        setMatrix(lc, options.matrix);
-        paint(lc);
-        cairo_destroy(lc);
-        if (options.colorTransform) PixelOps::applyColorTransform(layer, *options.colorTransform);
+    } else if ((scope.layer = PixelOps::createSurface(_width, _height))) {
+        scope.lc = cairo_create(scope.layer);
+        setMatrix(scope.lc, options.matrix);
+        paint(scope.lc);
+        cairo_destroy(scope.lc);
+        scope.lc = nullptr;
+        if (options.colorTransform) PixelOps::applyColorTransform(scope.layer, *options.colorTransform);
         cairo_set_operator(cr, PixelOps::blendOperator(options.blendMode));
-        cairo_set_source_surface(cr, layer, 0, 0);
+        cairo_set_source_surface(cr, scope.layer, 0, 0);
         cairo_paint(cr);
-        cairo_surface_destroy(layer);
     }
-    cairo_destroy(cr);
-    markChanged();
 }
 
 void BitmapData::draw(const DisplayObject& source, const DrawOptions& options) {

@@ -32,6 +32,9 @@ public:
     // The application came to the front, or left it.
     static constexpr std::string_view ACTIVATE = "activate";
     static constexpr std::string_view DEACTIVATE = "deactivate";
+    // The window went out of sight (minimised or hidden), or came back.
+    static constexpr std::string_view BACKGROUND = "background";
+    static constexpr std::string_view FOREGROUND = "foreground";
 
     Stage(int width, int height, std::uint32_t color = 0xFFFFFF);
     ~Stage() override;

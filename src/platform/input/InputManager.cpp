@@ -24,6 +24,16 @@ using display::TextField;
 using runtime::InputEvent;
 
 namespace {
+std::string_view stageEventOf(runtime::InputEvent::Kind kind) {
+    using Kind = runtime::InputEvent::Kind;
+    switch (kind) {
+        case Kind::Activate: return display::Stage::ACTIVATE;
+        case Kind::Deactivate: return display::Stage::DEACTIVATE;
+        case Kind::Background: return display::Stage::BACKGROUND;
+        default: return display::Stage::FOREGROUND;
+    }
+}
+
 TouchMode& mode() {
     static TouchMode m = TouchMode::TouchPoint;
     return m;
@@ -130,9 +140,10 @@ void InputManager::handle(const InputEvent& e) {
             break;
         case InputEvent::Kind::Resize: _stage.setSize(e.width, e.height); break;
         case InputEvent::Kind::Activate:
-        case InputEvent::Kind::Deactivate: {
-            events::Event ev{std::string(e.kind == InputEvent::Kind::Activate ? display::Stage::ACTIVATE
-                                                                              : display::Stage::DEACTIVATE)};
+        case InputEvent::Kind::Deactivate:
+        case InputEvent::Kind::Background:
+        case InputEvent::Kind::Foreground: {
+            events::Event ev{std::string(stageEventOf(e.kind))};
             _stage.dispatchEvent(ev);
             break;
         }

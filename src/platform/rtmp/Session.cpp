@@ -1,5 +1,7 @@
 #include "platform/rtmp/Session.h"
 
+#include <utility>
+
 #include "platform/rtmp/Bytes.h"
 #include "platform/rtmp/Log.h"
 #include "platform/events/Weak.h"
@@ -158,6 +160,7 @@ void Session::onMessage(Message&& m) {
             const auto now = static_cast<std::uint32_t>(runtime::Runtime::get().now());
             _pingRoundTrip = static_cast<std::uint32_t>(now - value);
             log(LogLevel::Debug, "ping round trip " + std::to_string(_pingRoundTrip) + " ms");
+            if (auto answered = std::exchange(_pingAnswered, nullptr)) answered(_pingRoundTrip);
             return;
         }
         return _handler.onUserControl(event, value, extra);
@@ -222,7 +225,8 @@ void Session::sendUserControl(UserControlEvent event, std::uint32_t value, std::
     send(control(MessageType::UserControl, std::move(p)));
 }
 
-void Session::ping() {
+void Session::ping(std::function<void(std::int64_t)> answered) {
+    _pingAnswered = std::move(answered);
     sendUserControl(UserControlEvent::PingRequest, static_cast<std::uint32_t>(runtime::Runtime::get().now()));
 }
 

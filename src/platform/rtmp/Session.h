@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +61,9 @@ public:
     void sendPeerBandwidth(std::uint32_t size, std::uint8_t limitType);
     void sendUserControl(UserControlEvent event, std::uint32_t value, std::optional<std::uint32_t> extra = {});
     void sendAbort(std::uint32_t chunkStream);
-    // Sends a ping request; the answer is logged as the round trip.
-    void ping();
+    // Sends a ping request; the answer is logged as the round trip and handed to `answered`
+    // (replacing the function of an unanswered earlier ping).
+    void ping(std::function<void(std::int64_t roundTripMs)> answered = {});
 
     [[nodiscard]] State state() const { return _state; }
     [[nodiscard]] bool ready() const { return _state == State::Ready; }
@@ -105,6 +107,7 @@ private:
     std::uint32_t _ackWindow = 0;
     std::uint32_t _peerAcked = 0;
     std::int64_t _pingRoundTrip = -1;
+    std::function<void(std::int64_t)> _pingAnswered;
     std::vector<std::uint8_t> _scratch;
     // The end of an overflow, until the handler has heard of it (none after close()).
     std::optional<std::string> _overflowReason;

@@ -50,6 +50,8 @@ struct InputEvent {
         Resize,
         Activate,
         Deactivate,
+        Background,  // the window was minimised or hidden
+        Foreground,  // ... and is back
         Quit,
     };
 

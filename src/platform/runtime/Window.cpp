@@ -217,6 +217,10 @@ void Window::handle(const void* raw) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = InputEvent::Kind::Activate; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = InputEvent::Kind::Deactivate; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: out.kind = InputEvent::Kind::Background; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: out.kind = InputEvent::Kind::Foreground; break;
                 default: return;
             }
             break;

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "base/events/Events.h"
-#include "base/net/IMediaStream.h"
 #include "base/net/NetStreamBase.h"
 #include "base/net/NetStreamEvent.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/value/Value.h"
+#include "support/FakeMediaStream.h"
 #include "support/Loop.h"
 
-using base::net::IMediaStream;
 using base::net::NetStreamBase;
 using base::net::NetStreamEvent;
 using platform::Value;
@@ -23,42 +22,7 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-std::string num(double d) { return platform::numberToString(d); }
-
-// The runtime stream as a list of what was asked of it; the test plays the server's statuses.
-class FakeStream final : public IMediaStream {
-public:
-    Calls calls;
-    Handlers handlers;
-    double buffer = 0.1, position = 0, level = 1;
-
-    void setHandlers(Handlers h) override { handlers = std::move(h); }
-    void play(const std::string& name, double start, double len) override {
-        calls.push_back("play " + name + " " + num(start) + " " + num(len));
-    }
-    void publish(const std::optional<std::string>& name, const std::string& type) override {
-        calls.push_back("publish " + name.value_or("(none)") + " " + type);
-    }
-    void close() override { calls.push_back("close"); }
-    void pause() override { calls.push_back("pause"); }
-    void resume() override { calls.push_back("resume"); }
-    void seek(double offset) override { calls.push_back("seek " + num(offset)); }
-    void receiveAudio(bool on) override { calls.push_back(std::string("audio ") + (on ? "on" : "off")); }
-    void receiveVideo(bool on) override { calls.push_back(std::string("video ") + (on ? "on" : "off")); }
-    [[nodiscard]] double bufferTime() const override { return buffer; }
-    void setBufferTime(double s) override {
-        buffer = s;
-        calls.push_back("buffer " + num(s));
-    }
-    [[nodiscard]] double time() const override { return position; }
-    [[nodiscard]] double volume() const override { return level; }
-    void setVolume(double v) override { level = v; }
-    void dispose() override { calls.push_back("dispose"); }
-
-    void status(const std::string& code) {
-        handlers.status(platform::rtmp::StatusEvent::makeInfo(code, "status"));
-    }
-};
+using FakeStream = kel::test::FakeMediaStream;
 
 class Stream : public NetStreamBase {
 public:

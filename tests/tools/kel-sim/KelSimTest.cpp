@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <memory>
 #include <string>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -454,7 +456,7 @@ TEST(KelSimProgram, printsItsAddressServesAndStopsOnSigterm) {
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        execl(exe, exe, "--http", "127.0.0.1:0", "--quiet", "--rtmp", "127.0.0.1:19350", static_cast<char*>(nullptr));
+        execl(exe, exe, "--http", "127.0.0.1:0", "--quiet", "--rtmp", "127.0.0.1:0", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -463,6 +465,10 @@ TEST(KelSimProgram, printsItsAddressServesAndStopsOnSigterm) {
     ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
     int port = 0;
     ASSERT_EQ(std::sscanf(line, "kel-sim http 127.0.0.1:%d", &port), 1) << line;
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    int rtmpPort = 0;
+    ASSERT_EQ(std::sscanf(line, "kel-sim rtmp 127.0.0.1:%d", &rtmpPort), 1) << line;
+    ASSERT_GT(rtmpPort, 0);
 
     httplib::Client http("127.0.0.1", port);
     auto auth = http.Post("/application/uapi.asmx/Auth", authUser("alice", kAlicePassword), "text/xml");
@@ -473,7 +479,15 @@ TEST(KelSimProgram, printsItsAddressServesAndStopsOnSigterm) {
     auto server = http.Post("/application/uapi.asmx/GetServerInfo", uapi("UApi", token), "text/xml");
     ASSERT_TRUE(server);
     doc.load_string(server->body.c_str());
-    EXPECT_STREQ(doc.document_element().child("flashMedia").child_value("rtmpPorts"), "19350");
+    // The records point at the media server of the same process, which answers.
+    EXPECT_EQ(doc.document_element().child("flashMedia").child_value("rtmpPorts"), std::to_string(rtmpPort));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(rtmpPort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    close(fd);
 
     kill(pid, SIGTERM);
     int status = 0;

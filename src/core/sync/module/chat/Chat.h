@@ -7,6 +7,7 @@
 
 #include "base/log/ConsoleChannelORU.h"
 #include "core/sync/module/chat/ChatEvent.h"
+#include "core/sync/module/chat/IChat.h"
 #include "core/sync/module/users/IUsers.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/events/Lifetime.h"
@@ -21,7 +22,7 @@ namespace core::sync::module::chat {
 // filtered list. Each conversation keeps its count: it is worked out again only after a batch
 // is filed into it, when it is marked read, and for every conversation when the filtered list
 // changes, so that the badges of many rows read their counts without walking the messages.
-class Chat : public platform::events::EventDispatcher {
+class Chat : public platform::events::EventDispatcher, public IChat {
 public:
     using Entries = ChatEvent::Entries;
 
@@ -64,7 +65,7 @@ public:
     void reset();
     // Stops listening to the chat shared object and to the users model, resets and drops every
     // listener of the model.
-    void unload();
+    void unload() override;
 
 private:
     struct Conversation {

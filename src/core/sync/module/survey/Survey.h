@@ -8,6 +8,7 @@
 
 #include "base/log/ConsoleChannelORU.h"
 #include "base/net/SharedObjectManager.h"
+#include "core/sync/module/survey/ISurvey.h"
 #include "core/sync/module/users/IUser.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/events/Subscription.h"
@@ -28,7 +29,7 @@ namespace core::sync::module::survey {
 // vote), sends the local user's one vote with "sendSurveyVote", and closes the poll when it is
 // opened again, replaced, or when surveyOn leaves 1. Dropping the module unloads it, releasing
 // the poll object.
-class Survey : public platform::events::EventDispatcher {
+class Survey : public platform::events::EventDispatcher, public ISurvey {
 public:
     enum class AnswerResult {
         Sent,
@@ -51,7 +52,7 @@ public:
     // Closes a poll that was read, then opens the poll object of that name at the connection's
     // address (persistent, not secure). An empty id, or the name of the session's chat or
     // activity object, is refused with an error line.
-    void open(const std::string& surveyId);
+    void open(const std::string& surveyId) override;
     // Sends the 1-based answer and the whole seconds the vote took; refused with an error line
     // unless the vote is open, not answered yet and the main connection is up.
     [[nodiscard]] AnswerResult answer(std::uint32_t vote, std::uint32_t timeElapsed = 0);
@@ -59,7 +60,7 @@ public:
     // and fires "SurveyEvent.Closed". Otherwise nothing.
     void close();
     // Unloads and drops the shared-object manager, resets the fields, drops every listener.
-    void unload();
+    void unload() override;
 
     [[nodiscard]] base::net::SharedObjectManager* so() const { return _so.get(); }
     [[nodiscard]] bool opened() const { return _opened; }

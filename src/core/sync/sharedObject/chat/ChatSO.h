@@ -9,6 +9,7 @@
 #include "base/net/SharedObjectManager.h"
 #include "core/sync/module/chat/ChatEvent.h"
 #include "core/sync/module/users/IUsers.h"
+#include "core/sync/sharedObject/chat/IChatSO.h"
 #include "platform/value/Value.h"
 
 namespace base::net {
@@ -33,7 +34,7 @@ namespace core::sync::sharedObject::chat {
 // again under the current counter, at most kMaxResends times.
 //
 // Message texts and receivers are never logged.
-class ChatSO : public base::net::SharedObjectManager {
+class ChatSO : public base::net::SharedObjectManager, public IChatSO {
 public:
     static constexpr const char* kName = "chatSO";
     static constexpr const char* MESSAGE_COUNT = "messageCount";
@@ -56,8 +57,11 @@ public:
     ChatSO(const ChatSO&) = delete;
     ChatSO& operator=(const ChatSO&) = delete;
 
+    void connect() override { SharedObjectManager::connect(); }
     // Also sets firstSync again and forgets the entry waiting for its echo.
     void close(bool forRemoval = false) override;
+    void unload() override { SharedObjectManager::unload(); }
+    [[nodiscard]] platform::events::EventDispatcher& events() override { return *this; }
 
     // The next synchronisation with a counter is the first since the object was connected.
     [[nodiscard]] bool firstSync() const { return _firstSync; }

@@ -1,0 +1,135 @@
+#include "kel-sim/MediaControl.h"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "kel-sim/Admission.h"
+#include "kel-sim/MediaServer.h"
+#include "kel-sim/WaitingRoom.h"
+#include "platform/value/Value.h"
+
+namespace kelsim {
+
+using platform::Value;
+using Params = std::multimap<std::string, std::string>;
+
+namespace {
+
+constexpr std::array<const char*, 13> kNames{"waiting", "reject",  "handshake", "join", "leave",
+                                             "state",   "hand",    "chat",      "publish", "unpublish",
+                                             "call",    "drop",    "recording"};
+
+std::optional<std::string> param(const Params& p, const std::string& key) {
+    auto it = p.find(key);
+    if (it == p.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::uint32_t> number(const Params& p, const std::string& key) {
+    auto v = param(p, key);
+    if (!v || v->empty()) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(v->c_str(), &end, 10);
+    if (*end != '\0' || n > 0xFFFFFFFFul) return std::nullopt;
+    return static_cast<std::uint32_t>(n);
+}
+
+bool flag(const Params& p, const std::string& key, bool def) {
+    auto v = param(p, key);
+    return v ? (*v == "1" || *v == "true") : def;
+}
+
+// "S:text", "N:42", "B:1", "Z:" (null).
+std::optional<Value> typed(const std::string& text) {
+    if (text.size() < 2 || text[1] != ':') return std::nullopt;
+    const std::string rest = text.substr(2);
+    switch (text[0]) {
+        case 'S': return Value(rest);
+        case 'N': {
+            char* end = nullptr;
+            const double d = std::strtod(rest.c_str(), &end);
+            if (rest.empty() || *end != '\0') return std::nullopt;
+            return Value(d);
+        }
+        case 'B': return Value(rest == "1" || rest == "true");
+        case 'Z': return Value::null();
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool MediaControl::handles(const std::string& name) {
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, const Params& p, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<Work> {
+        if (error) *error = name + ": " + why;
+        return std::nullopt;
+    };
+    const auto user = number(p, "user");
+    auto needUser = [&]() { return user.has_value(); };
+
+    if (name == "waiting") {
+        auto decision = WaitingRoom::fromText(param(p, "decision").value_or(""));
+        if (!decision) return fail("decision is auto, grant, deny or pending");
+        return [d = *decision, message = param(p, "message").value_or("")](MediaServer& s) {
+            s.waitingRoom().set(d, message);
+        };
+    }
+    if (name == "reject") {
+        const std::string code = param(p, "code").value_or("");
+        if (code == "none") return [](MediaServer& s) { s.admission().clear(); };
+        if (!Admission::knownCode(code)) return fail("unknown code '" + code + "'");
+        if (auto ms = number(p, "ms")) return [code, ms = *ms](MediaServer& s) { s.admission().rejectFor(code, ms); };
+        return [code, count = number(p, "count").value_or(1)](MediaServer& s) { s.admission().rejectNext(code, count); };
+    }
+    if (name == "handshake") return [on = flag(p, "answer", true)](MediaServer& s) { s.setAnswerHandshake(on); };
+    if (name == "join") {
+        auto activity = param(p, "activity"), account = param(p, "account");
+        if (!activity || !account) return fail("needs activity and account");
+        return [a = *activity, b = *account](MediaServer& s) { (void)s.joinAccount(a, b); };
+    }
+    if (name == "recording") {
+        auto activity = param(p, "activity");
+        if (!activity) return fail("needs activity");
+        return [a = *activity, on = flag(p, "active", true)](MediaServer& s) { s.setRecording(s.roomOf(a), on); };
+    }
+    if (name == "call") {
+        auto call = param(p, "name");
+        if (!call || call->empty()) return fail("needs name");
+        std::vector<Value> args;
+        auto [from, to] = p.equal_range("arg");
+        for (auto it = from; it != to; ++it) {
+            auto v = typed(it->second);
+            if (!v) return fail("an arg is S:text, N:number, B:0|1 or Z:");
+            args.push_back(std::move(*v));
+        }
+        auto activity = param(p, "activity");
+        return [call = *call, args, user, activity](MediaServer& s) {
+            if (user) (void)s.callUser(*user, call, args);
+            else if (activity) s.callRoom(s.roomOf(*activity), call, args);
+            else s.callAll(call, args);
+        };
+    }
+    if (!needUser()) return fail("needs user");
+    const std::uint32_t id = *user;
+    if (name == "leave") return [id](MediaServer& s) { (void)s.leave(id); };
+    if (name == "state") {
+        auto state = param(p, "state");
+        if (!state) return fail("needs state");
+        return [id, st = *state](MediaServer& s) { (void)s.setState(id, st); };
+    }
+    if (name == "hand") return [id, up = flag(p, "up", true)](MediaServer& s) { (void)s.raiseHand(id, up); };
+    if (name == "chat") return [id, text = param(p, "text").value_or("")](MediaServer& s) { (void)s.chat(id, text); };
+    if (name == "publish") return [id](MediaServer& s) { (void)s.publishTestStream(id); };
+    if (name == "unpublish") return [id](MediaServer& s) { (void)s.unpublishTestStream(id); };
+    if (name == "drop") return [id](MediaServer& s) { (void)s.drop(id); };
+    return fail("unknown control");
+}
+
+}  // namespace kelsim

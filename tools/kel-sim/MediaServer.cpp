@@ -1,0 +1,409 @@
+#include "kel-sim/MediaServer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "kel-sim/LiveScript.h"
+#include "kel-sim/SimCrypto.h"
+#include "kel-sim/TestStream.h"
+#include "platform/rtmp/ServerClient.h"
+#include "platform/runtime/Runtime.h"
+
+namespace kelsim {
+
+using platform::Value;
+using platform::rtmp::Server;
+using platform::rtmp::ServerClient;
+
+namespace {
+
+constexpr const char* kMethod = "onCall";
+// The application a test stream connects to, under the server's own.
+constexpr const char* kPublisherInstance = "_sim";
+
+const Value& arg(const std::vector<Value>& args, std::size_t i) {
+    static const Value kAbsent;
+    return i < args.size() ? args[i] : kAbsent;
+}
+
+}  // namespace
+
+MediaServer::MediaServer(Seed seed) : _seed(std::move(seed)), _publisherToken(SimCrypto::randomToken(24)) {
+    _server.setOnConnect([this](ServerClient& c, const Value& object, const std::vector<Value>& params) {
+        return decide(c, object, params);
+    });
+    _server.setOnDisconnect([this](ServerClient& c) { disconnected(c); });
+    _server.addMethod(kMethod, [this](ServerClient& c, const std::vector<Value>& args) { return onCall(c, args); });
+    // Only the server writes the activity object; the chat object takes what the server files.
+    _server.setOnChange([](ServerClient&, const std::string&, const std::string&, const Value&) { return false; });
+}
+
+MediaServer::~MediaServer() {
+    for (auto& [name, r] : _rooms) r.script.reset();
+    for (auto& [id, m] : _members) m.stream.reset();
+    stop();
+}
+
+std::optional<std::uint16_t> MediaServer::listen(const std::string& host, std::uint16_t port) {
+    auto bound = _server.listen(port, nullptr, host);
+    if (bound) _port = *bound;
+    return bound;
+}
+
+void MediaServer::stop() { _server.stop(); }
+
+std::string MediaServer::roomOf(const std::string& activityId) const {
+    return _seed.server.mediaApplication + "/" + Seed::sessionPath(activityId);
+}
+
+std::string MediaServer::activityOf(const std::string& room) const {
+    const std::string prefix = _seed.server.mediaApplication + "/" + Seed::sessionPath("");
+    return room.rfind(prefix, 0) == 0 ? room.substr(prefix.size()) : std::string();
+}
+
+platform::rtmp::ServerSharedObject& MediaServer::sharedObject(const std::string& name) {
+    return _server.sharedObject(name, true);
+}
+
+// Connects
+
+Server::Decision MediaServer::decide(ServerClient& client, const Value& object, const std::vector<Value>& params) {
+    const std::string app = object.getString("app");
+    const Value& first = arg(params, 0);
+    if (SimCrypto::sameSecret(first.getString("simPublisher"), _publisherToken) &&
+        app == _seed.server.mediaApplication + "/" + kPublisherInstance)
+        return Server::Decision::accept();
+    const std::uint32_t id = first["uID"].toUint32();
+    if (first.getString("appMode") == "accessValidation") {
+        _journal.push_back({id, "connect:waitingRoom", params});
+        return Server::Decision::reject(_waitingRoom.answer(id), "Waiting room.");
+    }
+    _journal.push_back({id, "connect", params});
+    if (auto code = _admission.refusal())
+        return Server::Decision::reject(Value::object({{"id", Value(*code)}}), "Connection refused: " + *code);
+
+    if (Member* previous = find(id)) {
+        ServerClient* other = previous->client.get();
+        if (other && other != &client) {
+            // The same user signed in again: the older connection goes.
+            other->call(kMethod, nullptr,
+                        {Value("forceDisconnect"), Value("Connexion depuis un autre poste."), Value("alreadyConnected")});
+            other->close();
+        }
+        removeMember(id);
+    }
+    Member m;
+    m.user = SimUser::fromConnect(first);
+    m.room = app;
+    m.client = platform::events::Weak<ServerClient>(&client);
+    _members[id] = std::move(m);
+    room(app);
+    return Server::Decision::accept();
+}
+
+void MediaServer::disconnected(ServerClient& client) {
+    Member* m = ofClient(client);
+    if (!m) return;
+    const std::string roomName = m->room;
+    removeMember(m->user.id);
+    if (present(roomName).empty()) {
+        auto it = _rooms.find(roomName);
+        if (it != _rooms.end() && it->second.script) it->second.script.reset();
+    }
+}
+
+void MediaServer::removeMember(std::uint32_t id) {
+    auto it = _members.find(id);
+    if (it == _members.end()) return;
+    Member& m = it->second;
+    const bool told = m.entered || !m.client;
+    if (m.stream) unpublishTestStream(id);
+    _streams.withdrawAll(id);
+    Member gone = std::move(m);
+    _members.erase(it);
+    if (told) tellOthers(gone, "removeUser", {Value(id)});
+}
+
+// Calls of the clients
+
+Value MediaServer::onCall(ServerClient& client, const std::vector<Value>& args) {
+    Member* m = ofClient(client);
+    if (!m || args.empty() || !args[0].isString()) return Value::undefined();
+    const std::string name = args[0].asString();
+    const std::vector<Value> rest(args.begin() + 1, args.end());
+    _journal.push_back({m->user.id, name, rest});
+    if (name == "isAlive") return Value(true);
+    if (name == "initConnection" || name == "initAllUsers") {
+        handshake(*m, name);
+        return Value::undefined();
+    }
+    clientCall(*m, name, rest);
+    return Value::undefined();
+}
+
+void MediaServer::handshake(Member& m, const std::string& name) {
+    if (!_answerHandshake) return;
+    Room& r = room(m.room);
+    if (name == "initConnection") {
+        Value info = Value::object({{"recStatus", Value::object({{"active", Value(r.recording)}})},
+                                    {"openedCameras", Value(r.openedCameras)},
+                                    {"openedMicrophones", Value(r.openedMicrophones)}});
+        sendTo(m, "initConnection", {Value::object({{"rights", m.user.rights()}}), std::move(info)});
+        return;
+    }
+    std::vector<Value> lists = userLists(m.room, m.user.id);
+    if (r.breakOut) lists.push_back(Value::object({{"myRoom", *r.breakOut}}));
+    sendTo(m, "initAllUsers", std::move(lists));
+    if (!m.entered) entered(m);
+}
+
+void MediaServer::entered(Member& m) {
+    m.entered = true;
+    tellOthers(m, "addUser", {recordOf(m)});
+    Room& r = room(m.room);
+    if (r.script || !_scripts) return;
+    if (const Seed::Live* live = _seed.live(activityOf(m.room))) {
+        r.script = std::make_unique<LiveScript>(*this, *live);
+        r.script->start();
+    }
+}
+
+void MediaServer::clientCall(Member& m, const std::string& name, const std::vector<Value>& args) {
+    const std::uint32_t id = m.user.id;
+    if (name == "changeUserState") {
+        m.user.state = arg(args, 0).toString();
+        m.record.reset();
+        callRoom(m.room, "changeUserState", {Value(id), Value(m.user.state)});
+    } else if (name == "muteUser" || name == "unmuteUser") {
+        callRoom(m.room, "updatePhoneMute", {arg(args, 0), Value(name == "muteUser")});
+    } else if (name == "updateUserRight") {
+        // The server decides: those who lead the session may change rights.
+        Member* target = find(arg(args, 0).toUint32());
+        if (!m.user.leads() || !target) return;
+        const std::string right = arg(args, 1).toString();
+        const bool flag = arg(args, 2).truthy();
+        if (right == "annotations") target->user.annotations = flag;
+        else if (right == "micro") target->user.micro = flag;
+        else target->user.camera = flag;
+        target->record.reset();
+        callRoom(m.room, "updateUserRight", {Value(target->user.id), Value(right), Value(flag)});
+    } else if (name == "writeChatEntry") {
+        _chat.file(m.user, arg(args, 1), arg(args, 0).isString() ? std::optional(arg(args, 0).asString()) : std::nullopt);
+    } else if (name == "publishStream") {
+        _streams.publishStream(id, args);
+    } else if (name == "sendVoiceIpLogin" || name == "sendVoiceIpLogout") {
+        Room& r = room(m.room);
+        if (name == "sendVoiceIpLogin") ++r.openedMicrophones;
+        else if (r.openedMicrophones) --r.openedMicrophones;
+        sendCounts(m.room);
+    } else if (name == "sendWebcamLogin" || name == "sendWebcamLogout") {
+        Room& r = room(m.room);
+        if (name == "sendWebcamLogin") ++r.openedCameras;
+        else if (r.openedCameras) --r.openedCameras;
+        sendCounts(m.room);
+    } else if (name == "requestMediaDocInfos") {
+        sendTo(m, "receiveMediaDocEvent", {Value(false), Value(0)});
+    }
+    // "sendNewUser", "changeAudioMode", "writeToLog", "sendSurveyVote", "writeAppSharingLog": the
+    // journal keeps them.
+}
+
+void MediaServer::sendCounts(const std::string& name) {
+    const Room& r = room(name);
+    callRoom(name, "receiveTotalCamAndMicOpened",
+             {Value::object({{"camera", Value(r.openedCameras)}, {"microphone", Value(r.openedMicrophones)}})});
+}
+
+// Scripted participants
+
+bool MediaServer::join(const std::string& roomName, SimUser user) {
+    if (find(user.id)) return false;
+    Member m;
+    m.user = std::move(user);
+    m.room = roomName;
+    m.entered = true;
+    const std::uint32_t id = m.user.id;
+    _members[id] = std::move(m);
+    room(roomName);
+    tellOthers(_members[id], "addUser", {recordOf(_members[id])});
+    return true;
+}
+
+bool MediaServer::joinAccount(const std::string& activityId, const std::string& accountId) {
+    const Seed::Account* account = _seed.account(accountId);
+    const Seed::Activity* activity = _seed.activity(activityId);
+    if (!account || !activity) return false;
+    unsigned type = 1;
+    for (const auto& p : activity->participants)
+        if (p.accountId == accountId) type = p.type;
+    return join(roomOf(activityId), SimUser::fromAccount(*account, type));
+}
+
+bool MediaServer::leave(std::uint32_t id) {
+    Member* m = find(id);
+    if (!m || m->client) return false;
+    removeMember(id);
+    return true;
+}
+
+bool MediaServer::setState(std::uint32_t id, const std::string& state) {
+    Member* m = find(id);
+    if (!m) return false;
+    m->user.state = state;
+    m->record.reset();
+    callRoom(m->room, "changeUserState", {Value(id), Value(state)});
+    return true;
+}
+
+bool MediaServer::raiseHand(std::uint32_t id, bool up) { return setState(id, up ? "hand" : "normal"); }
+
+bool MediaServer::chat(std::uint32_t id, const std::string& text) {
+    Member* m = find(id);
+    if (!m) return false;
+    _chat.say(m->user, text);
+    return true;
+}
+
+bool MediaServer::publishTestStream(std::uint32_t id) {
+    Member* m = find(id);
+    if (!m || m->client || m->stream || !_port) return false;
+    const std::string name = "sim_" + std::to_string(id);
+    m->stream = std::make_unique<TestStream>(
+        "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
+        Value::object({{"simPublisher", Value(_publisherToken)}}), name);
+    _streams.announce(id, false, name);
+    return true;
+}
+
+bool MediaServer::unpublishTestStream(std::uint32_t id) {
+    Member* m = find(id);
+    if (!m || !m->stream) return false;
+    m->stream.reset();
+    _streams.withdraw(id, false);
+    return true;
+}
+
+void MediaServer::populate(const std::string& roomName, std::uint32_t firstId, std::uint32_t count) {
+    room(roomName);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SimUser u;
+        u.id = firstId + i;
+        u.firstName = "Participant";
+        u.lastName = std::to_string(u.id);
+        u.type = i % 50 == 0 ? "animateur" : i % 20 == 0 ? "presentateur" : "participant";
+        Member m;
+        m.user = std::move(u);
+        m.room = roomName;
+        m.entered = true;
+        _members[firstId + i] = std::move(m);
+    }
+}
+
+// Server calls
+
+void MediaServer::sendTo(const Member& m, const std::string& name, std::vector<Value> args) {
+    ServerClient* c = m.client.get();
+    if (!c) return;
+    args.insert(args.begin(), Value(name));
+    c->call(kMethod, nullptr, std::move(args));
+}
+
+void MediaServer::tellOthers(const Member& m, const std::string& name, std::vector<Value> args) {
+    for (auto& [id, other] : _members)
+        if (&other != &m && other.room == m.room && other.entered) sendTo(other, name, args);
+}
+
+bool MediaServer::callUser(std::uint32_t id, const std::string& name, std::vector<Value> args) {
+    Member* m = find(id);
+    if (!m || !m->client) return false;
+    sendTo(*m, name, std::move(args));
+    return true;
+}
+
+void MediaServer::callRoom(const std::string& roomName, const std::string& name, std::vector<Value> args) {
+    for (auto& [id, m] : _members)
+        if (m.room == roomName && m.entered) sendTo(m, name, args);
+}
+
+void MediaServer::callAll(const std::string& name, std::vector<Value> args) {
+    for (auto& [id, m] : _members) sendTo(m, name, args);
+}
+
+bool MediaServer::drop(std::uint32_t id) {
+    Member* m = find(id);
+    ServerClient* c = m ? m->client.get() : nullptr;
+    if (!c) return false;
+    c->close();
+    return true;
+}
+
+void MediaServer::setRecording(const std::string& roomName, bool active) {
+    room(roomName).recording = active;
+    callRoom(roomName, "recordStatusUpdate", {Value::object({{"active", Value(active)}})});
+}
+
+void MediaServer::setBreakOut(const std::string& roomName, std::optional<Value> myRoom) {
+    room(roomName).breakOut = std::move(myRoom);
+}
+
+// Lookups
+
+std::vector<SimUser> MediaServer::members(const std::string& roomName) const {
+    std::vector<SimUser> out;
+    for (const auto& [id, m] : _members)
+        if (m.room == roomName) out.push_back(m.user);
+    return out;
+}
+
+const SimUser* MediaServer::member(std::uint32_t id) const {
+    auto it = _members.find(id);
+    return it == _members.end() ? nullptr : &it->second.user;
+}
+
+std::vector<Value> MediaServer::userLists(const std::string& roomName, std::optional<std::uint32_t> entering) const {
+    std::vector<Value> presenters, animators, participants;
+    for (const auto& [id, other] : _members) {
+        if (other.room != roomName || (other.client && !other.entered && id != entering)) continue;
+        auto& list = other.user.type == "presentateur" ? presenters
+                     : other.user.type == "animateur"  ? animators
+                                                       : participants;
+        list.push_back(recordOf(other));
+    }
+    return {Value::array(std::move(presenters)), Value::array(std::move(animators)),
+            Value::array(std::move(participants))};
+}
+
+std::vector<std::uint32_t> MediaServer::present(const std::string& roomName) const {
+    std::vector<std::uint32_t> out;
+    for (const auto& [id, m] : _members)
+        if (m.room == roomName && m.client && m.entered) out.push_back(id);
+    return out;
+}
+
+std::vector<MediaServer::Call> MediaServer::journalOf(const std::string& name) const {
+    std::vector<Call> out;
+    for (const auto& c : _journal)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+MediaServer::Room& MediaServer::room(const std::string& name) { return _rooms[name]; }
+
+const Value& MediaServer::recordOf(const Member& m) {
+    if (!m.record) m.record = m.user.record();
+    return *m.record;
+}
+
+MediaServer::Member* MediaServer::find(std::uint32_t id) {
+    auto it = _members.find(id);
+    return it == _members.end() ? nullptr : &it->second;
+}
+
+MediaServer::Member* MediaServer::ofClient(const ServerClient& client) {
+    for (auto& [id, m] : _members)
+        if (m.client.get() == &client) return &m;
+    return nullptr;
+}
+
+}  // namespace kelsim

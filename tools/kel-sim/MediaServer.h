@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kel-sim/Admission.h"
+#include "kel-sim/Seed.h"
+#include "kel-sim/SimChat.h"
+#include "kel-sim/SimStreams.h"
+#include "kel-sim/SimUser.h"
+#include "kel-sim/WaitingRoom.h"
+#include "platform/events/Trackable.h"
+#include "platform/events/Weak.h"
+#include "platform/rtmp/Server.h"
+#include "platform/value/Value.h"
+
+namespace kelsim {
+
+class LiveScript;
+class TestStream;
+
+// The simulated media server of the live sessions, on the transport's server role and the
+// runtime's loop: the waiting room, the refusals of session connects, the handshake, the users of
+// each room (real clients and scripted participants) told to every client, the clients' calls,
+// the shared objects "slideSO" and "chatSO", and the relay of streams between clients.
+//
+// A room is the application path a client connects to ("kel/sessions/1001"). Both sides speak
+// through the single method "onCall", the call's name first. Every call a client makes is kept in
+// the journal. The shared objects are kept by name, so rooms open at the same time share them;
+// the chat object is SimChat's, the stream slots of the activity object SimStreams'.
+//
+// Everything here runs on the loop thread: the HTTP controls post their work to it.
+class MediaServer final : public platform::events::Trackable {
+public:
+    // A call a client made, as it arrived.
+    struct Call {
+        std::uint32_t user = 0;
+        std::string name;
+        std::vector<platform::Value> args;
+    };
+
+    explicit MediaServer(Seed seed);
+    ~MediaServer();
+    MediaServer(const MediaServer&) = delete;
+    MediaServer& operator=(const MediaServer&) = delete;
+
+    // Listens on the address (port 0: a free one); the port, or none.
+    std::optional<std::uint16_t> listen(const std::string& host = "127.0.0.1", std::uint16_t port = 0);
+    void stop();
+    [[nodiscard]] std::uint16_t port() const { return _port; }
+
+    [[nodiscard]] WaitingRoom& waitingRoom() { return _waitingRoom; }
+    [[nodiscard]] Admission& admission() { return _admission; }
+    // Whether "initConnection" and "initAllUsers" are answered (off: a client's handshake stalls).
+    void setAnswerHandshake(bool on) { _answerHandshake = on; }
+    // Whether the seed's scripts start when a room's first client enters (on by default).
+    void setScripts(bool on) { _scripts = on; }
+
+    // The room of an activity.
+    [[nodiscard]] std::string roomOf(const std::string& activityId) const;
+
+    // Scripted participants. False when the user is already in a room, or unknown.
+    bool join(const std::string& room, SimUser user);
+    bool joinAccount(const std::string& activityId, const std::string& accountId);
+    bool leave(std::uint32_t user);
+    bool setState(std::uint32_t user, const std::string& state);
+    bool raiseHand(std::uint32_t user, bool up);
+    // A message to everybody in the user's room, filed in "chatSO".
+    bool chat(std::uint32_t user, const std::string& text);
+    // A tone published as the user's stream and announced in "slideSO".
+    bool publishTestStream(std::uint32_t user);
+    bool unpublishTestStream(std::uint32_t user);
+    // Adds `count` participants numbered from `firstId` without telling anyone (a crowded room).
+    void populate(const std::string& room, std::uint32_t firstId, std::uint32_t count);
+
+    // Server calls, sent as "onCall" with the name first: to the connected client of one user,
+    // to every client of a room, or to every client.
+    bool callUser(std::uint32_t user, const std::string& name, std::vector<platform::Value> args = {});
+    void callRoom(const std::string& room, const std::string& name, std::vector<platform::Value> args = {});
+    void callAll(const std::string& name, std::vector<platform::Value> args = {});
+    // Cuts the user's connection as a network fault would.
+    bool drop(std::uint32_t user);
+
+    // The room's state that the handshake reports and its calls change.
+    void setRecording(const std::string& room, bool active);
+    void setBreakOut(const std::string& room, std::optional<platform::Value> myRoom);
+
+    [[nodiscard]] std::vector<SimUser> members(const std::string& room) const;
+    // The three lists of "initAllUsers" (presenters, animators, participants) for one entering
+    // client: the room's scripted participants and entered clients, and that client.
+    [[nodiscard]] std::vector<platform::Value> userLists(const std::string& room,
+                                                         std::optional<std::uint32_t> entering = std::nullopt) const;
+    [[nodiscard]] const SimUser* member(std::uint32_t user) const;
+    // Users whose client is connected and has entered (asked for the users).
+    [[nodiscard]] std::vector<std::uint32_t> present(const std::string& room) const;
+    [[nodiscard]] const std::vector<Call>& journal() const { return _journal; }
+    [[nodiscard]] std::vector<Call> journalOf(const std::string& name) const;
+    void clearJournal() { _journal.clear(); }
+    [[nodiscard]] platform::rtmp::Server& server() { return _server; }
+    [[nodiscard]] platform::rtmp::ServerSharedObject& sharedObject(const std::string& name);
+
+private:
+    struct Member {
+        SimUser user;
+        // The user's record as the calls carry it, made again after a change of `user`.
+        mutable std::optional<platform::Value> record;
+        std::string room;
+        platform::events::Weak<platform::rtmp::ServerClient> client;
+        bool entered = false;
+        std::unique_ptr<TestStream> stream;
+    };
+    struct Room {
+        bool recording = false;
+        std::uint32_t openedCameras = 0;
+        std::uint32_t openedMicrophones = 0;
+        std::optional<platform::Value> breakOut;
+        std::unique_ptr<LiveScript> script;
+    };
+
+    platform::rtmp::Server::Decision decide(platform::rtmp::ServerClient& client, const platform::Value& object,
+                                            const std::vector<platform::Value>& params);
+    void disconnected(platform::rtmp::ServerClient& client);
+    platform::Value onCall(platform::rtmp::ServerClient& client, const std::vector<platform::Value>& args);
+    void handshake(Member& m, const std::string& name);
+    void entered(Member& m);
+    void clientCall(Member& m, const std::string& name, const std::vector<platform::Value>& args);
+    void sendCounts(const std::string& room);
+    // Every client of the room but one.
+    void tellOthers(const Member& m, const std::string& name, std::vector<platform::Value> args);
+    void sendTo(const Member& m, const std::string& name, std::vector<platform::Value> args);
+    void removeMember(std::uint32_t user);
+    [[nodiscard]] static const platform::Value& recordOf(const Member& m);
+    [[nodiscard]] Member* find(std::uint32_t user);
+    [[nodiscard]] Member* ofClient(const platform::rtmp::ServerClient& client);
+    // The room of that name, made when it is new.
+    Room& room(const std::string& name);
+    [[nodiscard]] std::string activityOf(const std::string& room) const;
+
+    Seed _seed;
+    platform::rtmp::Server _server;
+    SimChat _chat{_server};
+    SimStreams _streams{_server};
+    std::uint16_t _port = 0;
+    WaitingRoom _waitingRoom;
+    Admission _admission;
+    bool _answerHandshake = true;
+    bool _scripts = true;
+    // The secret that lets this process's own test streams publish.
+    std::string _publisherToken;
+    std::map<std::uint32_t, Member> _members;
+    std::map<std::string, Room> _rooms;
+    std::vector<Call> _journal;
+};
+
+}  // namespace kelsim

@@ -1,0 +1,80 @@
+#include "kel-sim/SimUser.h"
+
+namespace kelsim {
+
+using platform::Value;
+
+namespace {
+const char* typeKey(unsigned type) {
+    switch (type) {
+        case 2: return "presentateur";
+        case 3: return "animateur";
+        default: return "participant";
+    }
+}
+}  // namespace
+
+SimUser SimUser::fromConnect(const Value& d) {
+    SimUser u;
+    u.id = d["uID"].toUint32();
+    u.firstName = d.getString("firstName");
+    u.lastName = d.getString("lastName");
+    u.photo = d.getString("photo");
+    u.email = d.getString("email");
+    u.title = d.getString("title");
+    u.gender = d.getString("gender", "male");
+    u.type = d.getString("type", "participant");
+    u.mode = d.getString("userMode", "normal");
+    u.hasCamera = d["hasCamera"].truthy();
+    u.hasMicrophone = d["hasMicrophone"].truthy();
+    u.clientType = d["clientType"].toUint32();
+    u.annotations = u.leads();
+    return u;
+}
+
+SimUser SimUser::fromAccount(const Seed::Account& a, unsigned participantType) {
+    SimUser u;
+    u.id = Value(a.id).toUint32();
+    u.firstName = a.firstName;
+    u.lastName = a.lastName;
+    u.photo = a.photoId;
+    u.email = a.email;
+    u.title = a.jobTitle;
+    u.company = a.company;
+    u.gender = a.gender == "1" ? "female" : "male";
+    u.type = typeKey(participantType);
+    u.annotations = u.leads();
+    return u;
+}
+
+Value SimUser::rights() const {
+    return Value::object({{"annotations", Value(annotations)}, {"micro", Value(micro)}, {"camera", Value(camera)}});
+}
+
+Value SimUser::record() const {
+    return Value::object({
+        {"uID", Value(id)},
+        {"firstName", Value(firstName)},
+        {"lastName", Value(lastName)},
+        {"photo", Value(photo)},
+        {"ip", Value(ip)},
+        {"gender", Value(gender)},
+        {"type", Value(type)},
+        {"email", Value(email)},
+        {"status", Value(state)},
+        {"usingKel", Value(usingKel)},
+        {"userMode", Value(mode)},
+        {"rights", rights()},
+        {"hasMicrophone", Value(hasMicrophone)},
+        {"hasCamera", Value(hasCamera)},
+        {"usingPhone", Value(usingPhone)},
+        {"phoneName", Value(phoneName)},
+        {"phonePin", Value(phonePin)},
+        {"stats", Value::object({{"bw_in", Value(0)}, {"bw_out", Value(0)}, {"ping_rtt", Value(0)}})},
+        {"infoTitle", Value(title)},
+        {"infoCompany", Value(company)},
+        {"clientType", Value(clientType)},
+    });
+}
+
+}  // namespace kelsim
