@@ -266,8 +266,9 @@ void DisplayObject::setCacheAsBitmap(bool on) {
 }
 
 Matrix DisplayObject::matrix() const {
-    const double rad = _rotation * std::numbers::pi / 180.0;
-    Matrix m = Matrix::rotation(rad) * Matrix::scaling(_scaleX, _scaleY);
+    // Most nodes are not turned: no sine and cosine for them.
+    Matrix m = Matrix::scaling(_scaleX, _scaleY);
+    if (_rotation != 0) m = Matrix::rotation(_rotation * std::numbers::pi / 180.0) * m;
     m.tx = _x;
     m.ty = _y;
     return m;

@@ -363,6 +363,9 @@ void Graphics::render(cairo_t* cr, double alpha, bool opaque) const {
             renderPicture(cr, op, opaque ? 1.0 : alpha);
             continue;
         }
+        // A paint that shows nothing (a stroke of opacity 0 around a fill) is left out; a mask
+        // paints it at full opacity.
+        if (!opaque && !op.fill && op.line.alpha * alpha <= 0) continue;
         cairo_new_path(cr);
         appendPath(cr, op.path);
         if (op.fill) {
