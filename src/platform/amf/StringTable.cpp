@@ -31,8 +31,11 @@ std::uint64_t StringTable::hashOf(std::string_view text) {
         w = std::uint64_t{static_cast<unsigned char>(p[0])} | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
             std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
     }
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 29);
+    // A full finalizer: the slot comes from the low bits, and a text's last bytes sit high in w.
+    h ^= w;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 std::size_t StringTable::slotOf(std::string_view text, std::uint64_t hash) const {
