@@ -229,7 +229,6 @@ void Stage::draw(BitmapData& into, const std::vector<Rectangle>& boxes, const Re
     if (_scale != 1) cairo_scale(cr, _scale, _scale);
     Renderer::renderFrame(*this, cr, boxes, whole);
     cairo_destroy(cr);
-    into.markChanged();
 }
 
 bool Stage::snapshot(const std::string& path) {
