@@ -2,7 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ctime>
 #include <optional>
 
@@ -20,6 +25,16 @@ namespace {
 constexpr const char* kApiPrefix = "/application/uapi.asmx/";
 constexpr const char* kPicturePath = "/application/downloadfile.aspx";
 constexpr const char* kApplication = "/application/";
+constexpr const char* kMediaPrefix = "/media/";
+constexpr std::size_t kMaxClipBytes = 16 * 1024 * 1024;
+
+// A plain file name: no folder, no hidden file, nothing a path could climb with.
+bool clipName(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+}
 constexpr const char* kProbeCurrent = "mod/kel/uapi/getversion";
 constexpr const char* kProbeVintage = "UApi/GetVersion";
 constexpr const char* kAuthCurrent = "mod/kel/uapi/auth.php";
@@ -82,6 +97,11 @@ void Backend::setAddresses(Addresses addresses) {
     _addresses = std::move(addresses);
 }
 
+void Backend::setClipsFolder(std::string folder) {
+    std::lock_guard lock(_mutex);
+    _clipsFolder = std::move(folder);
+}
+
 Backend::Addresses Backend::addresses() const {
     std::lock_guard lock(_mutex);
     return _addresses;
@@ -99,6 +119,13 @@ Backend::Route Backend::route(const std::string& path) const {
     }
     if (path == kPicturePath) {
         r.kind = Route::Kind::Picture;
+        return r;
+    }
+    if (path.rfind(kMediaPrefix, 0) == 0) {
+        std::string name = path.substr(std::string(kMediaPrefix).size());
+        if (!clipName(name)) return r;
+        r.kind = Route::Kind::Clip;
+        r.file = std::move(name);
         return r;
     }
     if (path.rfind(kApplication, 0) == 0 && path.size() > std::string(kApplication).size()) {
@@ -140,6 +167,9 @@ Backend::Reply Backend::handle(const Route& route, const Request& request) {
     case Route::Kind::Page:
         if (request.method != "POST") return notFound();
         return page(route, request);
+    case Route::Kind::Clip:
+        if (request.method != "GET") return notFound();
+        return clip(route);
     case Route::Kind::NotFound:
         break;
     }
@@ -675,7 +705,28 @@ Backend::Reply Backend::picture(const Request& request) const {
     if (!pic) return notFound();
     Reply r;
     r.contentType = "image/png";
-    r.body = Png::badge(48, pic->color);
+    r.body = Png::badge(pic->width, pic->height, pic->color);
+    r.outcome = "SUCCESS";
+    return r;
+}
+
+Backend::Reply Backend::clip(const Route& route) const {
+    std::string folder;
+    {
+        std::lock_guard lock(_mutex);
+        folder = _clipsFolder;
+    }
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::path(folder) / route.file;
+    if (folder.empty() || !std::filesystem::is_regular_file(file, error)) return notFound();
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxClipBytes) return notFound();
+    std::ifstream in(file, std::ios::binary);
+    Reply r;
+    r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return notFound();
+    const std::string ext = file.extension().string();
+    r.contentType = ext == ".mp4" ? "video/mp4" : ext == ".mp3" ? "audio/mpeg" : "application/octet-stream";
     r.outcome = "SUCCESS";
     return r;
 }

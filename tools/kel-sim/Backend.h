@@ -45,7 +45,7 @@ public:
     };
     // What a request path names.
     struct Route {
-        enum class Kind { Api, Probe, PluginAuth, Picture, Page, NotFound };
+        enum class Kind { Api, Probe, PluginAuth, Picture, Page, Clip, NotFound };
         Kind kind = Kind::NotFound;
         std::string call;  // the API call name ("Auth", "NetTest")
         std::string file = {};  // a page file or welcome image, under the application address
@@ -85,6 +85,9 @@ public:
     Backend(Seed seed, Limits limits);
 
     void setAddresses(Addresses addresses);
+    // The folder of the clips answered under "/media/NAME" (files directly in it, named by
+    // letters, digits, ".", "_" and "-").
+    void setClipsFolder(std::string folder);
     [[nodiscard]] Addresses addresses() const;
 
     [[nodiscard]] Route route(const std::string& path) const;
@@ -118,6 +121,7 @@ private:
     Reply probe(const Route& route, const Request& request) const;
     Reply pluginAuth(const Route& route, const Request& request);
     Reply picture(const Request& request) const;
+    Reply clip(const Route& route) const;
     // A document page or a welcome image, for a token and a session id that GetAccessInfo gave.
     Reply page(const Route& route, const Request& request) const;
 
@@ -133,6 +137,7 @@ private:
     mutable std::mutex _mutex;
     Seed _seed;
     Addresses _addresses;
+    std::string _clipsFolder;
     std::map<std::string, Session> _sessions;
     std::map<std::string, std::string> _sessionIds;  // each SessionId handed out, to its activity
     Limits _limits;

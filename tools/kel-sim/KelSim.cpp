@@ -55,6 +55,7 @@ bool KelSim::start(std::string* error) {
         _mediaGuard = platform::events::Guard(_media.get());
     }
     _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
+    _backend->setClipsFolder(_options.clipsFolder.empty() ? defaultClipsFolder() : _options.clipsFolder);
 
     // A peer that goes away while its answer is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -91,6 +92,8 @@ bool KelSim::start(std::string* error) {
     for (int i = 0; i < 2000 && !_server->serving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
+
+std::string KelSim::defaultClipsFolder() { return KEL_SIM_CLIPS; }
 
 void KelSim::stop() {
     if (!_server) return;

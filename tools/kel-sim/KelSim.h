@@ -44,6 +44,8 @@ public:
         int port = 0;  // 0: any free port
         std::optional<Seed> seed;  // used as given; otherwise read from `dataFile`
         std::string dataFile;      // empty: the seed kept with the sources
+        // The clips answered under "/media/"; empty: those kept with the sources.
+        std::string clipsFolder;
         // The media server the access and server records point at; with serveMedia, where it
         // listens (port 0: any free port).
         std::string mediaHost = "127.0.0.1";
@@ -77,6 +79,10 @@ public:
     [[nodiscard]] std::string url() const;
     // The address of a plug-in site of the seed: url() + "/" + path.
     [[nodiscard]] std::string siteUrl(const std::string& path) const { return url() + "/" + path; }
+    // The address of a clip: url() + "/media/" + name ("clip.mp4", "tone.mp3").
+    [[nodiscard]] std::string clipUrl(const std::string& name) const { return url() + "/media/" + name; }
+    // The folder of the clips kept with the sources.
+    [[nodiscard]] static std::string defaultClipsFolder();
 
     void addFault(Fault fault);
     // Drops every fault and releases stalled answers.

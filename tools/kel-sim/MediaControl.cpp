@@ -6,6 +6,8 @@
 
 #include "kel-sim/Admission.h"
 #include "kel-sim/MediaServer.h"
+#include "kel-sim/SimPoll.h"
+#include "kel-sim/SimUser.h"
 #include "kel-sim/WaitingRoom.h"
 #include "platform/value/Value.h"
 
@@ -16,9 +18,10 @@ using Params = std::multimap<std::string, std::string>;
 
 namespace {
 
-constexpr std::array<const char*, 13> kNames{"waiting", "reject",  "handshake", "join", "leave",
-                                             "state",   "hand",    "chat",      "publish", "unpublish",
-                                             "call",    "drop",    "recording"};
+constexpr std::array kNames{"waiting", "reject",  "handshake", "join",    "leave",     "state",
+                           "hand",    "role",    "right",     "phone",   "mute",      "talk",
+                           "stats",   "chat",    "chatmode",  "poll",    "closepoll", "publish",
+                           "unpublish", "call",  "drop",      "recording"};
 
 std::optional<std::string> param(const Params& p, const std::string& key) {
     auto it = p.find(key);
@@ -33,6 +36,22 @@ std::optional<std::uint32_t> number(const Params& p, const std::string& key) {
     const unsigned long n = std::strtoul(v->c_str(), &end, 10);
     if (*end != '\0' || n > 0xFFFFFFFFul) return std::nullopt;
     return static_cast<std::uint32_t>(n);
+}
+
+std::optional<double> real(const Params& p, const std::string& key) {
+    auto v = param(p, key);
+    if (!v || v->empty()) return std::nullopt;
+    char* end = nullptr;
+    const double d = std::strtod(v->c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return d;
+}
+
+std::vector<std::string> all(const Params& p, const std::string& key) {
+    std::vector<std::string> out;
+    auto [from, to] = p.equal_range(key);
+    for (auto it = from; it != to; ++it) out.push_back(it->second);
+    return out;
 }
 
 bool flag(const Params& p, const std::string& key, bool def) {
@@ -99,6 +118,44 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         if (!activity) return fail("needs activity");
         return [a = *activity, on = flag(p, "active", true)](MediaServer& s) { s.setRecording(s.roomOf(a), on); };
     }
+    if (name == "chatmode")
+        return [on = flag(p, "collide", true)](MediaServer& s) { s.chatObject().setCollisions(on); };
+    if (name == "poll") {
+        auto activity = param(p, "activity");
+        SimPoll poll;
+        poll.id = param(p, "id").value_or("");
+        if (!activity) return fail("needs activity");
+        if (!SimPoll::validId(poll.id)) return fail("needs an id that is not chatSO, slideSO or breakSO_");
+        poll.question = param(p, "question").value_or("");
+        poll.type = param(p, "type").value_or("YesNo");
+        poll.answers = all(p, "answer");
+        poll.author = number(p, "by").value_or(0);
+        for (const auto& v : all(p, "voter")) {
+            auto id = number({{"voter", v}}, "voter");
+            if (!id) return fail("a voter is a user id");
+            poll.voters.push_back(*id);
+        }
+        return [a = *activity, poll](MediaServer& s) { (void)s.openPoll(s.roomOf(a), poll); };
+    }
+    if (name == "closepoll") {
+        auto id = param(p, "id");
+        if (!id || id->empty()) return fail("needs id");
+        return [id = *id](MediaServer& s) { (void)s.closePoll(id); };
+    }
+    if (name == "stats" && !user) {
+        auto every = number(p, "every");
+        if (!every) return fail("needs user, or every");
+        return [ms = *every](MediaServer& s) { s.setStatsInterval(ms); };
+    }
+    if (name == "right" && param(p, "user") == "all") {
+        auto activity = param(p, "activity");
+        const std::string right = param(p, "right").value_or("");
+        if (!activity) return fail("needs activity with user=all");
+        if (!SimUser::isRight(right)) return fail("right is annotations, micro or camera");
+        return [a = *activity, right, on = flag(p, "flag", true)](MediaServer& s) {
+            (void)s.setRightOfAll(s.roomOf(a), right, on);
+        };
+    }
     if (name == "call") {
         auto call = param(p, "name");
         if (!call || call->empty()) return fail("needs name");
@@ -125,7 +182,36 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         return [id, st = *state](MediaServer& s) { (void)s.setState(id, st); };
     }
     if (name == "hand") return [id, up = flag(p, "up", true)](MediaServer& s) { (void)s.raiseHand(id, up); };
-    if (name == "chat") return [id, text = param(p, "text").value_or("")](MediaServer& s) { (void)s.chat(id, text); };
+    if (name == "role") {
+        const std::string type = param(p, "type").value_or("");
+        if (!SimUser::isType(type)) return fail("type is participant, presentateur or animateur");
+        return [id, type](MediaServer& s) { (void)s.setRole(id, type); };
+    }
+    if (name == "right") {
+        const std::string right = param(p, "right").value_or("");
+        if (!SimUser::isRight(right)) return fail("right is annotations, micro or camera");
+        return [id, right, on = flag(p, "flag", true)](MediaServer& s) { (void)s.setRight(id, right, on); };
+    }
+    if (name == "phone")
+        return [id, on = flag(p, "using", true), muted = flag(p, "muted", true)](MediaServer& s) {
+            (void)s.setPhone(id, on, muted);
+        };
+    if (name == "mute") return [id, on = flag(p, "muted", true)](MediaServer& s) { (void)s.setMuted(id, on); };
+    if (name == "talk") return [id, on = flag(p, "talking", true)](MediaServer& s) { (void)s.setTalking(id, on); };
+    if (name == "stats") {
+        auto in = real(p, "in"), out = real(p, "out"), ping = real(p, "ping");
+        if (!in || !out || !ping) return fail("needs in, out and ping");
+        return [id, in = *in, out = *out, ping = *ping](MediaServer& s) { (void)s.setStats(id, in, out, ping); };
+    }
+    if (name == "chat") {
+        const auto group = number(p, "group").value_or(1);
+        const auto to = number(p, "to");
+        if (group < 1 || group > 4) return fail("group is 1, 2, 3 or 4");
+        if (group == 4 && !to) return fail("needs to with group 4");
+        return [id, text = param(p, "text").value_or(""), group, to](MediaServer& s) {
+            (void)s.chat(id, text, group, to);
+        };
+    }
     if (name == "publish") return [id](MediaServer& s) { (void)s.publishTestStream(id); };
     if (name == "unpublish") return [id](MediaServer& s) { (void)s.unpublishTestStream(id); };
     if (name == "drop") return [id](MediaServer& s) { (void)s.drop(id); };

@@ -18,7 +18,17 @@ class MediaServer;
 //   leave      user=
 //   state      user= state=hand|agree|...
 //   hand       user= [up=0|1]
-//   chat       user= text=
+//   role       user= type=participant|presentateur|animateur
+//   right      user=ID|all [activity=, with all] right=annotations|micro|camera [flag=0|1]
+//   phone      user= [using=0|1] [muted=0|1]
+//   mute       user= [muted=0|1]
+//   talk       user= [talking=0|1]
+//   stats      user= in= out= ping=     stats every=MS (0: no more)
+//   chat       user= text= [group=1|2|3|4] [to=, with group 4]
+//   chatmode   collide=0|1
+//   poll       activity= id= question= [type=YesNo|TrueFalse|Confirmation|MultipleChoices]
+//              [answer=]... [by=author] [voter=]...
+//   closepoll  id=
 //   publish    user=          unpublish user=
 //   call       name= [user= | activity=] [arg=S:text|N:number|B:0|1|Z:]...
 //   drop       user=

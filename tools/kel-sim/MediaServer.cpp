@@ -35,11 +35,14 @@ MediaServer::MediaServer(Seed seed) : _seed(std::move(seed)), _publisherToken(Si
     });
     _server.setOnDisconnect([this](ServerClient& c) { disconnected(c); });
     _server.addMethod(kMethod, [this](ServerClient& c, const std::vector<Value>& args) { return onCall(c, args); });
-    // Only the server writes the activity object; the chat object takes what the server files.
-    _server.setOnChange([](ServerClient&, const std::string&, const std::string&, const Value&) { return false; });
+    // Only the server writes the shared objects, but for the first counter of a new chat.
+    _server.setOnChange([this](ServerClient&, const std::string& object, const std::string& slot, const Value& value) {
+        return object == SimChat::kName && _chat.acceptsChange(slot, value);
+    });
 }
 
 MediaServer::~MediaServer() {
+    _statsTimer.cancel();
     for (auto& [name, r] : _rooms) r.script.reset();
     for (auto& [id, m] : _members) m.stream.reset();
     stop();
@@ -176,20 +179,21 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
         m.record.reset();
         callRoom(m.room, "changeUserState", {Value(id), Value(m.user.state)});
     } else if (name == "muteUser" || name == "unmuteUser") {
-        callRoom(m.room, "updatePhoneMute", {arg(args, 0), Value(name == "muteUser")});
+        // A user mutes its own line; those who lead the session, anyone's.
+        const Member* target = find(arg(args, 0).toUint32());
+        if (target && (target == &m || m.user.leads())) (void)setMuted(target->user.id, name == "muteUser");
     } else if (name == "updateUserRight") {
         // The server decides: those who lead the session may change rights.
-        Member* target = find(arg(args, 0).toUint32());
-        if (!m.user.leads() || !target) return;
+        if (!m.user.leads()) return;
         const std::string right = arg(args, 1).toString();
         const bool flag = arg(args, 2).truthy();
-        if (right == "annotations") target->user.annotations = flag;
-        else if (right == "micro") target->user.micro = flag;
-        else target->user.camera = flag;
-        target->record.reset();
-        callRoom(m.room, "updateUserRight", {Value(target->user.id), Value(right), Value(flag)});
+        if (arg(args, 0) == Value("all")) {
+            (void)setRightOfAll(m.room, right, flag);
+        } else if (const Member* target = find(arg(args, 0).toUint32()); target && target->room == m.room) {
+            (void)setRight(target->user.id, right, flag);
+        }
     } else if (name == "writeChatEntry") {
-        _chat.file(m.user, arg(args, 1), arg(args, 0).isString() ? std::optional(arg(args, 0).asString()) : std::nullopt);
+        (void)_chat.write(m.user, arg(args, 0).isString() ? arg(args, 0).asString() : std::string(), arg(args, 1));
     } else if (name == "publishStream") {
         _streams.publishStream(id, args);
     } else if (name == "sendVoiceIpLogin" || name == "sendVoiceIpLogout") {
@@ -258,12 +262,116 @@ bool MediaServer::setState(std::uint32_t id, const std::string& state) {
 
 bool MediaServer::raiseHand(std::uint32_t id, bool up) { return setState(id, up ? "hand" : "normal"); }
 
-bool MediaServer::chat(std::uint32_t id, const std::string& text) {
+bool MediaServer::setRole(std::uint32_t id, const std::string& type) {
     Member* m = find(id);
-    if (!m) return false;
-    _chat.say(m->user, text);
+    if (!m || !SimUser::isType(type)) return false;
+    m->user.type = type;
+    m->record.reset();
+    callRoom(m->room, "changeParticipantRole", {Value(id), Value(type)});
     return true;
 }
+
+bool MediaServer::setRight(std::uint32_t id, const std::string& right, bool flag) {
+    Member* m = find(id);
+    if (!m || !m->user.setRight(right, flag)) return false;
+    m->record.reset();
+    callRoom(m->room, "updateUserRight", {Value(id), Value(right), Value(flag)});
+    return true;
+}
+
+bool MediaServer::setRightOfAll(const std::string& roomName, const std::string& right, bool flag) {
+    if (!SimUser::isRight(right)) return false;
+    for (auto& [id, m] : _members) {
+        if (m.room != roomName || m.user.type == "presentateur") continue;
+        m.user.setRight(right, flag);
+        m.record.reset();
+    }
+    callRoom(roomName, "updateUserRight", {Value("all"), Value(right), Value(flag)});
+    return true;
+}
+
+bool MediaServer::setPhone(std::uint32_t id, bool usingPhone, bool muted) {
+    Member* m = find(id);
+    if (!m) return false;
+    m->user.usingPhone = usingPhone;
+    m->user.muted = usingPhone ? muted : true;
+    if (!usingPhone) m->user.talking = false;
+    m->record.reset();
+    callRoom(m->room, "updateUserPhoneUsage", {Value(id), Value(usingPhone), Value(muted)});
+    return true;
+}
+
+bool MediaServer::setMuted(std::uint32_t id, bool muted) {
+    Member* m = find(id);
+    if (!m) return false;
+    m->user.muted = muted;
+    callRoom(m->room, "updatePhoneMute", {Value(id), Value(muted)});
+    return true;
+}
+
+bool MediaServer::setTalking(std::uint32_t id, bool talking) {
+    Member* m = find(id);
+    if (!m) return false;
+    m->user.talking = talking;
+    callRoom(m->room, "receivePhoneActivity", {Value(id), Value(talking)});
+    return true;
+}
+
+bool MediaServer::setStats(std::uint32_t id, double bwIn, double bwOut, double pingRtt) {
+    Member* m = find(id);
+    if (!m) return false;
+    m->user.bwIn = bwIn;
+    m->user.bwOut = bwOut;
+    m->user.pingRtt = pingRtt;
+    m->record.reset();
+    if (m->entered) sendTo(*m, "updateMyStats", {m->user.stats()});
+    return true;
+}
+
+void MediaServer::sendUsersStats(const std::string& roomName) {
+    Value list = Value::array();
+    for (const auto& [id, m] : _members)
+        if (m.room == roomName && m.entered)
+            list.push(Value::object({{"uID", Value(id)}, {"stats", m.user.stats()}}));
+    callRoom(roomName, "updateUsersStats", {std::move(list)});
+}
+
+void MediaServer::sendAllStats() {
+    for (const auto& [name, r] : _rooms)
+        if (!present(name).empty()) sendUsersStats(name);
+}
+
+void MediaServer::setStatsInterval(std::int64_t ms) {
+    _statsTimer.cancel();
+    if (ms > 0) _statsTimer = platform::runtime::Runtime::get().setInterval(ms, [this] { sendAllStats(); });
+}
+
+bool MediaServer::chat(std::uint32_t id, const std::string& text, unsigned group, std::optional<std::uint32_t> to) {
+    const Member* m = find(id);
+    if (!m || group < 1 || group > 4) return false;
+    std::vector<SimUser> receivers;
+    if (group == 4) {
+        const Member* peer = to ? find(*to) : nullptr;
+        if (!peer || peer == m || peer->room != m->room) return false;
+        receivers.push_back(peer->user);
+    } else {
+        for (const auto& [other, o] : _members)
+            if (&o != m && o.room == m->room && (group != 2 || o.user.leads())) receivers.push_back(o.user);
+    }
+    _chat.say(m->user, text, group, receivers);
+    return true;
+}
+
+bool MediaServer::openPoll(const std::string& roomName, SimPoll poll) {
+    if (poll.voters.empty())
+        for (const auto& [id, m] : _members)
+            if (m.room == roomName && id != poll.author) poll.voters.push_back(id);
+    if (!poll.publish(_server)) return false;
+    callRoom(roomName, "connectToSurveySO", {Value(poll.id)});
+    return true;
+}
+
+bool MediaServer::closePoll(const std::string& id) { return SimPoll::close(_server, id); }
 
 bool MediaServer::publishTestStream(std::uint32_t id) {
     Member* m = find(id);

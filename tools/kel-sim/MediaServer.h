@@ -10,12 +10,14 @@
 #include "kel-sim/Admission.h"
 #include "kel-sim/Seed.h"
 #include "kel-sim/SimChat.h"
+#include "kel-sim/SimPoll.h"
 #include "kel-sim/SimStreams.h"
 #include "kel-sim/SimUser.h"
 #include "kel-sim/WaitingRoom.h"
 #include "platform/events/Trackable.h"
 #include "platform/events/Weak.h"
 #include "platform/rtmp/Server.h"
+#include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
 namespace kelsim {
@@ -26,7 +28,7 @@ class TestStream;
 // The simulated media server of the live sessions, on the transport's server role and the
 // runtime's loop: the waiting room, the refusals of session connects, the handshake, the users of
 // each room (real clients and scripted participants) told to every client, the clients' calls,
-// the shared objects "slideSO" and "chatSO", and the relay of streams between clients.
+// the shared objects "slideSO" and "chatSO", the polls, and the relay of streams between clients.
 //
 // A room is the application path a client connects to ("kel/sessions/1001"). Both sides speak
 // through the single method "onCall", the call's name first. Every call a client makes is kept in
@@ -69,8 +71,33 @@ public:
     bool leave(std::uint32_t user);
     bool setState(std::uint32_t user, const std::string& state);
     bool raiseHand(std::uint32_t user, bool up);
-    // A message to everybody in the user's room, filed in "chatSO".
-    bool chat(std::uint32_t user, const std::string& text);
+    // The user's type ("participant", "presentateur", "animateur"), told as "changeParticipantRole".
+    bool setRole(std::uint32_t user, const std::string& type);
+    // A right ("annotations", "micro", "camera") of one user, or of every user of a room but its
+    // presenters, told as "updateUserRight". False for another right name.
+    bool setRight(std::uint32_t user, const std::string& right, bool flag);
+    bool setRightOfAll(const std::string& room, const std::string& right, bool flag);
+    // Telephone use ("updateUserPhoneUsage"), its mute ("updatePhoneMute") and speech
+    // ("receivePhoneActivity"), told to the user's room.
+    bool setPhone(std::uint32_t user, bool usingPhone, bool muted);
+    bool setMuted(std::uint32_t user, bool muted);
+    bool setTalking(std::uint32_t user, bool talking);
+    // The user's connection statistics; a connected user is told them at once ("updateMyStats").
+    bool setStats(std::uint32_t user, double bwIn, double bwOut, double pingRtt);
+    // "updateUsersStats" with the statistics of everyone in the room, to the room.
+    void sendUsersStats(const std::string& room);
+    // Every `ms` (0: never, the default), sendUsersStats for each room with a client in it.
+    void setStatsInterval(std::int64_t ms);
+    // A message of the user filed in "chatSO": to everybody else in the room (group 1 or 3), to
+    // its other presenters and animators (2), or to the peer `to` (4).
+    bool chat(std::uint32_t user, const std::string& text, unsigned group = 1,
+              std::optional<std::uint32_t> to = std::nullopt);
+    [[nodiscard]] SimChat& chatObject() { return _chat; }
+    // Publishes the poll and asks the room's clients to open it ("connectToSurveySO"). Without
+    // voters, everyone in the room but the author may vote. False for an id that may not name a poll.
+    bool openPoll(const std::string& room, SimPoll poll);
+    // surveyOn 0: the poll is over.
+    bool closePoll(const std::string& id);
     // A tone published as the user's stream and announced in "slideSO".
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
@@ -129,6 +156,7 @@ private:
     void entered(Member& m);
     void clientCall(Member& m, const std::string& name, const std::vector<platform::Value>& args);
     void sendCounts(const std::string& room);
+    void sendAllStats();
     // Every client of the room but one.
     void tellOthers(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void sendTo(const Member& m, const std::string& name, std::vector<platform::Value> args);
@@ -154,6 +182,7 @@ private:
     std::map<std::uint32_t, Member> _members;
     std::map<std::string, Room> _rooms;
     std::vector<Call> _journal;
+    platform::runtime::Handle _statsTimer;
 };
 
 }  // namespace kelsim

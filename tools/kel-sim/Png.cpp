@@ -1,5 +1,6 @@
 #include "kel-sim/Png.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kelsim {
@@ -63,14 +64,14 @@ std::string zlibStored(const std::string& raw) {
 
 }  // namespace
 
-std::string Png::badge(unsigned size, std::uint32_t rgb) {
+std::string Png::badge(unsigned width, unsigned height, std::uint32_t rgb) {
     std::string raw;
     int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, bl = rgb & 0xFF;
-    double c = (size - 1) / 2.0, rad = size / 3.0;
-    for (unsigned y = 0; y < size; ++y) {
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, rad = std::min(width, height) / 3.0;
+    for (unsigned y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        for (unsigned x = 0; x < size; ++x) {
-            bool in = (x - c) * (x - c) + (y - c) * (y - c) <= rad * rad;
+        for (unsigned x = 0; x < width; ++x) {
+            bool in = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rad * rad;
             raw.push_back(static_cast<char>(in ? (r + 255) / 2 : r));
             raw.push_back(static_cast<char>(in ? (g + 255) / 2 : g));
             raw.push_back(static_cast<char>(in ? (bl + 255) / 2 : bl));
@@ -78,8 +79,8 @@ std::string Png::badge(unsigned size, std::uint32_t rgb) {
     }
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string ihdr;
-    be32(ihdr, size);
-    be32(ihdr, size);
+    be32(ihdr, width);
+    be32(ihdr, height);
     ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", zlibStored(raw));

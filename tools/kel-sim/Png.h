@@ -9,7 +9,9 @@ namespace kelsim {
 class Png {
 public:
     // A square of one colour (0xRRGGBB) with a lighter disc in the middle.
-    [[nodiscard]] static std::string badge(unsigned size, std::uint32_t rgb);
+    [[nodiscard]] static std::string badge(unsigned size, std::uint32_t rgb) { return badge(size, size, rgb); }
+    // A rectangle of one colour with a lighter disc in the middle, a third of its shorter side wide.
+    [[nodiscard]] static std::string badge(unsigned width, unsigned height, std::uint32_t rgb);
 };
 
 }  // namespace kelsim

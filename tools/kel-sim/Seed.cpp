@@ -24,6 +24,13 @@ unsigned number(pugi::xml_node n, const char* name, unsigned def) {
     return a ? a.as_uint(def) : def;
 }
 
+// A picture's side in pixels: 1 to 2048, 48 when not given.
+unsigned side(pugi::xml_node n, const char* name) {
+    const unsigned v = number(n, name, 48);
+    if (v < 1 || v > 2048) throw std::runtime_error(std::string("<picture> ") + name + " out of range");
+    return v;
+}
+
 bool flag(pugi::xml_node n, const char* name, bool def = false) {
     pugi::xml_attribute a = n.attribute(name);
     return a ? a.as_bool(def) : def;
@@ -126,6 +133,8 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
             Picture pic;
             pic.id = required(p, "id");
             pic.color = static_cast<std::uint32_t>(std::strtoul(text(p, "color", "808080").c_str(), nullptr, 16));
+            pic.width = side(p, "width");
+            pic.height = side(p, "height");
             seed.pictures.push_back(std::move(pic));
         }
         for (pugi::xml_node a : root.children("activity")) {

@@ -41,6 +41,7 @@ public:
     struct Picture {
         std::string id;
         std::uint32_t color = 0x808080;
+        unsigned width = 48, height = 48;  // pixels, at most 2048 a side
     };
     struct Participant {
         std::string accountId;

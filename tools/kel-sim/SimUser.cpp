@@ -47,6 +47,24 @@ SimUser SimUser::fromAccount(const Seed::Account& a, unsigned participantType) {
     return u;
 }
 
+bool SimUser::isType(const std::string& key) {
+    return key == "participant" || key == "presentateur" || key == "animateur";
+}
+
+bool SimUser::isRight(const std::string& name) { return name == "annotations" || name == "micro" || name == "camera"; }
+
+bool SimUser::setRight(const std::string& name, bool flag) {
+    if (name == "annotations") annotations = flag;
+    else if (name == "micro") micro = flag;
+    else if (name == "camera") camera = flag;
+    else return false;
+    return true;
+}
+
+Value SimUser::stats() const {
+    return Value::object({{"bw_in", Value(bwIn)}, {"bw_out", Value(bwOut)}, {"ping_rtt", Value(pingRtt)}});
+}
+
 Value SimUser::rights() const {
     return Value::object({{"annotations", Value(annotations)}, {"micro", Value(micro)}, {"camera", Value(camera)}});
 }
@@ -70,7 +88,7 @@ Value SimUser::record() const {
         {"usingPhone", Value(usingPhone)},
         {"phoneName", Value(phoneName)},
         {"phonePin", Value(phonePin)},
-        {"stats", Value::object({{"bw_in", Value(0)}, {"bw_out", Value(0)}, {"ping_rtt", Value(0)}})},
+        {"stats", stats()},
         {"infoTitle", Value(title)},
         {"infoCompany", Value(company)},
         {"clientType", Value(clientType)},

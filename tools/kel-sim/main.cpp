@@ -1,7 +1,7 @@
 // kel-sim: the simulated Kel back end on loopback, for tests and for trying the app without a
 // real server.
 //
-//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]
+//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT] [--quiet]
 //
 // With --rtmp it also serves the media server of the live sessions there, and the access records
 // point at it. Port 0 picks a free port. The first line of standard output names the web address,
@@ -34,7 +34,7 @@ bool splitAddress(const std::string& text, std::string& host, int& port) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--rtmp HOST:PORT] [--quiet]\n");
+    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT] [--quiet]\n");
     return 2;
 }
 
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
             haveHttp = true;
         } else if (arg == "--data" && hasValue) {
             options.dataFile = argv[++i];
+        } else if (arg == "--clips" && hasValue) {
+            options.clipsFolder = argv[++i];
         } else if (arg == "--rtmp" && hasValue) {
             if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
             options.serveMedia = true;

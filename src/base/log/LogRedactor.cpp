@@ -267,7 +267,9 @@ private:
             while (w < to && _u[w].c != quote) w += _u[w].c == '\\' ? 2 : 1;
             w = std::min(w, to);
             mask(k + 1, w);
-            return std::min(to, w + 1);
+            // Read on inside the value: what looked like a value may be a secret's own name
+            // ("pwd:\"password\":\"x\"").
+            return k + 1;
         }
         std::size_t w = k;
         while (w < to && !isLineEnd(_u[w].c) && !(_u[w].c == '&' && _u[w].plain)) ++w;

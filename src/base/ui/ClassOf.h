@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace base::ui {
@@ -25,7 +26,12 @@ public:
     [[nodiscard]] static ClassOf of() {
         static const Info info{shortName(typeid(T)),
                                [](Args... args) -> std::unique_ptr<Base> { return std::make_unique<T>(args...); },
-                               [](const Base& object) { return dynamic_cast<const T*>(&object) != nullptr; }};
+                               [](const Base& object) {
+                                   if constexpr (std::is_same_v<T, Base>)
+                                       return true;
+                                   else
+                                       return dynamic_cast<const T*>(&object) != nullptr;
+                               }};
         return ClassOf(&info);
     }
 

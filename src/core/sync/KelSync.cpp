@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <unordered_set>
 
 #include "base/events/Events.h"
 #include "base/net/NetCallEvent.h"
@@ -536,17 +535,7 @@ void KelSync::_ncUsersInit(NetCallEvent& event) {
         }
         auto population = UsersDataEvent::fromCall("initAllUsers", lists, _myUser->id(), _log);
         if (!population) return;
-        // The users that the server no longer lists (they left while the connection was lost).
-        std::unordered_set<std::uint32_t> listed;
-        for (const auto& user : population->users()) listed.insert(user->id());
-        std::vector<std::uint32_t> gone;
-        for (const auto* user : users()->all())
-            if (user != _myUser && !listed.contains(user->id())) gone.push_back(user->id());
-        if (!gone.empty()) {
-            UsersDataEvent removal(UsersDataEvent::REMOVE, {}, std::move(gone));
-            dispatchEvent(removal);
-            if (unloaded()) return;
-        }
+        // The users model drops those that a later list leaves out (they left during a loss).
         dispatchEvent(*population);
         if (unloaded()) return;
 

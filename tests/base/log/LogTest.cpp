@@ -82,6 +82,7 @@ TEST(LogRedactor, formsThatOnceLeakedAreMasked) {
         {"Authorization: Basic YWxpY2U6cHc=", "Authorization: ***"},
         {"GET https://alice:pw@kel.example.org/x", "GET https://***@kel.example.org/x"},
         {"password=\"hunter2", "password=\"***"},
+        {"pWd:\"password\":\"hunter2\"<<", "pWd:\"***\":\"***\"<<"},
         {"Password: two words; and, more} end\nnext line", "Password: ***\nnext line"},
         // Names with a prefix or suffix, short names, PINs.
         {"PasswordConfirm=a&passwordHash=b&UserLogin=c&LoginName=d",

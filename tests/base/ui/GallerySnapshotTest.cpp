@@ -7,12 +7,23 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UiFixture.h"
+#include "base/ui/PictureFetchQueue.h"
+#include "base/ui/mediaPlayer/FakeMediaStream.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "platform/display/Video.h"
+#include "platform/http/HttpClient.h"
+#include "platform/tween/Tweener.h"
 #include "gallery/Gallery.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "base/ui/Button.h"
 #include "base/ui/Notification.h"
+#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/views/ViewExtended.h"
+#include "base/ui/windows/Windows.h"
 #include "platform/host/Host.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/InputManager.h"
@@ -26,6 +37,35 @@ struct Device {
 };
 const Device kDevices[] = {{"phone", platform::host::HostSettings::Device::Phone},
                            {"tablet", platform::host::HostSettings::Device::Tablet}};
+
+// The shown button with the label, anywhere under the node (the topmost one when several).
+base::ui::Button* buttonLabelled(const platform::display::DisplayObject& node, const std::string& label) {
+    base::ui::Button* found = nullptr;
+    if (const auto* kids = node.childList())
+        for (const auto& k : *kids)
+            if (k->visible())
+                if (auto* b = buttonLabelled(*k, label)) found = b;
+    if (auto* b = dynamic_cast<const base::ui::Button*>(&node); b && b->label() == label)
+        found = const_cast<base::ui::Button*>(b);
+    return found;
+}
+
+// The host pretends to be the device; its screen.
+platform::host::Host::Screen pretend(platform::host::HostSettings::Device device) {
+    platform::host::HostSettings settings;
+    settings.device = device;
+    platform::host::Host::get().configure(settings);
+    return platform::host::Host::get().screen();
+}
+
+// A tablet's stage with its input, for a page driven as a user would.
+struct DrivenTablet {
+    DrivenTablet() { pretend(platform::host::HostSettings::Device::Tablet); }
+    ~DrivenTablet() { platform::input::InputManager::setTouchMode(platform::input::TouchMode::TouchPoint); }
+    platform::display::Stage stage{1280, 800};
+    platform::input::InputManager input{stage};
+    platform::input::InputInjector inject{input};
+};
 
 std::string reference(const std::string& page, const Device& d) {
     return "base/ui/references/" + page + "-" + d.name + ".png";
@@ -41,16 +81,13 @@ protected:
 
 }  // namespace
 
-// The pages as a person looked at them: the buttons in every class and state, and the toast
-// with an icon, on both screens.
+// The pages as a person looked at them: the buttons in every class and state, the toast with an
+// icon, and a closable mobile window over the veil, on both screens.
 TEST_F(GallerySnapshot, pagesDrawnInProcessMatchTheirReferences) {
     for (const Device& d : kDevices) {
-        for (const std::string page : {"buttons", "toast"}) {
+        for (const std::string page : {"buttons", "toast", "windows"}) {
             SCOPED_TRACE(page + " " + d.name);
-            platform::host::HostSettings settings;
-            settings.device = d.device;
-            platform::host::Host::get().configure(settings);
-            const auto screen = platform::host::Host::get().screen();
+            const auto screen = pretend(d.device);
             platform::display::Stage stage(screen.width, screen.height);
             ASSERT_TRUE(kel::gallery::build(page, stage));
             kel::test::advance(kel::test::kFrameMs);
@@ -60,23 +97,109 @@ TEST_F(GallerySnapshot, pagesDrawnInProcessMatchTheirReferences) {
     }
 }
 
-TEST_F(GallerySnapshot, theGalleryProgramWritesTheSameButtonsPage) {
+TEST_F(GallerySnapshot, theGalleryProgramWritesTheSamePages) {
     const char* program = std::getenv("KEL_GALLERY");
     ASSERT_TRUE(program && *program);
     const char* tmp = std::getenv("TMPDIR");
     for (const Device& d : kDevices) {
-        const std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-gallery-" + std::to_string(::getpid()) +
-                                "-" + d.name + ".png";
-        const std::string command = "env -u DISPLAY '" + std::string(program) + "' buttons --headless --snapshot '" +
-                                    out + "' --device " + d.name + " >/dev/null 2>&1";
+        for (const std::string page : {"buttons", "windows"}) {
+            const std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-gallery-" +
+                                    std::to_string(::getpid()) + "-" + page + "-" + d.name + ".png";
+            const std::string command = "env -u DISPLAY '" + std::string(program) + "' " + page + " --headless --snapshot '" +
+                                        out + "' --device " + d.name + " >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+            EXPECT_TRUE(kel::test::pngMatchesReference(out, reference(page, d))) << page << " " << d.name;
+            ::unlink(out.c_str());
+        }
+    }
+    // The pages that fetch from their own kel-sim run headless too.
+    for (const char* page : {"media", "pictures"}) {
+        const std::string command = "env -u DISPLAY '" + std::string(program) + "' " + page +
+                                    " --headless --frames 20 >/dev/null 2>&1";
         const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        EXPECT_TRUE(kel::test::pngMatchesReference(out, reference("buttons", d))) << d.name;
-        ::unlink(out.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     }
     const std::string bad = "env -u DISPLAY '" + std::string(program) + "' nosuchpage --headless >/dev/null 2>&1";
     const int status = std::system(bad.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+// Photos in framed boxes, the default picture of a missing one and of no address, and a photo
+// in the toast, once every picture came in.
+TEST_F(GallerySnapshot, thePicturesPageMatchesItsReferences) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        auto* pages = kel::gallery::build("pictures", stage);
+        ASSERT_NE(pages, nullptr);
+        const auto& queue = base::ui::PictureFetchQueue::get();
+        ASSERT_TRUE(kel::test::runUntil([&] {
+            return queue.runningCount() == 0 && queue.waitingCount() == 0 &&
+                   platform::http::HttpClient::get().activeCount() == 0;
+        }));
+        kel::test::advance(kel::test::kFrameMs);
+        ASSERT_TRUE(base::ui::Notification::instance()->opened());
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("pictures", d)));
+        pages->unload();
+    }
+}
+
+// A picture pattern of bars and a diagonal, as a decoder would hand it to the video node.
+void drawStillFrame(platform::display::Video& video) {
+    const int w = 160, h = 120;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    const std::uint32_t bars[] = {0xFFC0C0C0, 0xFFC0C000, 0xFF00C0C0, 0xFF00C000, 0xFFC000C0, 0xFFC00000, 0xFF0000C0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[std::size_t(y) * w + x] = std::abs(x - y * 4 / 3) < 2 ? 0xFFFFFFFF : bars[x * 7 / w];
+    video.setFrame(reinterpret_cast<const std::uint8_t*>(pixels.data()), w, h, w * 4);
+}
+
+// The player with the viewer's bar over a still picture, playing 42 s into a 110 s film.
+TEST_F(GallerySnapshot, theMediaPlayerOverAStillFrameMatchesItsReferences) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        stage.setColor(0x2B323B);
+        const double s = base::app::App::nativeScale();
+        auto& player = stage.addChild(std::make_unique<kel::test::FakeStreamPlayer>(
+            base::geom::Size(screen.width, screen.height), nullptr, kel::gallery::viewerStyles(), true));
+        player.playMedia(base::ui::mediaPlayer::MediaPlayerElement(
+                             "film.mp4", base::ui::mediaPlayer::EMediaPlayerElementType::VIDEO, 110,
+                             base::geom::Size(320 * s, 240 * s), true),
+                         true);
+        player.fake->status("NetStream.Buffer.Full");
+        player.fake->position = 42;
+        kel::test::advance(1000);
+        platform::tween::Tweener::get().finishAll();
+        drawStillFrame(*player.video());
+        kel::test::advance(kel::test::kFrameMs);
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("media", d)));
+        player.unload();
+    }
+}
+
+// Halfway through the gallery's 0.3 s slide from the buttons page to the windows page: the
+// buttons leave to the left, fading, while the windows page comes in from the right.
+TEST_F(GallerySnapshot, theFrameHalfwayThroughASlideMatchesItsReference) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        auto* pages = kel::gallery::build("buttons", stage);
+        ASSERT_NE(pages, nullptr);
+        kel::test::advance(2000);  // nothing waits for a frame any more: the frames start with the slide
+        pages->show(kel::gallery::pageClass("windows"));
+        kel::test::advance(240);  // two waiting frames (66 ms), then 167 ms of the slide's 300
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), "base/ui/references/slide-" + std::string(d.name) + ".png"));
+        pages->unload();
+    }
 }
 
 // The check itself: a few pixels off pass, more fail and leave the frame and its differences.
@@ -110,12 +233,8 @@ TEST_F(GallerySnapshot, aFrameThatDiffersBeyondTheToleranceFailsAndIsWrittenWith
 
 // The touch page as a user drives it: a pinch and double taps show the zoom level in the toast.
 TEST_F(GallerySnapshot, theTouchPageShowsTheZoomInTheToast) {
-    platform::host::HostSettings settings;
-    settings.device = platform::host::HostSettings::Device::Tablet;
-    platform::host::Host::get().configure(settings);
-    platform::display::Stage stage(1280, 800);
-    platform::input::InputManager input(stage);
-    platform::input::InputInjector inject(input);
+    DrivenTablet tablet;
+    auto& [stage, input, inject] = tablet;
     ASSERT_TRUE(kel::gallery::build("touch", stage));
     inject.pinch({640, 400}, 100, 150);
     ASSERT_NE(base::ui::Notification::instance(), nullptr);
@@ -126,5 +245,52 @@ TEST_F(GallerySnapshot, theTouchPageShowsTheZoomInTheToast) {
         inject.click(640, 400);
         EXPECT_EQ(base::ui::Notification::instance()->labelField().text(), shown);
     }
-    platform::input::InputManager::setTouchMode(platform::input::TouchMode::TouchPoint);
+}
+
+// The windows page as a user goes through it: the closable window's second screen and back, its
+// close; a window without animation; two locking windows, of which the second leaves the screen
+// locked when it closes.
+TEST_F(GallerySnapshot, theWindowsPageOpensGoesBackAndClosesItsWindows) {
+    DrivenTablet tablet;
+    auto& [stage, input, inject] = tablet;
+    auto* pages = kel::gallery::build("windows", stage);
+    ASSERT_NE(pages, nullptr);
+    kel::test::advance(100);  // drawn once, as a user first sees it
+    auto& page = dynamic_cast<base::ui::views::ViewExtended&>(*pages->activeView());
+    auto& windows = page.windows();
+    auto tap = [&](const std::string& label) {
+        base::ui::Button* b = buttonLabelled(stage, label);
+        ASSERT_NE(b, nullptr) << label;
+        inject.click(*b);
+        kel::test::advance(1500);  // click delay, slides and openers
+    };
+    auto* closable = dynamic_cast<base::ui::mobile::WindowMobile*>(windows.get({}, std::string("closable")));
+    ASSERT_NE(closable, nullptr);
+    EXPECT_TRUE(page.locked());
+    tap("Next");
+    EXPECT_TRUE(closable->closeAsBack());
+    EXPECT_EQ(closable->closeButton()->label(), "Back");
+    tap("Back");
+    EXPECT_EQ(closable->closeButton()->label(), "Back");  // kept as it was, closing now
+    EXPECT_FALSE(closable->closeAsBack());
+    tap("Back");
+    EXPECT_EQ(windows.length(), 0u);
+    EXPECT_FALSE(page.locked());
+
+    inject.click(*buttonLabelled(stage, "No animation"));
+    kel::test::advance(150);
+    ASSERT_NE(windows.getOpened(), nullptr);
+    EXPECT_TRUE(windows.getOpened()->visible());
+    EXPECT_FALSE(page.locked());
+    tap("Close");
+
+    tap("Two locks");
+    tap("Another");
+    EXPECT_EQ(windows.length(), 2u);
+    tap("Close");  // the second one, on top
+    EXPECT_EQ(windows.length(), 1u);
+    EXPECT_TRUE(page.locked());
+    tap("Close");
+    EXPECT_FALSE(page.locked());
+    pages->unload();
 }

@@ -58,7 +58,7 @@ inline platform::Value messageSlot(std::uint32_t sender, std::string text, doubl
                                     {"date", std::move(date)},
                                     {"toAll", toAll},
                                     {"receiver", std::move(list)},
-                                    {"BORoomId", platform::Value::null()}});
+                                    {"BORoomID", platform::Value::null()}});
 }
 
 }  // namespace kel::test::chat

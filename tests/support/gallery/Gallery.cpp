@@ -1,5 +1,6 @@
 #include "gallery/Gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -7,15 +8,28 @@
 
 #include "base/app/App.h"
 #include "base/ui/Button.h"
+#include "base/utils/URLHelper.h"
 #include "base/ui/ButtonIcon.h"
 #include "base/ui/ButtonToggleGroup.h"
 #include "base/ui/Notification.h"
+#include "base/ui/NotificationPicture.h"
+#include "base/ui/PictureArtwork.h"
+#include "base/ui/PictureLoader.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "base/ui/mediaPlayer/MediaPlayerIcons.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/TouchSurfaceEvent.h"
 #include "base/ui/mobile/ButtonMobile.h"
 #include "base/ui/mobile/ButtonMobileBack.h"
 #include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/views/View.h"
+#include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
+#include "gallery/WindowsPage.h"
+#include "kel-sim/KelSim.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/KeyboardEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/events/Lifetime.h"
@@ -28,6 +42,10 @@ using base::ui::EButtonState;
 using base::ui::GraphicClass;
 using base::ui::Styles;
 using base::ui::mobile::TextFormatMobile;
+using base::ui::views::View;
+using base::ui::views::ViewClass;
+using base::ui::views::Views;
+using base::ui::views::ViewSettingsPtr;
 using platform::display::Sprite;
 using platform::display::Stage;
 using platform::display::TextField;
@@ -44,9 +62,9 @@ public:
     void pose(std::uint32_t state) { this->_setState(state); }
 };
 
-TextField& caption(Sprite& parent, const std::string& text, double x, double y) {
+TextField& caption(Sprite& parent, const std::string& text, double x, double y, std::uint32_t color = 0x44505F) {
     auto& t = parent.addChild(std::make_unique<TextField>());
-    t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 11, 0x44505F, true));
+    t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 11, color, true));
     t.setAutoSize(platform::display::TextFieldAutoSize::Left);
     t.setText(text);
     t.move(x, y);
@@ -65,10 +83,10 @@ Styles lookStyles(bool mobile) {
 }
 
 // One row per kind of button, one column per look: up, over, down, selected, emphasized, disabled.
-class ButtonsPage : public Sprite {
+class ButtonsPage : public View {
 public:
-    explicit ButtonsPage(const Stage& stage) {
-        const double s = scale(), margin = 12 * s, w = stage.stageWidth() - 2 * margin;
+    ButtonsPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        const double s = scale(), margin = 12 * s, w = width() - 2 * margin;
         const double cell = w / 6, bw = std::min(cell - 8 * s, 120 * s), bh = 30 * s;
         const char* looks[] = {"up", "over", "down", "selected", "strong", "disabled"};
         double y = margin;
@@ -147,11 +165,12 @@ void placeToast(const Stage& stage) {
 }
 
 // The toast as the main object sets it up, showing a message with an icon, and buttons that
-// show a long message and zoom levels without priority.
-class ToastPage : public Sprite {
+// show a long message and zoom levels without priority. The toast lives on the stage, above the
+// screen area.
+class ToastPage : public View {
 public:
-    // On the stage already, so that the toast comes above the page.
-    void start(Stage& stage) {
+    ToastPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
         const double s = scale();
         stage.setColor(0xDDE3EA);
         caption(*this, "Notification", 12 * s, 12 * s);
@@ -178,14 +197,14 @@ public:
 
 private:
     int _zoom = 0;
-    platform::events::Lifetime _lifetime;
 };
 
 // A grid under a touch surface: drags pan it, pinches and double taps zoom it, and the zoom
 // shows in the toast ("150%", or "auto" while fitted).
-class TouchPage : public Sprite {
+class TouchPage : public View {
 public:
-    void start(Stage& stage) {
+    TouchPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
         stage.setColor(0xDDE3EA);
         _area.set(stage.stageWidth(), stage.stageHeight());
         _content = &addChild(std::make_unique<GridContent>(480, 320));
@@ -218,14 +237,161 @@ private:
     base::geom::Size _area;
     GridContent* _content = nullptr;
     base::ui::TouchSurface* _surface = nullptr;
-    platform::events::Lifetime _lifetime;
+};
+
+// The simulated back end of the pages that fetch pictures and clips, started once.
+kelsim::KelSim& simulator() {
+    static std::unique_ptr<kelsim::KelSim> sim = [] {
+        auto s = std::make_unique<kelsim::KelSim>();
+        std::string error;
+        if (!s->start(&error)) std::fprintf(stderr, "kel-gallery: kel-sim: %s\n", error.c_str());
+        return s;
+    }();
+    return *sim;
+}
+
+std::string photo(const std::string& id) {
+    return simulator().url() + "/application/downloadfile.aspx?filePathEncPhoto=" + base::utils::URLHelper::escapeText(id);
+}
+
+// The clips of kel-sim fetched by address: a video with its bar near the bottom (a double tap
+// on the picture maximises it) and a sound with its bar alone.
+class MediaPage : public View {
+public:
+    MediaPage(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
+        const double s = scale(), margin = 12 * s;
+        stage.setColor(0x2B323B);
+        caption(*this, "MediaPlayer: video", margin, margin, 0xFFFFFF);
+        const double w = stage.stageWidth() - 2 * margin, h = (stage.stageHeight() - 5 * margin) * 0.7;
+        auto& video = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(base::geom::Size(w, h), nullptr,
+                                                                                  viewerStyles(), true));
+        video.move(margin, margin + 18 * s);
+        video.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("clip.mp4"),
+                                                                  base::ui::mediaPlayer::EMediaPlayerElementType::VIDEO,
+                                                                  3, base::geom::Size(160 * 2 * s, 120 * 2 * s)),
+                        true);
+        const double y = video.y() + h + margin;
+        caption(*this, "MediaPlayer: sound", margin, y, 0xFFFFFF);
+        auto& sound = addChild(std::make_unique<base::ui::mediaPlayer::MediaPlayer>(
+            base::geom::Size(w, stage.stageHeight() - y - 18 * s - margin), nullptr, viewerStyles(), true));
+        sound.move(margin, y + 18 * s);
+        sound.playMedia(base::ui::mediaPlayer::MediaPlayerElement(simulator().clipUrl("tone.mp3"),
+                                                                  base::ui::mediaPlayer::EMediaPlayerElementType::AUDIO, 3),
+                        true);
+    }
+};
+
+// Photos of the seed in framed boxes, a missing one on the default picture, a portrait box, and
+// one in the toast.
+class PicturesPage : public View {
+public:
+    PicturesPage(Views& manager, const std::string& id, ViewSettingsPtr settings)
+        : View(manager, id, std::move(settings)) {
+        Stage& stage = *manager.stage();
+        using base::ui::PictureLoader;
+        const double s = scale(), margin = 12 * s, box = 46 * s;
+        stage.setColor(0xDDE3EA);
+        const GraphicClass def = GraphicClass::of<base::ui::IconParticipant>();
+        const GraphicClass progress = GraphicClass::of<base::ui::ActivityIndicator>();
+        const GraphicClass stroke = GraphicClass::of<base::ui::Stroke>();
+        const struct {
+            const char* title;
+            std::string url;
+            base::geom::Size size;
+            GraphicClass frame;
+        } rows[] = {
+            {"Photo", photo("photos/alice 1+a.png"), base::geom::Size(box, box), stroke},
+            {"Photo, no frame", photo("photos/bob.png"), base::geom::Size(box, box), GraphicClass()},
+            {"Missing photo", photo("photos/nobody.png"), base::geom::Size(box, box), stroke},
+            {"No address", "", base::geom::Size(box, box), GraphicClass()},
+            {"Portrait box", photo("photos/bob.png"), base::geom::Size(65 * s, 84 * s), stroke},
+        };
+        double x = margin;
+        for (const auto& row : rows) {
+            caption(*this, row.title, x, margin);
+            auto& p = addChild(std::make_unique<PictureLoader>(row.url, row.size, def, progress, row.frame));
+            p.move(x, margin + 18 * s);
+            x += std::max(row.size.width(), 90 * s) + margin;
+        }
+        base::ui::Notification::init(stage);
+        placeToast(stage);
+        auto inToast = std::make_unique<PictureLoader>(photo("photos/alice 1+a.png"), base::geom::Size(65 * s, 84 * s),
+                                                       def, progress);
+        base::ui::Notification::show("<b>Alice</b> joined the activity", GraphicClass(),
+                                     std::make_unique<base::ui::NotificationPicture>(base::geom::Size(65 * s, 45 * s),
+                                                                                     std::move(inToast)));
+        platform::tween::Tweener::get().finishAll();
+    }
+};
+
+// The top-level screen area of the gallery: the application's 0.3 s slide, the stage's size,
+// and the left and right keys going to the previous and next page.
+class Pages : public Views {
+public:
+    explicit Pages(Stage& stage)
+        : Views(base::geom::Size(stage.stageWidth(), stage.stageHeight()),
+                base::ui::views::ViewsChangerClass::of<base::ui::views::ViewsChangerSlide>(),
+                std::make_shared<base::ui::views::ViewsChangerSlideSettings>(0.3)) {
+        _lifetime += stage.subscribe(Stage::RESIZE, [this, &stage] { setSize(stage.stageWidth(), stage.stageHeight()); });
+        _lifetime += stage.subscribe(platform::input::KeyboardEvent::KEY_DOWN, [this](platform::input::KeyboardEvent& e) {
+            if (e.keyCode() == platform::input::Keyboard::RIGHT) turn(1);
+            if (e.keyCode() == platform::input::Keyboard::LEFT) turn(-1);
+        });
+    }
+    void showPage(std::size_t index, bool goingBack = false) {
+        _page = index;
+        show(pageClass(pages()[index]), nullptr, pages()[index], goingBack);
+    }
+
+private:
+    void turn(int step) {
+        const std::size_t n = pages().size();
+        showPage((_page + n + std::size_t(n + step)) % n, step < 0);
+    }
+    std::size_t _page = 0;
 };
 
 }  // namespace
 
+Styles viewerStyles() {
+    using namespace base::ui::mediaPlayer;
+    const double s = scale();
+    auto format = [](std::uint32_t color, bool bold, platform::display::TextAlign align) {
+        platform::display::TextFormat f;
+        f.font = "Arial";
+        f.size = 12 * scale();
+        f.color = color;
+        f.bold = bold;
+        f.align = align;
+        f.leading = 12;
+        return f;
+    };
+    return {{"padding", base::geom::Padding(8 * s)},
+            {"progressWidth", 310.0},
+            {"eplasedTimeStyle", format(0xFFFFFF, true, platform::display::TextAlign::Left)},
+            {"remainingTimeStyle", format(0xFFFFFF, false, platform::display::TextAlign::Right)},
+            {"statusStyle", format(0x62C1FF, false, platform::display::TextAlign::Left)},
+            {"pauseIcon", GraphicClass::of<IcoMediaPlayerPause>()},
+            {"playIcon", GraphicClass::of<IcoMediaPlayerPlay>()},
+            {"stopIcon", GraphicClass::of<IcoMediaPlayerStop>()},
+            {"maximizeIcon", GraphicClass::of<IcoMediaPlayerMaximize>()},
+            {"unMaximizeIcon", GraphicClass::of<IcoMediaPlayerUnMaximize>()}};
+}
+
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch"};
+    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "media", "pictures"};
     return names;
+}
+
+ViewClass pageClass(std::string_view page) {
+    if (page == "buttons") return ViewClass::of<ButtonsPage>();
+    if (page == "toast") return ViewClass::of<ToastPage>();
+    if (page == "touch") return ViewClass::of<TouchPage>();
+    if (page == "windows") return ViewClass::of<WindowsPage>();
+    if (page == "media") return ViewClass::of<MediaPage>();
+    if (page == "pictures") return ViewClass::of<PicturesPage>();
+    return {};
 }
 
 void applyAppSettings() {
@@ -233,18 +399,14 @@ void applyAppSettings() {
     base::app::App::settings().doubleClickDelay = 600;
 }
 
-bool build(std::string_view page, Stage& stage) {
+Views* build(std::string_view page, Stage& stage) {
+    const auto& names = pages();
+    const auto found = std::find(names.begin(), names.end(), page);
+    if (found == names.end()) return nullptr;
     applyAppSettings();
-    if (page == "buttons") {
-        stage.addChild(std::make_unique<ButtonsPage>(stage));
-    } else if (page == "toast") {
-        stage.addChild(std::make_unique<ToastPage>()).start(stage);
-    } else if (page == "touch") {
-        stage.addChild(std::make_unique<TouchPage>()).start(stage);
-    } else {
-        return false;
-    }
-    return true;
+    auto& area = stage.addChild(std::make_unique<Pages>(stage));
+    area.showPage(std::size_t(found - names.begin()));
+    return &area;
 }
 
 }  // namespace kel::gallery

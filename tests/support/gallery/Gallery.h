@@ -4,19 +4,33 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ui/UIStyle.h"
+#include "base/ui/views/Views.h"
 #include "platform/display/Stage.h"
 
 namespace kel::gallery {
 
 // The pages of the toolkit gallery: "buttons" (every button class and state), "toast" (the
-// toast with an icon, and buttons that show others) and "touch" (a grid moved by a touch surface,
-// its zoom in a toast). Each page fills a stage of the host's screen, sized by App::nativeScale().
+// toast with an icon, and buttons that show others), "touch" (a grid moved by a touch surface,
+// its zoom in a toast), "windows" (a mobile screen with its windows: a closable one over the
+// veil with an icon and two screens, one shown without animation, two locking ones), "media"
+// (kel-sim's clips in media players; a double tap maximises the video) and "pictures" (the seed's
+// photos in picture loaders, a missing one, one in a toast; these two start an in-process
+// kel-sim). Each page is a screen of a top-level screen area over the stage with the
+// application's 0.3 s slide, sized by App::nativeScale(); the left and right keys slide to the
+// previous and next page.
 [[nodiscard]] const std::vector<std::string>& pages();
+// The screen class of a page; none for a page that does not exist.
+[[nodiscard]] base::ui::views::ViewClass pageClass(std::string_view page);
+
+// The control styles the document viewer gives its media player: its icons, its text formats
+// and a padding of 8 at the design scale.
+[[nodiscard]] base::ui::Styles viewerStyles();
 
 // The timings the main class sets: click delay 100 ms, double tap 600 ms.
 void applyAppSettings();
 
-// Builds the page as the stage's top child; false for a page that does not exist.
-bool build(std::string_view page, platform::display::Stage& stage);
+// Puts the screen area on the stage and shows the page in it; none for a page that does not exist.
+base::ui::views::Views* build(std::string_view page, platform::display::Stage& stage);
 
 }  // namespace kel::gallery

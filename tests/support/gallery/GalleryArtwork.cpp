@@ -42,7 +42,42 @@ void arrowSkin(base::ui::UISprite& s, bool forward, std::uint32_t top, std::uint
     d.endFill();
     s.setScale9Grid(Rectangle{forward ? 8.0 : 16.0, 8, 56, 14});
 }
+// A panel of 100 × 40 with its upper or lower corners rounded, filled with a top-to-bottom
+// gradient and outlined.
+void panelSkin(base::ui::UISprite& s, bool roundTop, std::uint32_t top, std::uint32_t bottom, std::uint32_t outline) {
+    using namespace platform::display;
+    Gradient g;
+    g.type = GradientType::Linear;
+    g.stops = {{top, 1, 0}, {bottom, 1, 255}};
+    g.matrix = Matrix::gradientBox(100, 40, std::numbers::pi / 2, 0, 0);
+    const double r = 8, l = 0.5, t = 0.5, w = 99.5, h = 39.5;
+    Graphics& d = s.graphics();
+    d.lineStyle(1, outline);
+    d.beginGradientFill(g);
+    if (roundTop) {
+        d.moveTo(l, h);
+        d.lineTo(l, t + r);
+        d.curveTo(l, t, l + r, t);
+        d.lineTo(w - r, t);
+        d.curveTo(w, t, w, t + r);
+        d.lineTo(w, h);
+        d.lineTo(l, h);
+    } else {
+        d.moveTo(l, t);
+        d.lineTo(w, t);
+        d.lineTo(w, h - r);
+        d.curveTo(w, h, w - r, h);
+        d.lineTo(l + r, h);
+        d.curveTo(l, h, l, h - r);
+        d.lineTo(l, t);
+    }
+    d.endFill();
+    s.setScale9Grid(Rectangle{10, 10, 80, 20});
+}
 }  // namespace
+
+WindowHeaderSkin::WindowHeaderSkin() { panelSkin(*this, true, 0x3C6591, 0x1E3A5C, 0x142A44); }
+WindowBodySkin::WindowBodySkin() { panelSkin(*this, false, 0xFBFCFE, 0xE6EBF1, 0x9AA8BA); }
 
 BackSkin::BackSkin() { arrowSkin(*this, false, 0x4A6F98, 0x1F3D60); }
 BackOverSkin::BackOverSkin() { arrowSkin(*this, false, 0x2C4C72, 0x162C46); }

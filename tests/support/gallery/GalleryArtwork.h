@@ -54,6 +54,18 @@ public:
     ForwardOverSkin();
 };
 
+// A window's header, a dark band with rounded upper corners, and its body, a light panel with
+// rounded lower corners; both keep their corners when stretched.
+class WindowHeaderSkin : public base::ui::UISprite {
+public:
+    WindowHeaderSkin();
+};
+
+class WindowBodySkin : public base::ui::UISprite {
+public:
+    WindowBodySkin();
+};
+
 // A grid of 40-pixel squares with a mark in its middle, the content of the touch page.
 class GridContent : public base::ui::UISprite {
 public:

@@ -71,6 +71,7 @@ std::string day(int offset, const char* time) {
 struct Answer {
     int status = 0;  // 0: no answer
     std::string body;
+    std::string contentType;
     pugi::xml_document doc;
     [[nodiscard]] pugi::xml_node root() const { return doc.document_element(); }
     [[nodiscard]] std::string text(const char* path) const {
@@ -107,6 +108,7 @@ protected:
         if (!r) return a;
         a->status = r->status;
         a->body = r->body;
+        a->contentType = r->get_header_value("Content-Type");
         a->doc.load_string(a->body.c_str());
         return a;
     }
@@ -187,6 +189,30 @@ TEST_F(KelSimTest, everyCallWithATokenAnswers) {
     EXPECT_EQ(png->status, 200);
     EXPECT_EQ(png->body.substr(1, 3), "PNG");
     EXPECT_EQ(send("GET", "/application/downloadfile.aspx?filePathEncPhoto=photos/alice 1 a.png")->status, 404);
+}
+
+// The clips kept with the sources, by plain file name only.
+TEST_F(KelSimTest, clipsAreServedByTheirPlainNames) {
+    const struct {
+        const char* path;
+        int status;
+        const char* type;
+    } cases[] = {
+        {"/media/clip.mp4", 200, "video/mp4"},
+        {"/media/tone.mp3", 200, "audio/mpeg"},
+        {"/media/none.mp4", 404, nullptr},
+        {"/media/../seed.xml", 404, nullptr},
+        {"/media/%2e%2e%2fseed.xml", 404, nullptr},
+        {"/media/.hidden", 404, nullptr},
+        {"/media/", 404, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto a = send("GET", c.path);
+        EXPECT_EQ(a->status, c.status) << c.path;
+        if (c.type) EXPECT_EQ(a->contentType, c.type) << c.path;
+        if (c.status == 200) EXPECT_GT(a->body.size(), 1000u) << c.path;
+    }
+    EXPECT_EQ(send("POST", "/media/clip.mp4")->status, 404);
 }
 
 TEST_F(KelSimTest, activitiesFollowTheRangeAndTheAccount) {

@@ -95,6 +95,7 @@ void ChatSO::close(bool forRemoval) {
     SharedObjectManager::close(forRemoval);
     _firstSync = true;
     _pending.reset();
+    _displaced.clear();
 }
 
 void ChatSO::_netStatusHandler(StatusEvent& event) {
@@ -132,7 +133,7 @@ void ChatSO::onSync(const SyncEvent& event) {
     };
     std::vector<Slot> slots;
     std::unordered_set<std::string_view> seen;
-    bool echoed = false, collided = false;
+    bool displaced = false;
     for (const auto& change : changes) {
         if (change.name.empty() || change.name == MESSAGE_COUNT || !seen.insert(change.name).second) continue;
         const Value& value = slotValue(change.name);
@@ -140,11 +141,12 @@ void ChatSO::onSync(const SyncEvent& event) {
         auto entry = readEntry(change.name, value);
         if (!entry) continue;
         const std::uint32_t number = *slotNumber(change.name);
-        checkPending(number, *entry, echoed, collided);
+        displaced = followPending(number, *entry) || displaced;
+        if (change.code == "change") noteDisplaced(number, change.oldValue, *entry);
+        if (takeDisplaced(number, *entry)) continue;
         if (me && isConcerned(*me, value)) slots.push_back({number, std::move(entry)});
     }
-    if (echoed) _pending.reset();
-    else if (collided) resend();
+    if (displaced) resend();
 
     const bool populate = _firstSync;
     if (populate)
@@ -176,7 +178,7 @@ std::shared_ptr<ChatEntry> ChatSO::readEntry(const std::string& name, const Valu
     const auto date = slotDate(slot["date"]);
     entry->setDate(date ? *date : base::date::DateHelper::now());
     entry->setGroup(groupOf(slot["toAll"].asNumber()));
-    const Value& room = slot["BORoomId"];
+    const Value& room = slot["BORoomID"];
     if (room.isString() || room.isNumber()) entry->setBreakoutId(room.toString());
     entry->setReceiver(slot["receiver"]);
     return entry;
@@ -204,12 +206,34 @@ bool ChatSO::isConcerned(const IUser& user, const Value& entry) const {
     return false;
 }
 
-void ChatSO::checkPending(std::uint32_t number, const ChatEntry& entry, bool& echoed, bool& collided) const {
-    if (!_pending) return;
-    if (number >= _pending->slot && entry.senderID() == _pending->senderID && entry.message() == _pending->message)
-        echoed = true;
-    else if (number == _pending->slot)
-        collided = true;
+bool ChatSO::followPending(std::uint32_t number, const ChatEntry& entry) {
+    if (!_pending) return false;
+    const bool mine = entry.senderID() == _pending->senderID && entry.message() == _pending->message;
+    if (mine && number >= _pending->slot) {
+        _pending->slot = number;
+        _pending->stored = true;
+        return false;
+    }
+    return !mine && number == _pending->slot && _pending->stored;
+}
+
+void ChatSO::noteDisplaced(std::uint32_t number, const Value& oldValue, const ChatEntry& entry) {
+    if (!oldValue.isObject()) return;
+    const auto sender = User::readID(oldValue["senderID"]);
+    const Value& message = oldValue["message"];
+    if (!sender || !message.isString()) return;
+    if (*sender == entry.senderID() && message.asString() == entry.message()) return;
+    if (_displaced.size() == kMaxDisplaced) _displaced.erase(_displaced.begin());
+    _displaced.push_back({number, *sender, message.asString()});
+}
+
+bool ChatSO::takeDisplaced(std::uint32_t number, const ChatEntry& entry) {
+    const auto it = std::find_if(_displaced.begin(), _displaced.end(), [&](const Displaced& d) {
+        return number > d.slot && d.senderID == entry.senderID() && d.message == entry.message();
+    });
+    if (it == _displaced.end()) return false;
+    _displaced.erase(it);
+    return true;
 }
 
 void ChatSO::resend() {
@@ -222,6 +246,7 @@ void ChatSO::resend() {
     const std::uint32_t slot = std::max(counter().value_or(0), _pending->slot + 1);
     ++_pending->resends;
     _pending->slot = slot;
+    _pending->stored = false;
     try {
         write(slot, _pending->entryObject);
     } catch (...) {

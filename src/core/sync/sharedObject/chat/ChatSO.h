@@ -29,9 +29,13 @@ namespace core::sync::sharedObject::chat {
 // skipped with a warning and the rest of the synchronisation is still delivered.
 //
 // Two clients that read the same counter name the same slot and the server keeps only the last
-// message. So the last entry sent is kept until its echo (a message slot with the local user's
-// id and the same text); when the slot it named comes back with another message, it is sent
-// again under the current counter, at most kMaxResends times.
+// message, so each client sees the slot hold the first message, then the second. The last entry
+// sent is therefore followed: its echo (a message slot with the local user's id and the same
+// text) tells where the server stored it, and when that slot then comes back with another
+// message, the entry was displaced and is sent again under the current counter, at most
+// kMaxResends times. Another message in the named slot before the echo is only the earlier of
+// the two writes: this client's own comes next and wins. A displaced message was delivered once
+// already, so its copy sent again is not delivered a second time.
 //
 // Message texts and receivers are never logged.
 class ChatSO : public base::net::SharedObjectManager, public IChatSO {
@@ -40,6 +44,8 @@ public:
     static constexpr const char* MESSAGE_COUNT = "messageCount";
     static constexpr const char* kSlotPrefix = "c_";
     static constexpr std::uint32_t kMaxResends = 3;
+    // The displaced messages remembered until their copy arrives, the oldest forgotten first.
+    static constexpr std::size_t kMaxDisplaced = 16;
 
     enum class SendResult {
         Sent,
@@ -58,7 +64,7 @@ public:
     ChatSO& operator=(const ChatSO&) = delete;
 
     void connect() override { SharedObjectManager::connect(); }
-    // Also sets firstSync again and forgets the entry waiting for its echo.
+    // Also sets firstSync again and forgets the entry sent last and the displaced messages.
     void close(bool forRemoval = false) override;
     void unload() override { SharedObjectManager::unload(); }
     [[nodiscard]] platform::events::EventDispatcher& events() override { return *this; }
@@ -80,13 +86,22 @@ protected:
     void _netStatusHandler(platform::rtmp::StatusEvent& event) override;
 
 private:
-    // The entry sent last, until its echo.
+    // The entry sent last, until the next one is sent.
     struct Pending {
+        // The slot named, then the slot of its echo.
         std::uint32_t slot = 0;
         std::uint32_t senderID = 0;
         std::string message;
         platform::Value entryObject;
         std::uint32_t resends = 0;
+        // Its echo was seen in `slot`.
+        bool stored = false;
+    };
+    // A message that another one replaced in its slot.
+    struct Displaced {
+        std::uint32_t slot = 0;
+        std::uint32_t senderID = 0;
+        std::string message;
     };
     struct Slot {
         std::uint32_t number = 0;
@@ -97,8 +112,12 @@ private:
     // The record of a readable message slot; null for one that cannot be read (with a warning).
     [[nodiscard]] std::shared_ptr<module::chat::ChatEntry> readEntry(const std::string& name,
                                                                      const platform::Value& slot) const;
-    // Whether the slot is the echo of the pending entry, or the pending slot taken by another message.
-    void checkPending(std::uint32_t number, const module::chat::ChatEntry& entry, bool& echoed, bool& collided) const;
+    // Follows the entry sent last through one slot change; true when the change displaced it.
+    bool followPending(std::uint32_t number, const module::chat::ChatEntry& entry);
+    // Notes the message that a change of a slot replaced, when it was another one.
+    void noteDisplaced(std::uint32_t number, const platform::Value& oldValue, const module::chat::ChatEntry& entry);
+    // Whether the entry is the copy of a displaced message, sent again; the match is then forgotten.
+    bool takeDisplaced(std::uint32_t number, const module::chat::ChatEntry& entry);
     void resend();
     // The counter of the local copy, when it holds a whole number.
     [[nodiscard]] std::optional<std::uint32_t> counter() const;
@@ -109,6 +128,7 @@ private:
     // The class's own channel; the manager's lines keep theirs.
     base::log::ConsoleChannelORU _log{"ChatSO"};
     std::optional<Pending> _pending;
+    std::vector<Displaced> _displaced;
 };
 
 }  // namespace core::sync::sharedObject::chat

@@ -220,7 +220,7 @@ TEST_F(ChatSOTest, whetherAMessageConcernsTheLocalUser) {
 // sender no longer listed.
 TEST_F(ChatSOTest, anEntryIsReadFromItsSlot) {
     Value withRoom = messageSlot(kGone, "bye", 3);
-    withRoom.set("BORoomId", "room-2");
+    withRoom.set("BORoomID", "room-2");
     withRoom.set("senderName", "Gil Gone");
     connectWith({change(slot(0), messageSlot(kA, "hi", 0, {kMe})), change(slot(1), messageSlot(kMe, "yo", 7, {kA})),
                  change(slot(2), withRoom)},
@@ -341,40 +341,60 @@ TEST_F(ChatSOTest, aMessageIsSentUnderTheSlotTheCounterNames) {
     // The message shows only when its slot comes back, and is then not sent again.
     EXPECT_TRUE(take().empty());
     sync({change(slot(4), messageSlot(kMe, "hello")), change(ChatSO::MESSAGE_COUNT, Value(5))});
-    EXPECT_EQ(take(), Lines{"chat_entry hello"});
-    sync({change(slot(4), messageSlot(kA, "overwritten later"))});
+    sync({change(slot(5), messageSlot(kA, "next"))});
+    EXPECT_EQ(take(), (Lines{"chat_entry hello", "chat_entry next"}));
     EXPECT_EQ(writes(), Lines{"c_4 hello"});
 }
 
-// Two senders naming one slot: the server keeps the last message, and the client whose message
-// was lost sends it again under the current counter.
-TEST_F(ChatSOTest, aMessageWhoseSlotWasTakenIsSentAgain) {
+// Two senders naming one slot: the server keeps the last message, so every client sees the slot
+// hold the first, then the second. The first sender, whose message is displaced, sends it again
+// under the current counter; the second, who sees the first message before its own, waits for it.
+// Nobody is given the displaced message twice.
+TEST_F(ChatSOTest, aDisplacedMessageIsSentAgainAndDeliveredOnce) {
     connectWith({}, 5);
     ASSERT_EQ(chatSO.sendMessage(messageSlot(kMe, "mine")), ChatSO::SendResult::Sent);
-    sync({change(slot(5), messageSlot(kA, "theirs")), change(ChatSO::MESSAGE_COUNT, Value(7))});
-    EXPECT_EQ(writes(), (Lines{"c_5 mine", "c_7 mine"}));
-    // The counter has not moved past the slot taken: the next slot is named.
-    sync({change(slot(7), messageSlot(kB, "again theirs"))});
-    EXPECT_EQ(writes(), (Lines{"c_5 mine", "c_7 mine", "c_8 mine"}));
-    sync({change(slot(8), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(9))});
-    sync({change(slot(8), messageSlot(kA, "later"))});
+    sync({change(slot(5), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(6))});
+    sync({change(slot(5), messageSlot(kA, "theirs")), change(ChatSO::MESSAGE_COUNT, Value(6))});
+    EXPECT_EQ(writes(), (Lines{"c_5 mine", "c_6 mine"}));
+    sync({change(slot(6), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(7))});
+    // Displaced again before the counter moved past it: the next slot is named.
+    sync({change(slot(6), messageSlot(kB, "again theirs"))});
+    EXPECT_EQ(writes(), (Lines{"c_5 mine", "c_6 mine", "c_7 mine"}));
+    sync({change(slot(7), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(8))});
+    EXPECT_EQ(take(), (Lines{"chat_entry mine", "chat_entry theirs", "chat_entry again theirs"}));
     EXPECT_EQ(writes().size(), 3u);
-    EXPECT_EQ(take(), (Lines{"chat_entry theirs", "chat_entry again theirs", "chat_entry mine", "chat_entry later"}));
+}
+
+TEST_F(ChatSOTest, theLaterOfTwoWritesToOneSlotWinsAndIsNotSentAgain) {
+    connectWith({}, 5);
+    ASSERT_EQ(chatSO.sendMessage(messageSlot(kMe, "mine")), ChatSO::SendResult::Sent);
+    sync({change(slot(5), messageSlot(kA, "theirs")), change(ChatSO::MESSAGE_COUNT, Value(6))});
+    sync({change(slot(5), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(6))});
+    // The displaced message comes again from its sender, and is not delivered again.
+    sync({change(slot(6), messageSlot(kA, "theirs")), change(ChatSO::MESSAGE_COUNT, Value(7))});
+    EXPECT_EQ(writes(), Lines{"c_5 mine"});
+    EXPECT_EQ(take(), (Lines{"chat_entry theirs", "chat_entry mine"}));
+    // The same text sent once more later is a new message.
+    sync({change(slot(7), messageSlot(kA, "theirs"))});
+    EXPECT_EQ(take(), Lines{"chat_entry theirs"});
 }
 
 TEST_F(ChatSOTest, aMessageIsSentAgainAtMostThreeTimes) {
     kel::test::LogCapture log;
     connectWith({}, 0);
     ASSERT_EQ(chatSO.sendMessage(messageSlot(kMe, "mine")), ChatSO::SendResult::Sent);
-    for (std::uint32_t n = 0; n < 5; ++n)
-        sync({change(slot(n), messageSlot(kA, "theirs")), change(ChatSO::MESSAGE_COUNT, Value(n + 1))});
+    for (std::uint32_t n = 0; n < 5; ++n) {
+        sync({change(slot(n), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(n + 1))});
+        sync({change(slot(n), messageSlot(kA, "theirs"))});
+    }
     EXPECT_EQ(writes(), (Lines{"c_0 mine", "c_1 mine", "c_2 mine", "c_3 mine"}));
     EXPECT_TRUE(log.has("ChatSO|sendMessage message perdu"));
 }
 
-TEST_F(ChatSOTest, closingForgetsTheMessageWaitingForItsEcho) {
+TEST_F(ChatSOTest, closingForgetsTheMessageSentLast) {
     connectWith({}, 0);
     ASSERT_EQ(chatSO.sendMessage(messageSlot(kMe, "mine")), ChatSO::SendResult::Sent);
+    sync({change(slot(0), messageSlot(kMe, "mine")), change(ChatSO::MESSAGE_COUNT, Value(1))});
     chatSO.close();
     connectWith({change(slot(0), messageSlot(kA, "theirs"))}, 1);
     EXPECT_EQ(writes(), Lines{"c_0 mine"});
