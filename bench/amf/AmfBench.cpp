@@ -182,7 +182,8 @@ void writeJson(const Value& v, std::string& out) {
                 writeJson(item, out);
             };
             if (v.isArray()) {
-                for (std::size_t i = 0; i < v.asArray().dense.size(); ++i) member(std::to_string(i), v.asArray().dense[i]);
+                const auto& dense = v.asArray().dense;
+                for (std::size_t i = 0; i < dense.size(); ++i) member(std::to_string(i), dense[i]);
                 for (const auto& [key, item] : v.asArray().associative) member(key, item);
             } else {
                 for (const auto& [key, item] : v.asObject().properties) member(key, item);
