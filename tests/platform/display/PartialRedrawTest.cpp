@@ -198,6 +198,37 @@ TEST(PartialRedrawRegion, aMovedNodeRedrawsItsOldAndNewPlaceOnly) {
     }
 }
 
+// A box that counts how often it is drawn.
+class CountedBox : public DisplayObject {
+public:
+    [[nodiscard]] std::optional<Rectangle> selfBounds(bool) const override { return Rectangle{0, 0, 10, 10}; }
+    void renderSelf(const RenderContext& context, double) const override {
+        ++draws;
+        cairo_rectangle(context.cr, 0, 0, 10, 10);
+        cairo_set_source_rgb(context.cr, 0, 0, 1);
+        cairo_fill(context.cr);
+    }
+    void touch() { contentChanged(); }
+    mutable int draws = 0;
+};
+
+TEST(PartialRedrawRegion, cachedPixelsAreDrawnAgainOnlyWhenTheirSubtreeChanges) {
+    Stage stage(200, 100);
+    auto& cached = stage.addChild(std::make_unique<Sprite>());
+    auto& inside = cached.addChild(std::make_unique<CountedBox>());
+    cached.setCacheAsBitmap(true);
+    auto& elsewhere = box(stage, 0xFF0000, 150, 50, 10, 10);
+    ASSERT_TRUE(stage.render());
+    ASSERT_EQ(inside.draws, 1);
+    cached.move(40, 20);  // placed again from its pixels
+    elsewhere.move(5, 5);
+    ASSERT_TRUE(stage.render());
+    EXPECT_EQ(inside.draws, 1);
+    inside.touch();
+    ASSERT_TRUE(stage.render());
+    EXPECT_EQ(inside.draws, 2);
+}
+
 TEST(PartialRedrawRegion, aNewSizeOrColourRedrawsTheWholeFrame) {
     Stage stage(200, 100);
     box(stage, 0xFF0000, 10, 10, 10, 10);
