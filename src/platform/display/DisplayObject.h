@@ -146,12 +146,11 @@ protected:
     // The node's place or look in its parent changed, not its content.
     void placementChanged();
     // Where the subtree paints in its own space, with the margin in frame pixels that filters and
-    // strokes of a fixed width add around it; none when it paints nothing.
-    // Unbounded: a blend mode that clears what lies outside the node (Alpha) reaches everywhere.
+    // strokes of a fixed width add around it; no box when it paints nothing.
     struct PaintBounds {
         std::optional<Rectangle> box;
         double reach = 0;
-        bool unbounded = false;
+        bool unbounded = false;  // a blend mode that clears what lies outside the node (Alpha)
     };
     [[nodiscard]] const PaintBounds& paintBounds() const;
     void listenerAdded(std::string_view type) override;
