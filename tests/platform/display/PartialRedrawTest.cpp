@@ -229,7 +229,7 @@ TEST(PartialRedrawRegion, cachedPixelsAreDrawnAgainOnlyWhenTheirSubtreeChanges) 
     EXPECT_EQ(inside.draws, 2);
 }
 
-TEST(PartialRedrawRegion, aNewSizeOrColourRedrawsTheWholeFrame) {
+TEST(PartialRedrawRegion, aNewSizeDensityOrColourRedrawsTheWholeFrame) {
     Stage stage(200, 100);
     box(stage, 0xFF0000, 10, 10, 10, 10);
     ASSERT_TRUE(stage.render());
@@ -240,6 +240,9 @@ TEST(PartialRedrawRegion, aNewSizeOrColourRedrawsTheWholeFrame) {
     stage.setSize(150, 80);
     ASSERT_TRUE(stage.render());
     EXPECT_EQ(stage.redrawn(), std::vector<Rectangle>({Rectangle{0, 0, 150, 80}}));
+    stage.setContentsScaleFactor(2);
+    ASSERT_TRUE(stage.render());
+    EXPECT_EQ(stage.redrawn(), std::vector<Rectangle>({Rectangle{0, 0, 300, 160}}));
 }
 
 }  // namespace
