@@ -9,6 +9,7 @@
 #include "platform/host/HostSettings.h"
 #include "platform/input/RunOptions.h"
 #include "platform/input/StageHost.h"
+#include "platform/media/MediaSettings.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
 
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kel-mobile: %s\n", error.c_str());
         return 2;
     }
+    // The synthetic camera and microphones (--media.testDevices[=on|off]): on in headless runs.
+    platform::media::MediaSettings mediaDefaults;
+    mediaDefaults.testDevices = run->headless;
+    auto media = platform::media::MediaSettings::fromArguments(args, mediaDefaults, &error);
+    if (!media) {
+        std::fprintf(stderr, "kel-mobile: %s\n", error.c_str());
+        return 2;
+    }
+    platform::media::MediaSettings::get() = *media;
     platform::host::Host::get().configure(*settings);
 
     auto host = platform::input::StageHost::open(run->stageOptions("Kel"), error);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/net/IMediaStream.h"
+#include "platform/media/Camera.h"
+#include "platform/media/Microphone.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/value/Value.h"
 
@@ -51,6 +53,17 @@ public:
     [[nodiscard]] double volume() const override { return level; }
     void setVolume(double v) override { level = v; }
     void dispose() override { calls.push_back("dispose"); }
+    void attachCamera(platform::media::Camera* camera) override {
+        calls.push_back("camera " + (camera ? camera->name() : std::string("(none)")));
+    }
+    void attachAudio(platform::media::Microphone* microphone) override {
+        calls.push_back("microphone " + (microphone ? microphone->name() : std::string("(none)")));
+    }
+    void setVideoStreamSettings(std::optional<platform::media::H264Settings> s) override {
+        calls.push_back(s ? "h264 " + s->profile + " " + s->level + " " + std::to_string(s->width) + "x" +
+                                std::to_string(s->height) + " " + num(s->fps) + " " + std::to_string(s->keyFrameInterval)
+                          : "sorenson");
+    }
 
     void status(const std::string& code) { handlers.status(platform::rtmp::StatusEvent::makeInfo(code, "status")); }
     // What was asked since the last look, then forgotten.

@@ -27,6 +27,20 @@ inline int closedPort() {
     return ok ? ntohs(a.sin_port) : 9;
 }
 
+// An in-process kel-sim with its media server and screen-sharing service, all on free loopback
+// ports, over the seed kept with the simulator; none, with `error` set, when it cannot start.
+inline std::unique_ptr<kelsim::KelSim> startMediaSim(std::string& error) {
+    auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
+    if (!seed) return nullptr;
+    kelsim::KelSim::Options options;
+    options.seed = std::move(seed);
+    options.serveMedia = true;
+    options.mediaPort = 0;
+    auto sim = std::make_unique<kelsim::KelSim>(std::move(options));
+    if (!sim->start(&error)) return nullptr;
+    return sim;
+}
+
 // A test suite that talks to one in-process kel-sim on a free loopback port. The seed is the
 // one kept with the simulator, with the extra sites the suite adds in `extend`.
 class KelSimSuite : public ::testing::Test {

@@ -496,6 +496,7 @@ Backend::Reply Backend::serverInfo(const Session&) {
         .put("rtmptPorts", "")
         .put("rtmpsPorts", "")
         .put("secureProtocol", "rtmps");
+    const std::string kssPorts = _addresses.screenSharingPorts.empty() ? port : _addresses.screenSharingPorts;
     e.add("kelScreenSharing")
         .put("serverID", "1")
         .put("serverURL", host)
@@ -509,10 +510,10 @@ Backend::Reply Backend::serverInfo(const Session&) {
         .put("xpiFile", "")
         .put("dmgFile", "")
         .put("CLSID", "")
-        .put("rfbPort", "5900")
+        .put("rfbPort", _addresses.rfbPorts)
         .put("application", "kss")
         .put("protocols", protocols)
-        .put("rtmpPorts", port)
+        .put("rtmpPorts", kssPorts)
         .put("rtmptPorts", "")
         .put("rtmpsPorts", "")
         .put("secureProtocol", "rtmps")

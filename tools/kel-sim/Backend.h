@@ -57,6 +57,10 @@ public:
         std::string webHost;  // "127.0.0.1:PORT"
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
+        // The screen-sharing service's RTMP and RFB port lists ("40001,40002"); without RTMP
+        // ports it is named at the media server's port.
+        std::string screenSharingPorts;
+        std::string rfbPorts = "5900";
     };
 
     // The codes of the back end's refusals.

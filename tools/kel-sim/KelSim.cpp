@@ -10,6 +10,7 @@
 #include "kel-sim/GuardedServer.h"
 #include "kel-sim/MediaControl.h"
 #include "kel-sim/MediaServer.h"
+#include "kel-sim/ScreenSharing.h"
 #include "kel-sim/SeedChange.h"
 #include "platform/runtime/Runtime.h"
 
@@ -46,6 +47,7 @@ bool KelSim::start(std::string* error) {
         const std::string where = _options.mediaHost + ":" + std::to_string(_options.mediaPort);
         if (_options.mediaPort < 0 || _options.mediaPort > 65535) return fail("bad RTMP port in " + where);
         _media = std::make_unique<MediaServer>(*seed);
+        _media->setSlotDelay(_options.streamSlotDelayMs);
         auto bound = _media->listen(_options.mediaHost, static_cast<std::uint16_t>(_options.mediaPort));
         if (!bound) {
             _media.reset();
@@ -53,6 +55,16 @@ bool KelSim::start(std::string* error) {
         }
         _options.mediaPort = *bound;
         _mediaGuard = platform::events::Guard(_media.get());
+        _screenSharing = std::make_unique<ScreenSharing>();
+        ScreenSharing::Options kss;
+        kss.host = _options.mediaHost;
+        if (!_screenSharing->listen(kss)) {
+            _screenSharing.reset();
+            _media.reset();
+            return fail("cannot listen for screen sharing on " + _options.mediaHost);
+        }
+        _options.screenSharingPorts = ScreenSharing::portList(_screenSharing->rtmpPorts());
+        _options.rfbPorts = ScreenSharing::portList(_screenSharing->rfbPorts());
     }
     _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
     _backend->setClipsFolder(_options.clipsFolder.empty() ? defaultClipsFolder() : _options.clipsFolder);
@@ -78,6 +90,7 @@ bool KelSim::start(std::string* error) {
     }
     if (_port <= 0) {
         _server.reset();
+        _screenSharing.reset();
         _media.reset();
         return fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port));
     }
@@ -86,6 +99,8 @@ bool KelSim::start(std::string* error) {
     addr.web = "http://" + addr.webHost;
     addr.mediaHost = _options.mediaHost;
     addr.mediaPort = _options.mediaPort;
+    addr.screenSharingPorts = _options.screenSharingPorts;
+    addr.rfbPorts = _options.rfbPorts;
     _backend->setAddresses(addr);
 
     _thread = std::thread([this] { _server->serve(); });
@@ -105,6 +120,7 @@ void KelSim::stop() {
     _server->halt();
     if (_thread.joinable()) _thread.join();
     _server.reset();
+    _screenSharing.reset();
     _media.reset();
 }
 

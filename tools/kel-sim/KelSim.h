@@ -24,6 +24,7 @@ struct Response;
 namespace kelsim {
 
 class MediaServer;
+class ScreenSharing;
 
 // The simulated back end on HTTP: serves the Backend on its own threads, injects faults and
 // keeps a journal of the latest requests; with serveMedia, also the media server of the live
@@ -51,6 +52,12 @@ public:
         std::string mediaHost = "127.0.0.1";
         int mediaPort = 1935;
         bool serveMedia = false;
+        // The screen-sharing service's port lists, as GetServerInfo names them; with serveMedia
+        // the service is started beside the media server, on free ports, and these are its own.
+        std::string screenSharingPorts;
+        std::string rfbPorts = "5900";
+        // How long after a client's "publishStream" the media server writes its stream slots.
+        std::int64_t streamSlotDelayMs = 1000;
         bool log = false;  // one line per request on standard error, never a secret
         // A request must come in whole within this long; a slower one ends its connection.
         int requestTimeoutMs = 5000;
@@ -97,6 +104,7 @@ public:
     [[nodiscard]] Backend& backend() { return *_backend; }
     // None unless serveMedia.
     [[nodiscard]] MediaServer* media() { return _media.get(); }
+    [[nodiscard]] ScreenSharing* screenSharing() { return _screenSharing.get(); }
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res);
@@ -109,6 +117,7 @@ private:
     Options _options;
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<MediaServer> _media;
+    std::unique_ptr<ScreenSharing> _screenSharing;
     platform::events::Guard _mediaGuard;
     std::unique_ptr<GuardedServer> _server;
     std::thread _thread;

@@ -18,10 +18,10 @@ using Params = std::multimap<std::string, std::string>;
 
 namespace {
 
-constexpr std::array kNames{"waiting", "reject",  "handshake", "join",    "leave",     "state",
-                           "hand",    "role",    "right",     "phone",   "mute",      "talk",
-                           "stats",   "chat",    "chatmode",  "poll",    "closepoll", "publish",
-                           "unpublish", "call",  "drop",      "recording"};
+constexpr std::array kNames{"waiting",  "reject",  "handshake", "join",      "leave",   "state",   "hand",
+                           "role",     "right",   "phone",     "mute",      "talk",    "stats",   "chat",
+                           "chatmode", "poll",    "closepoll", "publish",   "unpublish", "call", "drop",
+                           "recording", "share",  "unshare",   "control",   "cursor",  "laser"};
 
 std::optional<std::string> param(const Params& p, const std::string& key) {
     auto it = p.find(key);
@@ -173,6 +173,19 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
             else s.callAll(call, args);
         };
     }
+    if (name == "unshare") return [](MediaServer& s) { s.share().stop(); };
+    if (name == "cursor" || name == "laser") {
+        const auto x = number(p, "x"), y = number(p, "y"), action = number(p, "action");
+        if (!x || !y || (name == "cursor" && !action)) return fail(name == "cursor" ? "needs action, x and y" : "needs x and y");
+        const auto activity = param(p, "activity");
+        if (name == "laser")
+            return [activity, x = *x, y = *y](MediaServer& s) {
+                s.shareLaser(activity ? std::optional(s.roomOf(*activity)) : std::nullopt, x, y);
+            };
+        return [activity, action = *action, x = *x, y = *y, id = param(p, "id").value_or(SimShare::kArrow)](MediaServer& s) {
+            s.shareCursor(activity ? std::optional(s.roomOf(*activity)) : std::nullopt, action, x, y, id);
+        };
+    }
     if (!needUser()) return fail("needs user");
     const std::uint32_t id = *user;
     if (name == "leave") return [id](MediaServer& s) { (void)s.leave(id); };
@@ -215,6 +228,20 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
     if (name == "publish") return [id](MediaServer& s) { (void)s.publishTestStream(id); };
     if (name == "unpublish") return [id](MediaServer& s) { (void)s.unpublishTestStream(id); };
     if (name == "drop") return [id](MediaServer& s) { (void)s.drop(id); };
+    const std::uint32_t mode = number(p, "mode").value_or(1);
+    if (name == "control") return [id, mode](MediaServer& s) { (void)s.share().control(id, mode); };
+    if (name == "share") {
+        SimShare::Share share;
+        share.host = id;
+        share.source = param(p, "source").value_or(share.source);
+        share.controller = number(p, "controller").value_or(0);
+        share.mode = mode;
+        share.width = number(p, "width").value_or(share.width);
+        share.height = number(p, "height").value_or(share.height);
+        share.applet = flag(p, "applet", false);
+        share.serverPath = param(p, "path").value_or("");
+        return [share](MediaServer& s) { s.share().start(share); };
+    }
     return fail("unknown control");
 }
 

@@ -33,6 +33,11 @@ class MediaServer;
 //   call       name= [user= | activity=] [arg=S:text|N:number|B:0|1|Z:]...
 //   drop       user=
 //   recording  activity= active=0|1
+//   share      user= [source=screen] [controller=] [mode=1|2] [applet=0|1] [width= height=] [path=]
+//   unshare
+//   control    user= [mode=1|2]      (the sharer takes control back when user is the sharer)
+//   cursor     action= x= y= [id=arrow] [activity=]
+//   laser      x= y= [activity=]
 class MediaControl {
 public:
     using Work = std::function<void(MediaServer&)>;

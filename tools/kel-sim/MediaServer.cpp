@@ -381,6 +381,7 @@ bool MediaServer::publishTestStream(std::uint32_t id) {
         "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
         Value::object({{"simPublisher", Value(_publisherToken)}}), name);
     _streams.announce(id, false, name);
+    _streams.announce(id, true, name);
     return true;
 }
 
@@ -388,7 +389,7 @@ bool MediaServer::unpublishTestStream(std::uint32_t id) {
     Member* m = find(id);
     if (!m || !m->stream) return false;
     m->stream.reset();
-    _streams.withdraw(id, false);
+    _streams.withdrawAll(id);
     return true;
 }
 
@@ -432,6 +433,19 @@ bool MediaServer::callUser(std::uint32_t id, const std::string& name, std::vecto
 void MediaServer::callRoom(const std::string& roomName, const std::string& name, std::vector<Value> args) {
     for (auto& [id, m] : _members)
         if (m.room == roomName && m.entered) sendTo(m, name, args);
+}
+
+void MediaServer::shareCursor(const std::optional<std::string>& roomName, std::uint32_t action, std::uint32_t x,
+                              std::uint32_t y, const std::string& id) {
+    auto args = _share.cursor(action, x, y, id);
+    if (roomName) callRoom(*roomName, "receiveAppSharingMouseEvent", std::move(args));
+    else callAll("receiveAppSharingMouseEvent", std::move(args));
+}
+
+void MediaServer::shareLaser(const std::optional<std::string>& roomName, std::uint32_t x, std::uint32_t y) {
+    std::vector<Value> args{Value::object({{"x", Value(x)}, {"y", Value(y)}})};
+    if (roomName) callRoom(*roomName, "receiveRDCLaserMouseEvent", std::move(args));
+    else callAll("receiveRDCLaserMouseEvent", std::move(args));
 }
 
 void MediaServer::callAll(const std::string& name, std::vector<Value> args) {

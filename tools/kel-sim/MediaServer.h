@@ -11,6 +11,7 @@
 #include "kel-sim/Seed.h"
 #include "kel-sim/SimChat.h"
 #include "kel-sim/SimPoll.h"
+#include "kel-sim/SimShare.h"
 #include "kel-sim/SimStreams.h"
 #include "kel-sim/SimUser.h"
 #include "kel-sim/WaitingRoom.h"
@@ -61,6 +62,8 @@ public:
     void setAnswerHandshake(bool on) { _answerHandshake = on; }
     // Whether the seed's scripts start when a room's first client enters (on by default).
     void setScripts(bool on) { _scripts = on; }
+    // How long after a client's "publishStream" its slots are written.
+    void setSlotDelay(std::int64_t ms) { _streams.setSlotDelay(ms); }
 
     // The room of an activity.
     [[nodiscard]] std::string roomOf(const std::string& activityId) const;
@@ -98,7 +101,7 @@ public:
     bool openPoll(const std::string& room, SimPoll poll);
     // surveyOn 0: the poll is over.
     bool closePoll(const std::string& id);
-    // A tone published as the user's stream and announced in "slideSO".
+    // The synthetic camera and a tone published as the user's stream, both tracks announced in "slideSO".
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
     // Adds `count` participants numbered from `firstId` without telling anyone (a crowded room).
@@ -111,6 +114,13 @@ public:
     void callAll(const std::string& name, std::vector<platform::Value> args = {});
     // Cuts the user's connection as a network fault would.
     bool drop(std::uint32_t user);
+
+    // A user's screen share in "slideSO" (SimShare), and the sharer's cursor and laser pointer
+    // told to the clients of a room, or of every room.
+    [[nodiscard]] SimShare& share() { return _share; }
+    void shareCursor(const std::optional<std::string>& room, std::uint32_t action, std::uint32_t x, std::uint32_t y,
+                     const std::string& id = SimShare::kArrow);
+    void shareLaser(const std::optional<std::string>& room, std::uint32_t x, std::uint32_t y);
 
     // The room's state that the handshake reports and its calls change.
     void setRecording(const std::string& room, bool active);
@@ -172,6 +182,7 @@ private:
     platform::rtmp::Server _server;
     SimChat _chat{_server};
     SimStreams _streams{_server};
+    SimShare _share{_server};
     std::uint16_t _port = 0;
     WaitingRoom _waitingRoom;
     Admission _admission;

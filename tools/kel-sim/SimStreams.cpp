@@ -1,5 +1,7 @@
 #include "kel-sim/SimStreams.h"
 
+#include "platform/runtime/Runtime.h"
+
 namespace kelsim {
 
 using platform::Value;
@@ -13,8 +15,17 @@ void SimStreams::publishStream(std::uint32_t user, const std::vector<Value>& arg
     for (const bool video : {false, true}) {
         const std::size_t i = video ? 3 : 2;
         if (i >= args.size() || !args[i].isObject()) continue;
-        if (publishing) announce(user, video, args[i].getString("source"), args[i]["intercomMode"].truthy());
-        else withdraw(user, video);
+        if (!publishing) {
+            withdraw(user, video);
+            continue;
+        }
+        const std::string source = args[i].getString("source");
+        const bool intercom = args[i]["intercomMode"].truthy();
+        _pending[slot(user, video)] = platform::runtime::Runtime::get().setTimeout(
+            _slotDelayMs, [this, user, video, source, intercom] {
+                _pending.erase(slot(user, video));
+                announce(user, video, source, intercom);
+            });
     }
 }
 
@@ -28,6 +39,7 @@ void SimStreams::announce(std::uint32_t user, bool video, const std::string& sou
 }
 
 void SimStreams::withdraw(std::uint32_t user, bool video) {
+    _pending.erase(slot(user, video));
     auto* so = _server.findSharedObject(kName);
     if (so && so->slots().has(slot(user, video))) so->remove(slot(user, video));
 }

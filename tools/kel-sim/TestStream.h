@@ -5,19 +5,23 @@
 #include <string>
 
 #include "platform/events/Lifetime.h"
+#include "platform/media/StreamPublisher.h"
+#include "platform/media/TestCamera.h"
+#include "platform/media/TestMicrophone.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Stream.h"
-#include "platform/runtime/Handle.h"
 
 namespace kelsim {
 
 // A scripted participant's stream: a client of the media server in the same process that
-// publishes a 440 Hz tone in G.711 µ-law (8 kHz, one frame every 100 ms) under `name`, so that
-// the server relays it to its players like any other participant's stream.
+// publishes the media layer's synthetic camera (Sorenson, 160 × 120 at 15 fps) and its 440 Hz
+// tone (G.711 µ-law at 8 kHz) under `name`, so that the server relays it to its players like any
+// other participant's stream.
 class TestStream {
 public:
-    static constexpr std::uint32_t kFrameMs = 100;
-    static constexpr std::uint32_t kSampleRate = 8000;
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+    static constexpr double kFps = 15;
 
     // `uri`: the server's address with an application the server lets this publisher through.
     TestStream(const std::string& uri, platform::Value connectParameter, std::string name);
@@ -27,20 +31,16 @@ public:
 
     [[nodiscard]] const std::string& name() const { return _name; }
     [[nodiscard]] bool publishing() const { return _publishing; }
-    [[nodiscard]] std::uint32_t framesSent() const { return _frames; }
-
-    // One frame of the tone: the FLV audio tag body (codec byte first).
-    [[nodiscard]] static std::vector<std::uint8_t> frame(std::uint32_t index);
+    [[nodiscard]] std::uint64_t tagsSent() const { return _publisher ? _publisher->tagsSent() : 0; }
 
 private:
-    void sendFrame();
-
     std::string _name;
     platform::rtmp::Connection _connection;
     std::unique_ptr<platform::rtmp::Stream> _stream;
+    platform::media::TestCamera _camera{"kel-sim", 0, platform::media::TestCamera::Variant::Moving};
+    platform::media::TestMicrophone _microphone{"kel-sim", 0, platform::media::TestMicrophone::Variant::Tone, false};
+    std::unique_ptr<platform::media::StreamPublisher> _publisher;
     bool _publishing = false;
-    std::uint32_t _frames = 0;
-    platform::runtime::Handle _tick;
     platform::events::Lifetime _lifetime;
 };
 

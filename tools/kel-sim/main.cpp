@@ -1,12 +1,15 @@
 // kel-sim: the simulated Kel back end on loopback, for tests and for trying the app without a
 // real server.
 //
-//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT] [--quiet]
+//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]] [--quiet]
 //
 // With --rtmp it also serves the media server of the live sessions there, and the access records
-// point at it. Port 0 picks a free port. The first line of standard output names the web address,
-// "kel-sim http 127.0.0.1:PORT", the next the media server's, "kel-sim rtmp 127.0.0.1:PORT". Runs
-// until SIGINT or SIGTERM.
+// point at it, and the screen-sharing service on free ports of the same host. Port 0 picks a free
+// port. The first line of standard output names the web address, "kel-sim http 127.0.0.1:PORT",
+// the next the media server's, "kel-sim rtmp 127.0.0.1:PORT", then the screen-sharing service's,
+// "kel-sim kss 127.0.0.1 rtmp PORT,PORT rfb PORT". With --share-screen Carol (103) shares her
+// screen from the start, as the stream "screen" that a publisher sends to the service. Runs until
+// SIGINT or SIGTERM.
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,8 @@
 #include <thread>
 
 #include "kel-sim/KelSim.h"
+#include "kel-sim/MediaServer.h"
+#include "kel-sim/ScreenSharing.h"
 #include "platform/events/Trackable.h"
 #include "platform/events/Weak.h"
 #include "platform/runtime/Runtime.h"
@@ -34,7 +39,7 @@ bool splitAddress(const std::string& text, std::string& host, int& port) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT] [--quiet]\n");
+    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]] [--quiet]\n");
     return 2;
 }
 
@@ -44,6 +49,7 @@ int main(int argc, char** argv) {
     kelsim::KelSim::Options options;
     options.log = true;
     bool haveHttp = false;
+    bool shareScreen = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -57,13 +63,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--rtmp" && hasValue) {
             if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
             options.serveMedia = true;
+        } else if (arg == "--share-screen") {
+            shareScreen = true;
         } else if (arg == "--quiet") {
             options.log = false;
         } else {
             return usage();
         }
     }
-    if (!haveHttp) return usage();
+    if (!haveHttp || (shareScreen && !options.serveMedia)) return usage();
 
     // Signals are taken by sigwait below; the server's threads inherit the mask.
     sigset_t stopSignals;
@@ -79,7 +87,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("kel-sim http %s:%d\n", options.host.c_str(), sim.port());
-    if (options.serveMedia) std::printf("kel-sim rtmp %s:%d\n", options.mediaHost.c_str(), sim.mediaPort());
+    if (options.serveMedia) {
+        std::printf("kel-sim rtmp %s:%d\n", options.mediaHost.c_str(), sim.mediaPort());
+        const kelsim::ScreenSharing& kss = *sim.screenSharing();
+        std::printf("kel-sim kss %s rtmp %s rfb %s\n", options.mediaHost.c_str(),
+                    kelsim::ScreenSharing::portList(kss.rtmpPorts()).c_str(),
+                    kelsim::ScreenSharing::portList(kss.rfbPorts()).c_str());
+        if (shareScreen) {
+            kelsim::SimShare::Share share;
+            share.host = 103;
+            sim.media()->share().start(share);
+        }
+    }
     std::fflush(stdout);
 
     // The media server runs on the loop of this thread; a signal ends the loop.

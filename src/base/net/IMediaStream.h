@@ -4,7 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/StreamPublisher.h"
 #include "platform/value/Value.h"
+
+namespace platform::display {
+class Video;
+}
+namespace platform::media {
+class Camera;
+class Microphone;
+}  // namespace platform::media
 
 namespace base::net {
 
@@ -40,6 +49,15 @@ public:
     virtual void setVolume(double volume) = 0;
     // Releases what the stream holds; it plays nothing afterwards.
     virtual void dispose() = 0;
+
+    // Publishing: the devices sent (none detaches; a device outlives its attachment) and the H.264
+    // settings of the video (none: Sorenson).
+    virtual void attachCamera(platform::media::Camera* /*camera*/) {}
+    virtual void attachAudio(platform::media::Microphone* /*microphone*/) {}
+    virtual void setVideoStreamSettings(std::optional<platform::media::H264Settings> /*settings*/) {}
+    // Playing: the surfaces that show the pictures.
+    virtual void attachVideo(platform::display::Video* /*video*/) {}
+    virtual void detachVideo(const platform::display::Video* /*video*/) {}
 };
 
 }  // namespace base::net

@@ -174,6 +174,14 @@ std::string RTMPConnection::sequenceText() const {
     return out;
 }
 
+std::string RTMPConnection::errorLine(const std::string& type, const std::string& text) {
+    using platform::rtmp::ErrorEvent;
+    if (type == ErrorEvent::kSecurityError) return "SecurityError - " + text;
+    if (type == ErrorEvent::kAsyncError) return "AsyncError - " + text;
+    if (type == ErrorEvent::kIoError) return "IOError -" + text;
+    return text;
+}
+
 // The machine
 
 void RTMPConnection::doConnect(const std::string& address, const std::string& application,
@@ -450,6 +458,10 @@ void RTMPConnection::_followUp(std::function<void()> step) {
         if (_unloading || attempt != _attempt) return;
         step();
     });
+}
+
+void RTMPConnection::_addClientMethod(const std::string& name, platform::rtmp::CallTarget::Method method) {
+    _client.addMethod(name, std::move(method));
 }
 
 void RTMPConnection::_writeDebug(const std::string& line) const {

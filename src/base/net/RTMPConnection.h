@@ -135,6 +135,9 @@ public:
     [[nodiscard]] const RTMPPort* successfulConfig() const;
     // The sequence as a log line: "rtmp:1935,rtmps:443".
     [[nodiscard]] std::string sequenceText() const;
+    // An error event of the runtime connection as the derived connections log it:
+    // "SecurityError - text", "AsyncError - text", "IOError -text", else the text alone.
+    [[nodiscard]] static std::string errorLine(const std::string& type, const std::string& text);
 
     // The runtime's connection, for streams and shared objects (null over a fake transport).
     [[nodiscard]] platform::rtmp::Connection* netConnection() const { return _transport->netConnection(); }
@@ -174,6 +177,8 @@ protected:
     void _stopTimers();
     // Runs `step` from the loop unless the attempt under way changed or the connection unloaded.
     void _followUp(std::function<void()> step);
+    // A further method that the server can call directly, beside "onCall".
+    void _addClientMethod(const std::string& name, platform::rtmp::CallTarget::Method method);
 
     std::string _instance;
     std::string _serverAddress;

@@ -7,6 +7,8 @@
 #include "platform/events/Weak.h"
 #include "platform/rtmp/CallTarget.h"
 #include "platform/rtmp/Connection.h"
+#include "platform/media/StreamPlayer.h"
+#include "platform/media/StreamPublisher.h"
 #include "platform/rtmp/Stream.h"
 
 namespace base::net {
@@ -31,8 +33,18 @@ public:
     void setBufferTime(double seconds) override;
     [[nodiscard]] double time() const override;
     [[nodiscard]] double volume() const override { return _volume; }
-    void setVolume(double volume) override { _volume = volume; }
+    void setVolume(double volume) override;
     void dispose() override;
+    void attachCamera(platform::media::Camera* camera) override;
+    void attachAudio(platform::media::Microphone* microphone) override;
+    void setVideoStreamSettings(std::optional<platform::media::H264Settings> settings) override;
+    void attachVideo(platform::display::Video* video) override;
+    void detachVideo(const platform::display::Video* video) override;
+
+    // What plays the received media (made by the first play), and what sends the devices (made
+    // by each publish); none before.
+    [[nodiscard]] platform::media::StreamPlayer* player() const { return _player.get(); }
+    [[nodiscard]] platform::media::StreamPublisher* publisher() const { return _publisher.get(); }
 
     // The runtime stream of the current play or publish, if any (media in and out).
     [[nodiscard]] platform::rtmp::Stream* stream() const { return _stream.get(); }
@@ -52,6 +64,14 @@ private:
     double _bufferTime = 0.1;
     double _volume = 1;
     double _lastTime = 0;
+    platform::media::Camera* _camera = nullptr;
+    platform::media::Microphone* _microphone = nullptr;
+    std::optional<platform::media::H264Settings> _h264;
+    // Held while a device is attached: it captures from then on.
+    platform::events::Subscription _cameraOpen;
+    platform::events::Subscription _microphoneOpen;
+    std::unique_ptr<platform::media::StreamPlayer> _player;
+    std::unique_ptr<platform::media::StreamPublisher> _publisher;
     // The subscription to the current runtime stream.
     platform::events::Lifetime _lifetime;
 };

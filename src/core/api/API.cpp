@@ -364,6 +364,11 @@ void API::_queueForRenewal(Loader loader, UApi& refusal) {
         deliver(*loader, refusal);
         return;
     }
+    // Its token's renewal was refused already: the user is signed out, not renewed again.
+    if (!_signingIn && _refusedToken && loader->sentToken() == _refusedToken) {
+        deliverFailure(*loader, Failure::Refused, _refusal);
+        return;
+    }
     // Refused for a token that has been renewed since it was sent.
     if (!_signingIn && loader->sentToken() != _token) {
         resend(std::move(loader));
@@ -391,9 +396,12 @@ void API::_onCompleteAuthentication(APIAuthenticationObject& answer) {
     if (ok) {
         _token = answer.Token;
         _authenticated = true;
+        _refusedToken.reset();
         _activateKeepAlive();
     } else if (!first) {
         _log.error("Authentification call failed: " + message);
+        _refusedToken = _token;
+        _refusal = message;
     }
     _authenticationResponse = answer;
     _firstAuth = false;
@@ -435,6 +443,10 @@ void API::_failSignIn(Failure kind, const std::string& text) {
     const bool first = _firstAuth;
     _firstAuth = false;
     _signingIn = false;
+    if (!first && kind == Failure::Refused) {
+        _refusedToken = _token;
+        _refusal = text;
+    }
     if (first || kind == Failure::Refused) {
         _failPending(kind, text);
         APIErrorEvent e(ONERROR_AUTHENTICATION, text);

@@ -155,6 +155,10 @@ private:
     std::unique_ptr<Authentication> _authenticationObject;
     bool _firstAuth = true;
     bool _signingIn = false;  // a sign-in or a renewal is under way
+    // The token a renewal was refused for, with the refusal: an answer to a request sent with it
+    // that arrives afterwards fails with that refusal instead of starting another renewal.
+    std::optional<std::string> _refusedToken;
+    std::string _refusal;
     std::uint64_t _attempt = 0;
     std::optional<APIAuthenticationObject> _authenticationResponse;
     base::data::Version _serverVersion{1, 0};

@@ -1,13 +1,17 @@
 #include "core/sync/DefaultModules.h"
 
-#include "base/log/ConsoleChannelORU.h"
 #include "base/net/SharedObjectManager.h"
 #include "core/sync/KelSync.h"
+#include "core/sync/config/Config.h"
+#include "core/sync/module/appSharing/AppSharing.h"
+#include "core/sync/module/appSharing/AppSharingDataEvent.h"
 #include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/streams/Streams.h"
 #include "core/sync/module/survey/Survey.h"
 #include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/users/UserCurrent.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
+#include "platform/rtmp/SyncEvent.h"
 
 namespace core::sync {
 
@@ -18,7 +22,8 @@ const base::log::ConsoleChannelORU& channel() {
     return c;
 }
 
-// The activity shared object until it is read: connected and cleared as asked.
+// The activity shared object until it is read: connected and cleared as asked; of its slots only
+// "sharingApp" is read, into the application-sharing model's data events.
 class ActivitySO final : public base::net::SharedObjectManager, public sharedObject::activity::IActivitySO {
 public:
     explicit ActivitySO(net::KelNetConnection* connection)
@@ -28,44 +33,21 @@ public:
     void close(bool forRemoval = false) override { SharedObjectManager::close(forRemoval); }
     void unload() override { SharedObjectManager::unload(); }
     platform::events::EventDispatcher& events() override { return *this; }
-};
 
-class Streams final : public module::streams::IStreams {
-public:
-    explicit Streams(bool audioEnabled) : _audioEnabled(audioEnabled) {}
-
-    bool mayPublishCamera() const override { return _mayPublishCamera; }
-    void setMayPublishCamera(bool may) override { _mayPublishCamera = may; }
-    bool mayPublishMicrophone() const override { return _mayPublishMicrophone; }
-    void setMayPublishMicrophone(bool may) override { _mayPublishMicrophone = may; }
-    bool audioEnabled() const override { return _audioEnabled; }
-    void setAudioEnabled(bool enabled) override {
-        if (enabled == _audioEnabled) return;
-        _audioEnabled = enabled;
-        platform::events::Event e(enabled ? AUDIO_ENABLED : AUDIO_DISABLED);
-        dispatchEvent(e);
+protected:
+    void _syncHandler(platform::rtmp::SyncEvent& event) override {
+        for (const auto& change : event.changeList()) {
+            if (change.name != kSharingApp) continue;
+            auto data = module::appSharing::AppSharingDataEvent::fromSlot(get(kSharingApp));
+            if (!fire(*data)) return;
+        }
     }
-    void publishMicrophone() override { channel().warn("publishMicrophone: pas encore de publication."); }
-    void unpublishMicrophone() override {}
-    void publishCamera() override { channel().warn("publishCamera: pas encore de publication."); }
-    void unpublishCamera() override {}
-    bool publishingMicrophone() const override { return false; }
-    bool microphoneIsActive() const override { return false; }
-    bool cameraIsActive() const override { return false; }
-    void unload() override { removeAllEventListeners(); }
 
 private:
-    bool _mayPublishCamera = true;
-    bool _mayPublishMicrophone = true;
-    bool _audioEnabled;
+    static constexpr const char* kSharingApp = "sharingApp";
 };
 
 class Documents final : public module::documents::IDocuments {
-public:
-    void unload() override {}
-};
-
-class AppSharing final : public module::appSharing::IAppSharing {
 public:
     void unload() override {}
 };
@@ -88,16 +70,25 @@ std::unique_ptr<sharedObject::activity::IActivitySO> DefaultModules::activitySO(
     return std::make_unique<ActivitySO>(sync.ncKEL());
 }
 
-std::unique_ptr<module::streams::IStreams> DefaultModules::streams(KelSync&, bool audioEnabled) {
-    return std::make_unique<Streams>(audioEnabled);
+std::unique_ptr<module::streams::IStreams> DefaultModules::streams(KelSync& sync, bool audioEnabled) {
+    auto* activitySO = sync.activitySO();
+    auto streams = std::make_unique<module::streams::Streams>(
+        *sync.ncKEL(), *sync.mediaProfile(), *sync.users(), dynamic_cast<const base::net::SharedObjectManager*>(activitySO),
+        activitySO ? &activitySO->events() : nullptr, audioEnabled);
+    streams->setActivity(sync.activity());
+    return streams;
 }
 
 std::unique_ptr<module::documents::IDocuments> DefaultModules::documents(KelSync&) {
     return std::make_unique<Documents>();
 }
 
-std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync&, const std::string&) {
-    return std::make_unique<AppSharing>();
+std::unique_ptr<module::appSharing::IAppSharing> DefaultModules::appSharing(KelSync& sync,
+                                                                            const std::string& instancePath) {
+    const config::Config& config = *sync.config();
+    return std::make_unique<module::appSharing::AppSharing>(config.kss() ? *config.kss() : config::KSSConfig(),
+                                                            instancePath, config.session().secure(), *sync.ncKEL(),
+                                                            *sync.users(), &sync.activitySO()->events());
 }
 
 }  // namespace core::sync

@@ -1,9 +1,6 @@
 #include "platform/host/Host.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <linux/videodev2.h>
-#include <sys/ioctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -14,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/media/Devices.h"
 
 #ifndef KEL_VERSION
 #define KEL_VERSION "0.1.0"
@@ -190,43 +189,9 @@ std::vector<std::string> Host::languages() {
     return languagesFrom([](const char* name) { return std::getenv(name); });
 }
 
-std::vector<std::string> Host::cameraNames() {
-    // /dev/videoN nodes that capture video, in the order of N.
-    std::vector<std::pair<int, std::string>> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/dev", ec)) {
-        std::string file = entry.path().filename().string();
-        if (!file.starts_with("video") || file.size() == 5 ||
-            !std::all_of(file.begin() + 5, file.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            continue;
-        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        v4l2_capability cap{};
-        if (::ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0) {
-            std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-            if (caps & V4L2_CAP_VIDEO_CAPTURE) {
-                const char* card = reinterpret_cast<const char*>(cap.card);
-                found.emplace_back(std::atoi(file.c_str() + 5), std::string(card, strnlen(card, sizeof cap.card)));
-            }
-        }
-        ::close(fd);
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> out;
-    for (auto& f : found) out.push_back(std::move(f.second));
-    return out;
-}
+std::vector<std::string> Host::cameraNames() { return media::Devices::cameraNames(); }
 
-std::vector<std::string> Host::microphoneNames() {
-    std::vector<std::string> out;
-    quietSdl();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return out;
-    const int n = SDL_GetNumAudioDevices(1);
-    for (int i = 0; i < n; ++i)
-        if (const char* name = SDL_GetAudioDeviceName(i, 1)) out.emplace_back(name);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return out;
-}
+std::vector<std::string> Host::microphoneNames() { return media::Devices::microphoneNames(); }
 
 std::string Host::packageDir() {
     if (!_settings.packageDir.empty()) return _settings.packageDir;

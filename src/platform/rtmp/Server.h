@@ -29,9 +29,10 @@ class TunnelSessionTransport;
 
 class Server final : public events::Trackable {
 public:
-    // How a connect is answered.
+    // How a connect is answered; Ignore answers nothing, so that the client waits until its own
+    // time-out (a server that stays silent).
     struct Decision {
-        enum class Kind { Accept, Reject, Fail } kind = Kind::Accept;
+        enum class Kind { Accept, Reject, Fail, Ignore } kind = Kind::Accept;
         // Reject: the server's answer object, carried to the client as `application`.
         Value application;
         std::string description;
@@ -40,6 +41,7 @@ public:
             return {Kind::Reject, std::move(application), std::move(description)};
         }
         static Decision fail(std::string description) { return {Kind::Fail, {}, std::move(description)}; }
+        static Decision ignore() { return {Kind::Ignore, {}, {}}; }
     };
     using OnConnect =
         std::function<Decision(ServerClient&, const Value& commandObject, const std::vector<Value>& params)>;

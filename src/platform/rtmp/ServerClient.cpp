@@ -165,6 +165,7 @@ void ServerClient::onConnect(Command& c) {
         return hangUp();
     }
     const Server::Decision d = _server.decideConnect(*this, c.object, c.args);
+    if (d.kind == Server::Decision::Kind::Ignore) return;
     if (d.kind != Server::Decision::Kind::Accept) {
         Value info = StatusEvent::makeInfo(
             d.kind == Server::Decision::Kind::Reject ? "NetConnection.Connect.Rejected" : "NetConnection.Connect.Failed",

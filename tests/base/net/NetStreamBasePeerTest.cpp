@@ -10,6 +10,8 @@
 #include "base/net/RTMPConnection.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "base/net/RTMPMediaStream.h"
+#include "platform/display/Video.h"
+#include "platform/media/TestCamera.h"
 #include "platform/rtmp/Peers.h"
 #include "support/Loop.h"
 #include "support/TempDir.h"
@@ -141,4 +143,32 @@ TEST_F(NginxStreams, aRefusedPublishArrivesAsItsCode) {
     ASSERT_TRUE(a.waitFor("NetStream.Publish.Start"));
     b.stream->publish(std::string("taken"));
     ASSERT_TRUE(b.waitFor("NetStream.Publish.BadName"));
+}
+
+// A played stream's pictures reach the video surfaces attached to its runtime stream, and a
+// published one sends the camera attached to it.
+TEST_F(NginxStreams, aPlayedStreamShowsItsPicturesAndAPublishedOneSendsItsCamera) {
+    Nginx nginx(dir);
+    ASSERT_TRUE(nginx.ready);
+    Connection publisherConnection(nginx.port), playerConnection(nginx.port);
+    publisherConnection.setObjectEncoding(0);
+    ASSERT_TRUE(connect(publisherConnection));
+    ASSERT_TRUE(connect(playerConnection));
+    platform::media::TestCamera camera("cam", 0, platform::media::TestCamera::Variant::Moving);
+    camera.setMode(160, 120, 15);
+    Recorded publisher(publisherConnection);
+    publisher.stream->mediaStream().attachCamera(&camera);
+    publisher.stream->publish(std::string("camera"));
+    ASSERT_TRUE(publisher.waitFor("NetStream.Publish.Start"));
+
+    Recorded player(playerConnection);
+    platform::display::Video video(160, 120);
+    player.stream->mediaStream().attachVideo(&video);
+    player.stream->play("camera");
+    ASSERT_TRUE(runUntil([&] { return video.videoWidth() == 160; }, 15000));
+    EXPECT_EQ(video.videoHeight(), 120);
+    player.stream->mediaStream().detachVideo(&video);
+    publisher.stream->mediaStream().attachCamera(nullptr);
+    player.stream->unload();
+    publisher.stream->unload();
 }

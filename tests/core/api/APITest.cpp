@@ -475,6 +475,27 @@ TEST_F(APITest, aRefusedRenewalFailsEveryWaitingCallAndIsOneSignInFailure) {
     EXPECT_EQ(count("GetUserInfo"), 1u);
 }
 
+// A refusal of an old token that arrives after its renewal was refused fails its call with that
+// refusal: the user was signed out and is not signed in again behind the caller's back.
+TEST_F(APITest, aLateRefusalAfterARefusedRenewalRenewsNothing) {
+    SignedIn client;
+    API& api = client.api;
+    Outcomes& out = client.out;
+
+    // The late answer is late in real time.
+    kel::test::RealClock realClock;
+    sim->revokeTokens();
+    sim->addFault(Fault::refuse("Auth", "AUTH_FAILED_BAD_LOGIN"));
+    sim->addFault(Fault::delay("GetUserInfo", 500));
+    const auto authsBefore = count("Auth");
+    TwoCalls calls;
+    calls.send(api);
+    EXPECT_EQ(calls.server.got, std::vector<std::string>{"ERROR AUTH_FAILED_BAD_LOGIN"});
+    EXPECT_EQ(calls.user.got, std::vector<std::string>{"ERROR AUTH_FAILED_BAD_LOGIN"});
+    EXPECT_EQ(out.seen, std::vector<std::string>{"error AUTH_FAILED_BAD_LOGIN"});
+    EXPECT_EQ(count("Auth"), authsBefore + 1);
+}
+
 TEST_F(APITest, renewalAfterAPluginSignInGoesThroughTheSiteAgain) {
     API api(sim->siteUrl("moodle"));
     Outcomes out(api);

@@ -20,8 +20,12 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "kel-sim/KelSim.h"
 #include "kel-sim/MediaServer.h"
+#include "core/sync/module/streams/StreamLocalUser.h"
+#include "core/sync/module/streams/Streams.h"
+#include "platform/media/MediaSettings.h"
 #include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Stream.h"
+#include "support/KelSimSuite.h"
 #include "support/LogCapture.h"
 #include "support/Loop.h"
 
@@ -231,6 +235,7 @@ TEST_F(KelSyncSim, aHostileServerCallTableDoesNotEndTheSession) {
     EXPECT_TRUE(log.has("La méthode 'noSuchCall' n'est pas gérée."));
 }
 
+// The synthetic camera (Sorenson) and the tone (µ-law) of a scripted participant reach a player.
 TEST_F(KelSyncSim, aScriptedParticipantsStreamIsRelayedToAPlayer) {
     ASSERT_TRUE(media().joinAccount("1008", "103"));
     ASSERT_TRUE(media().publishTestStream(103));
@@ -238,17 +243,64 @@ TEST_F(KelSyncSim, aScriptedParticipantsStreamIsRelayedToAPlayer) {
     player.connect("rtmp://127.0.0.1:" + std::to_string(sim->mediaPort()) + "/" + room(),
                    {Value::object({{"uID", Value(777)}})});
     platform::rtmp::Stream stream(&player);
-    int frames = 0;
+    int frames = 0, pictures = 0;
     stream.setMediaHandler([&](const platform::rtmp::Message& m) {
         if (m.payload.size() > 1 && m.payload[0] == 0x82) ++frames;
+        if (m.type == 9 && m.payload.size() > 1 && (m.payload[0] & 0x0F) == 2) ++pictures;
     });
     stream.play("sim_103");
-    ASSERT_TRUE(runUntil([&] { return frames >= 3; }));
+    ASSERT_TRUE(runUntil([&] { return frames >= 3 && pictures >= 3; }));
     EXPECT_TRUE(media().sharedObject("slideSO").slots().has("nsa_103"));
+    EXPECT_TRUE(media().sharedObject("slideSO").slots().has("nsv_103"));
     ASSERT_TRUE(media().unpublishTestStream(103));
     EXPECT_FALSE(media().sharedObject("slideSO").slots().has("nsa_103"));
+    EXPECT_FALSE(media().sharedObject("slideSO").slots().has("nsv_103"));
     stream.close();
     player.close();
+}
+
+// The session publishes the synthetic camera and microphone: the server hears the calls, writes
+// the slots a moment later, relays the media, and deletes the slots when the tracks stop.
+TEST_F(KelSyncSim, theLocalCameraAndMicrophoneArePublishedToTheMediaServer) {
+    platform::media::MediaSettings::get().testDevices = true;
+    kel::test::LogCapture log;
+    ASSERT_TRUE(enter());
+    sync().activateMicrophone(true);
+    sync().activateCamera(true);
+    auto slots = [] { return &media().sharedObject("slideSO").slots(); };
+    ASSERT_TRUE(runUntil([&] { return !media().journalOf("sendWebcamLogin").empty(); }, 15000)) << [&] {
+        std::string out;
+        for (const auto& l : log.lines) out += l.channel + "|" + l.text() + "\n";
+        return out;
+    }();
+    EXPECT_FALSE(media().journalOf("sendVoiceIpLogin").empty());
+    // The video slot is written only a moment after its announcement.
+    EXPECT_FALSE(slots()->has("nsv_101"));
+    const auto published = media().journalOf("publishStream");
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.front().args[0].toString(), "ns_101");
+    ASSERT_TRUE(runUntil([&] { return slots()->has("nsa_101") && slots()->has("nsv_101"); }, 15000));
+    auto* streams = dynamic_cast<core::sync::module::streams::Streams*>(sync().streams());
+    ASSERT_NE(streams, nullptr);
+    ASSERT_TRUE(streams->localStream());
+    const std::string name = *streams->localStream()->source();
+
+    platform::rtmp::Connection player;
+    player.connect("rtmp://127.0.0.1:" + std::to_string(sim->mediaPort()) + "/" + room(),
+                   {Value::object({{"uID", Value(777)}})});
+    platform::rtmp::Stream stream(&player);
+    int audio = 0, video = 0;
+    stream.setMediaHandler([&](const platform::rtmp::Message& m) { ++(m.type == 8 ? audio : video); });
+    stream.play(name);
+    ASSERT_TRUE(runUntil([&] { return audio >= 3 && video >= 3; }, 15000));
+
+    sync().activateCamera(false);
+    ASSERT_TRUE(runUntil([&] { return !media().journalOf("sendWebcamLogout").empty(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return !slots()->has("nsv_101"); }, 10000));
+    EXPECT_TRUE(slots()->has("nsa_101"));
+    stream.close();
+    player.close();
+    platform::media::MediaSettings::get().testDevices = false;
 }
 
 // The session's own chat model files what a participant writes, once the chat object is connected.

@@ -162,6 +162,22 @@ TEST(Connection, aRejectionIsFollowedByClosed) {
     EXPECT_FALSE(c.connected());
 }
 
+TEST(Connection, anIgnoredConnectGetsNoAnswer) {
+    Fixture f;
+    bool decided = false;
+    f.server.setOnConnect([&](ServerClient&, const Value&, const std::vector<Value>&) {
+        decided = true;
+        return Server::Decision::ignore();
+    });
+    Connection c;
+    Statuses s(c);
+    c.connect(f.uri());
+    ASSERT_TRUE(runUntil([&] { return decided; }));
+    platform::runtime::Runtime::get().runFor(300);
+    EXPECT_TRUE(s.infos.empty());
+    EXPECT_FALSE(c.connected());
+}
+
 // A listener that connects again on the rejection: the close that follows still reports on the
 // rejected connect, not on the new one.
 TEST(Connection, theCloseAfterARejectionBelongsToTheRejectedConnect) {

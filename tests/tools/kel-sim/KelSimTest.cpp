@@ -126,6 +126,30 @@ protected:
 
 KelSim* KelSimTest::sim = nullptr;
 
+// The screen-sharing service is named by the server record at the ports it listens on.
+TEST(KelSimScreenSharing, theServerRecordNamesTheServicesPorts) {
+    KelSim::Options options;
+    options.screenSharingPorts = "40001,40002";
+    options.rfbPorts = "40003";
+    KelSim own(options);
+    std::string error;
+    ASSERT_TRUE(own.start(&error)) << error;
+    httplib::Client http("127.0.0.1", own.port());
+    auto auth = http.Post("/application/uapi.asmx/Auth", authUser("alice", kAlicePassword), "text/xml");
+    ASSERT_TRUE(auth);
+    pugi::xml_document doc;
+    doc.load_string(auth->body.c_str());
+    auto server = http.Post("/application/uapi.asmx/GetServerInfo",
+                            uapi("UApi", doc.document_element().child_value("Token")), "text/xml");
+    ASSERT_TRUE(server);
+    doc.load_string(server->body.c_str());
+    const pugi::xml_node kss = doc.document_element().child("kelScreenSharing");
+    EXPECT_STREQ(kss.child_value("rtmpPorts"), "40001,40002");
+    EXPECT_STREQ(kss.child_value("rfbPort"), "40003");
+    EXPECT_STREQ(kss.child_value("application"), "kss");
+    EXPECT_STREQ(doc.document_element().child("flashMedia").child_value("rtmpPorts"), "1935");
+}
+
 TEST_F(KelSimTest, everySignInCallAnswersWithAToken) {
     struct Case {
         const char* call;

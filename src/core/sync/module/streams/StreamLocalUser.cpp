@@ -28,4 +28,25 @@ void StreamLocalUser::doPublish(bool publishFlag, const std::string& mode) {
     _publishing = publishFlag;
 }
 
+void StreamLocalUser::attachCamera(platform::media::Camera* camera, int) {
+    mediaStream().attachCamera(camera);
+    _camera = camera;
+    updateVideoStatus(camera != nullptr, false);
+}
+
+void StreamLocalUser::attachMicrophone(platform::media::Microphone* microphone) {
+    mediaStream().attachAudio(microphone);
+    _microphone = microphone;
+    updateAudioStatus(microphone != nullptr, false);
+}
+
+void StreamLocalUser::unload() {
+    // The devices are the model's: only forgotten here.
+    mediaStream().attachCamera(nullptr);
+    mediaStream().attachAudio(nullptr);
+    _camera.reset();
+    _microphone.reset();
+    StreamUser::unload();
+}
+
 }  // namespace core::sync::module::streams

@@ -9,15 +9,23 @@
 
 #include "base/data/DataSources.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "core/sync/module/streams/IMediaDevices.h"
+#include "core/sync/module/streams/IStreams.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/events/Lifetime.h"
+#include "platform/events/Subscription.h"
 #include "platform/events/Weak.h"
+#include "platform/runtime/Deadline.h"
+#include "platform/value/Value.h"
 
 namespace base::net {
 class IMediaStream;
 class RTMPConnection;
 class SharedObjectManager;
 }  // namespace base::net
+namespace core::sync::activity {
+class IActivity;
+}
 namespace core::sync::config {
 class MediaProfileConfig;
 }
@@ -46,7 +54,14 @@ class StreamUser;
 // A listener may unload or destroy the model from inside any of its events or those of its
 // streams: the model then stops at once. A removed stream is unloaded at once and deleted from
 // the loop, so that it outlives the dispatch that told its removal.
-class Streams : public platform::events::EventDispatcher {
+//
+// Publishing: the camera and the microphone are acquired by name, set from the media profile and
+// attached to the local user's stream, which publishes at the first device status other than
+// muted. Each track is announced to the server ("publishStream" and the login calls) once the
+// publish start is known, and while one device's track waits for it a publish of the other
+// device is held and runs after. A track whose start never comes is stopped after
+// publishStartTimeout, so that nothing waits for it forever.
+class Streams : public IStreams {
 public:
     using Dispatcher = platform::events::EventDispatcher;
     // The runtime stream under each new stream; an empty factory gives the connection's own.
@@ -80,9 +95,9 @@ public:
 
     // The reception of remote audio as a whole. A new value reaches every stream, then fires
     // "Streams.AudioEnabled" or "Streams.AudioDisabled"; the present one does nothing.
-    [[nodiscard]] bool audioEnabled() const { return _audioEnabled; }
-    void setAudioEnabled(bool enabled);
-    // The application's playback volume, 0 to 1; kept for the sound output of the media layer.
+    [[nodiscard]] bool audioEnabled() const override { return _audioEnabled; }
+    void setAudioEnabled(bool enabled) override;
+    // The application's playback volume, 0 to 1: the global volume of the sound output.
     [[nodiscard]] double volume() const { return _volume; }
     void setVolume(double volume);
     // On: the profile's dimmed level becomes newVolume and every dimmable stream plays at it.
@@ -91,7 +106,60 @@ public:
     [[nodiscard]] bool volumeDimmed() const { return _volumeDimmed; }
 
     // Removes and unloads every stream, releases the references and drops every listener.
-    void unload();
+    void unload() override;
+
+    // Publishing.
+    static constexpr std::int64_t kPublishStartTimeoutMs = 15000;
+    // The publish mode of the local stream.
+    std::string publishMode = "live";
+    void publishCamera(bool dimmable);
+    void publishCamera() override { publishCamera(true); }
+    void unpublishCamera() override;
+    void publishMicrophone(bool dimmable);
+    void publishMicrophone() override { publishMicrophone(true); }
+    void unpublishMicrophone() override;
+    // Holds or releases a device without changing what is published, or changes the device of a
+    // published track.
+    void activateCamera(bool activate = true);
+    void activateMicrophone(bool activate = true);
+    void applyCameraSettings();
+    void applyMicrophoneSettings(bool autoMicReset = false);
+
+    [[nodiscard]] platform::media::Camera* camera() const { return _camera.get(); }
+    [[nodiscard]] bool cameraIsActive() const override { return _camera != nullptr; }
+    // None: the default device. Takes effect at the next acquisition.
+    [[nodiscard]] const std::optional<std::string>& cameraName() const { return _cameraName; }
+    void setCameraName(std::optional<std::string> name) { _cameraName = std::move(name); }
+    [[nodiscard]] bool cameraLoopBack() const { return _cameraLoopBack; }
+    void setCameraLoopBack(bool on);
+    [[nodiscard]] bool mayPublishCamera() const override { return _mayPublishCamera; }
+    void setMayPublishCamera(bool may) override { _mayPublishCamera = may; }
+    [[nodiscard]] platform::media::Microphone* microphone() const { return _microphone.get(); }
+    [[nodiscard]] bool microphoneIsActive() const override { return _microphone != nullptr; }
+    [[nodiscard]] const std::optional<std::string>& microphoneName() const { return _microphoneName; }
+    void setMicrophoneName(std::optional<std::string> name) { _microphoneName = std::move(name); }
+    [[nodiscard]] bool mayPublishMicrophone() const override { return _mayPublishMicrophone; }
+    void setMayPublishMicrophone(bool may) override { _mayPublishMicrophone = may; }
+    // 0 to 100, kept in the profile and applied as the held microphone's gain.
+    [[nodiscard]] double microphoneVolume() const;
+    void setMicrophoneVolume(double volume);
+
+    [[nodiscard]] bool AEC_Capable() const { return _AEC_Capable; }
+    [[nodiscard]] bool HD_Capable() const { return _HD_Capable; }
+    [[nodiscard]] bool useHD() const;
+    [[nodiscard]] bool useAEC() const;
+    [[nodiscard]] bool publishingCamera() const;
+    [[nodiscard]] bool publishingMicrophone() const override;
+    [[nodiscard]] bool cameraStreamStarting() const { return _cameraStreamStarting; }
+    [[nodiscard]] bool microphoneStreamStarting() const { return _microphoneStreamStarting; }
+    [[nodiscard]] bool cameraPublishPending() const { return _autoPublishCamera; }
+    [[nodiscard]] bool microphonePublishPending() const { return _autoPublishMicrophone; }
+
+    // The live activity whose mode and animator "sendWebcamLogin" names (the session controller's).
+    void setActivity(const activity::IActivity* activity) { _activity = activity; }
+    void setMediaDevices(std::unique_ptr<IMediaDevices> devices) { _devices = std::move(devices); }
+    // How long a started track waits for its publish start before it is stopped.
+    void setPublishStartTimeout(std::int64_t ms) { _publishStartTimeoutMs = ms; }
 
 private:
     using WeakSelf = platform::events::Weak<Streams>;
@@ -101,6 +169,27 @@ private:
     void onRemoved(const StreamData& data);
     void onConnectionLost();
     void onUsersReported();
+    // Stops publishing both devices before the list is emptied (loss, change of room, unload).
+    void stopPublishing(const char* microphoneError, const char* cameraError);
+
+    // Publishing steps.
+    void _activateCamera(bool activate);
+    void _activateMicrophone(bool activate);
+    void createLocalStream(bool dimmable);
+    [[nodiscard]] std::string publishName() const;
+    void onCameraStatus(const std::string& code);
+    void onMicrophoneStatus(const std::string& code);
+    void onDeviceStatus(bool camera, const std::string& code);
+    void onLocalStreamStatus(const platform::Value& info);
+    void publishMyStream(bool start, bool audio, bool video);
+    [[nodiscard]] platform::Value webcamLoginArgument() const;
+    void setCameraStarting(bool starting);
+    void setMicrophoneStarting(bool starting);
+    // The announcement never came: the track stops as by unpublishing.
+    void publishStartTimedOut(bool video);
+    void dropCamera();
+    void dropMicrophone();
+    bool deviceStatus(const char* type, const char* code, Stream* stream);
 
     // Each of these returns false when a listener unloaded or destroyed the model meanwhile.
     // The stream of the data's id, made when there is none (none on an error).
@@ -134,6 +223,30 @@ private:
     bool _unloaded = false;
     base::data::DataSources _dataSources;
     base::log::ConsoleChannelORU _log{"Streams"};
+
+    std::unique_ptr<IMediaDevices> _devices;
+    const activity::IActivity* _activity = nullptr;
+    std::unique_ptr<platform::media::Camera> _camera;
+    std::optional<std::string> _cameraName;
+    bool _cameraLoopBack = false;
+    bool _autoPublishCamera = false;
+    bool _mayPublishCamera = true;
+    bool _cameraStreamStarting = false;
+    std::unique_ptr<platform::media::Microphone> _microphone;
+    std::optional<std::string> _microphoneName;
+    bool _autoPublishMicrophone = false;
+    bool _mayPublishMicrophone = true;
+    bool _microphoneStreamStarting = false;
+    bool _AEC_Capable;
+    bool _HD_Capable;
+    std::int64_t _publishStartTimeoutMs = kPublishStartTimeoutMs;
+    // A track stopped for want of its start is stopped without a word to the server.
+    bool _quietStop = false;
+    platform::runtime::Deadline _cameraStartWait;
+    platform::runtime::Deadline _microphoneStartWait;
+    platform::events::Subscription _cameraStatus;
+    platform::events::Subscription _microphoneStatus;
+    platform::events::Subscription _localStreamStatus;
     // Last, so that it goes first: the connection's and the users model's events.
     platform::events::Lifetime _lifetime;
 };
