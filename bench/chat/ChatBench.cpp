@@ -17,9 +17,9 @@
 #include "core/sync/module/users/Users.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
 #include "platform/rtmp/SharedObjectMessage.h"
-#include "platform/rtmp/SyncEvent.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
+#include "support/SharedObjectReplay.h"
 
 namespace {
 
@@ -99,24 +99,6 @@ std::unique_ptr<Users> makeUsers() {
     return users;
 }
 
-// The decoded message applied to the object's local copy, as the runtime does, and reported as
-// one synchronisation.
-void apply(platform::rtmp::RemoteSharedObject& object, const SharedObjectMessage& m) {
-    std::vector<platform::rtmp::SyncEvent::Change> changes;
-    changes.reserve(m.events.size());
-    for (const auto& e : m.events) {
-        if (e.type == EventType::Clear) {
-            object.clear();
-            changes.push_back({"clear", {}, {}});
-        } else if (e.type == EventType::Change) {
-            object.setProperty(e.name, e.value);
-            changes.push_back({"change", e.name, {}});
-        }
-    }
-    platform::rtmp::SyncEvent sync(std::move(changes));
-    object.dispatchEvent(sync);
-}
-
 struct Figures {
     double decode = 0;
     double filed = 0;
@@ -144,7 +126,7 @@ void firstSynchronisation(benchmark::State& state) {
             ChatSO chatSO(&connection, *users);
             Chat chat(&chatSO, *users);
             const auto decoded = SharedObjectMessage::from(message);
-            if (decoded) apply(*chatSO.so(), *decoded);
+            if (decoded) kel::bench::replay(*chatSO.so(), *decoded);
             std::uint32_t unread = chat.getAllUnreadMessage() + chat.getPublicUnreadMessage() +
                                    chat.getAnimatorsUnreadMessage();
             for (int i = 0; i < kUsers; ++i) unread += chat.getPrivateUnreadMessage(userOf(i));

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kel-sim/KelSim.h"
@@ -27,17 +28,26 @@ inline int closedPort() {
     return ok ? ntohs(a.sin_port) : 9;
 }
 
-// An in-process kel-sim with its media server and screen-sharing service, all on free loopback
-// ports, over the seed kept with the simulator; none, with `error` set, when it cannot start.
-inline std::unique_ptr<kelsim::KelSim> startMediaSim(std::string& error) {
-    auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-    if (!seed) return nullptr;
+// An in-process kel-sim on free loopback ports with the seed kept with the simulator (and what
+// `extend` adds to it), its media server and screen-sharing service with it when asked; none,
+// with a test failure, when it cannot start.
+inline std::unique_ptr<kelsim::KelSim> startKelSim(bool serveMedia, void (*extend)(kelsim::Seed&) = nullptr) {
+    std::string error;
+    std::optional<kelsim::Seed> seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
+    if (!seed) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    if (extend) extend(*seed);
     kelsim::KelSim::Options options;
     options.seed = std::move(seed);
-    options.serveMedia = true;
+    options.serveMedia = serveMedia;
     options.mediaPort = 0;
     auto sim = std::make_unique<kelsim::KelSim>(std::move(options));
-    if (!sim->start(&error)) return nullptr;
+    if (!sim->start(&error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     return sim;
 }
 
@@ -46,14 +56,8 @@ inline std::unique_ptr<kelsim::KelSim> startMediaSim(std::string& error) {
 class KelSimSuite : public ::testing::Test {
 protected:
     static void startSim(void (*extend)(kelsim::Seed&) = nullptr) {
-        std::string error;
-        std::optional<kelsim::Seed> seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-        ASSERT_TRUE(seed) << error;
-        if (extend) extend(*seed);
-        kelsim::KelSim::Options options;
-        options.seed = std::move(seed);
-        sim = std::make_unique<kelsim::KelSim>(std::move(options));
-        ASSERT_TRUE(sim->start(&error)) << error;
+        sim = startKelSim(false, extend);
+        ASSERT_TRUE(sim);
     }
     static void TearDownTestSuite() { sim.reset(); }
     void TearDown() override {

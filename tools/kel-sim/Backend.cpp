@@ -747,8 +747,11 @@ Backend::Reply Backend::page(const Route& route, const Request& request) const {
         return r;
     }
     r.tokenValid = true;
-    auto issued = _sessionIds.find(header("sID"));
-    const Seed::Activity* activity = issued == _sessionIds.end() ? nullptr : _seed.activity(issued->second);
+    // The client sends the activity's id, which its facade keeps in place of the session id that
+    // GetAccessInfo issued; either names the activity.
+    const std::string sID = header("sID");
+    auto issued = _sessionIds.find(sID);
+    const Seed::Activity* activity = _seed.activity(issued == _sessionIds.end() ? sID : issued->second);
     if (!activity || !sees(session->second, *activity)) {
         r.status = 403;
         r.outcome = kInvalidSessionId;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kelsim {
 
@@ -104,6 +105,26 @@ DocumentPages::Layout DocumentPages::layout(unsigned width, unsigned height, uns
 
 bool DocumentPages::digitCell(unsigned digit, unsigned column, unsigned row) {
     return digit < 10 && column < kColumns && row < kRows && (kDigits[digit][row] >> (kColumns - 1 - column) & 1);
+}
+
+bool DocumentPages::shows(unsigned width, unsigned height, unsigned number, unsigned background,
+                          const std::function<unsigned(unsigned x, unsigned y)>& pixel) {
+    auto near = [](unsigned a, unsigned b) {
+        for (int shift : {16, 8, 0})
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24) return false;
+        return true;
+    };
+    const Layout at = layout(width, height, number);
+    const std::string digits = digitsOf(number);
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        for (unsigned row = 0; row < kRows; ++row)
+            for (unsigned column = 0; column < kColumns; ++column) {
+                const unsigned x = at.left + (unsigned(i) * (kColumns + 1) + column) * at.cell + at.cell / 2;
+                const unsigned y = at.top + row * at.cell + at.cell / 2;
+                const bool set = digitCell(unsigned(digits[i] - '0'), column, row);
+                if (!near(pixel(x, y), set ? at.ink : background)) return false;
+            }
+    return true;
 }
 
 }  // namespace kelsim

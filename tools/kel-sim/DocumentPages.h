@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     [[nodiscard]] static Layout layout(unsigned width, unsigned height, unsigned number);
     // Whether cell (column, row) of a digit is set.
     [[nodiscard]] static bool digitCell(unsigned digit, unsigned column, unsigned row);
+    // Whether a decoded page picture of that size shows the number on its background, read cell
+    // by cell from the middle of each (within the losses of JPEG); `pixel` gives 0xRRGGBB.
+    [[nodiscard]] static bool shows(unsigned width, unsigned height, unsigned number, unsigned background,
+                                    const std::function<unsigned(unsigned x, unsigned y)>& pixel);
 };
 
 }  // namespace kelsim

@@ -10,6 +10,7 @@
 #include "kel-sim/GuardedServer.h"
 #include "kel-sim/MediaControl.h"
 #include "kel-sim/MediaServer.h"
+#include "kel-sim/PresenterControl.h"
 #include "kel-sim/ScreenSharing.h"
 #include "kel-sim/SeedChange.h"
 #include "platform/runtime/Runtime.h"
@@ -271,14 +272,16 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     std::string what = req.path.substr(std::string(kControl).size());
-    if (MediaControl::handles(what)) {
+    if (MediaControl::handles(what) || PresenterControl::handles(what)) {
         if (!_media) {
             res.status = 404;
             res.set_content("no media server\n", "text/plain");
             return;
         }
         std::string why;
-        auto work = MediaControl::parse(what, {req.params.begin(), req.params.end()}, &why);
+        const std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
+        auto work = MediaControl::handles(what) ? MediaControl::parse(what, params, &why)
+                                                : PresenterControl::parse(what, params, &why);
         if (!work) {
             res.status = 400;
             res.set_content(why + "\n", "text/plain");

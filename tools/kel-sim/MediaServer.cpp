@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
+#include "kel-sim/BoardPublication.h"
 #include "kel-sim/LiveScript.h"
 #include "kel-sim/SimCrypto.h"
+#include "kel-sim/SlidePresenter.h"
 #include "kel-sim/TestStream.h"
 #include "platform/rtmp/ServerClient.h"
 #include "platform/runtime/Runtime.h"
@@ -43,6 +46,7 @@ MediaServer::MediaServer(Seed seed) : _seed(std::move(seed)), _publisherToken(Si
 
 MediaServer::~MediaServer() {
     _statsTimer.cancel();
+    _presenters.clear();
     for (auto& [name, r] : _rooms) r.script.reset();
     for (auto& [id, m] : _members) m.stream.reset();
     stop();
@@ -467,6 +471,54 @@ void MediaServer::setRecording(const std::string& roomName, bool active) {
 
 void MediaServer::setBreakOut(const std::string& roomName, std::optional<Value> myRoom) {
     room(roomName).breakOut = std::move(myRoom);
+}
+
+void MediaServer::openBreakOut(const std::string& roomName, std::uint32_t number,
+                               const std::vector<std::uint32_t>& users) {
+    std::vector<Value> parts;
+    for (const std::uint32_t id : users) parts.emplace_back(id);
+    const Value myRoom = Value::object({{"id", Value(number)}, {"parts", Value::array(parts)}});
+    setBreakOut(roomName, myRoom);
+    for (const std::uint32_t id : users)
+        if (const Member* m = find(id); m && m->room == roomName && m->entered) sendTo(*m, "activateBO", {Value(true), myRoom});
+}
+
+void MediaServer::closeBreakOut(const std::string& roomName) {
+    setBreakOut(roomName, std::nullopt);
+    callRoom(roomName, "activateBO",
+             {Value(false), Value::object({{"parts", Value::array()},
+                                           {"cameraRight", Value(false)},
+                                           {"microRight", Value(false)},
+                                           {"annoRight", Value(false)}})});
+}
+
+// Presenters
+
+SlidePresenter& MediaServer::presenter(const std::string& object) {
+    auto& p = _presenters[object];
+    if (!p)
+        p = std::make_unique<SlidePresenter>(
+            [this, object](const std::vector<BoardPublication>& changes) { publish(object, changes); });
+    return *p;
+}
+
+void MediaServer::publish(const std::string& object, const std::vector<BoardPublication>& changes) {
+    auto& so = sharedObject(object);
+    std::vector<platform::rtmp::ServerSharedObject::Update> slots;
+    auto flush = [&] {
+        if (!slots.empty()) so.update(std::exchange(slots, {}));
+    };
+    for (const auto& c : changes) {
+        if (c.kind == BoardPublication::Kind::Call) {
+            flush();
+            std::vector<Value> args{Value(c.name)};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            for (ServerClient* client : std::vector(so.subscribers())) client->call(kMethod, nullptr, args);
+        } else {
+            slots.push_back({c.name, c.kind == BoardPublication::Kind::SlotChange ? std::optional(c.value) : std::nullopt});
+        }
+    }
+    flush();
 }
 
 // Lookups

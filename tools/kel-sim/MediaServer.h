@@ -24,12 +24,15 @@
 namespace kelsim {
 
 class LiveScript;
+class SlidePresenter;
 class TestStream;
+struct BoardPublication;
 
 // The simulated media server of the live sessions, on the transport's server role and the
 // runtime's loop: the waiting room, the refusals of session connects, the handshake, the users of
 // each room (real clients and scripted participants) told to every client, the clients' calls,
-// the shared objects "slideSO" and "chatSO", the polls, and the relay of streams between clients.
+// the shared objects "slideSO" and "chatSO", the polls, the presenters who show documents and draw
+// in the activity objects, break-out rooms, and the relay of streams between clients.
 //
 // A room is the application path a client connects to ("kel/sessions/1001"). Both sides speak
 // through the single method "onCall", the call's name first. Every call a client makes is kept in
@@ -125,6 +128,15 @@ public:
     // The room's state that the handshake reports and its calls change.
     void setRecording(const std::string& room, bool active);
     void setBreakOut(const std::string& room, std::optional<platform::Value> myRoom);
+    // Sends the listed users of the room into break-out room `number` ("activateBO"), whose
+    // activity object is "breakSO_" and the number; the handshake reports it from then on.
+    void openBreakOut(const std::string& room, std::uint32_t number, const std::vector<std::uint32_t>& users);
+    // Brings every client of the room back from its break-out room.
+    void closeBreakOut(const std::string& room);
+
+    // The presenter of an activity object ("slideSO", or a break-out room's), made at its first
+    // use: what it shows and draws goes to the object, its calls to the object's subscribers.
+    [[nodiscard]] SlidePresenter& presenter(const std::string& object = "slideSO");
 
     [[nodiscard]] std::vector<SimUser> members(const std::string& room) const;
     // The three lists of "initAllUsers" (presenters, animators, participants) for one entering
@@ -177,6 +189,8 @@ private:
     // The room of that name, made when it is new.
     Room& room(const std::string& name);
     [[nodiscard]] std::string activityOf(const std::string& room) const;
+    // A presenter's changes, in order: slot changes in one message, calls to the subscribers.
+    void publish(const std::string& object, const std::vector<BoardPublication>& changes);
 
     Seed _seed;
     platform::rtmp::Server _server;
@@ -192,6 +206,7 @@ private:
     std::string _publisherToken;
     std::map<std::uint32_t, Member> _members;
     std::map<std::string, Room> _rooms;
+    std::map<std::string, std::unique_ptr<SlidePresenter>> _presenters;
     std::vector<Call> _journal;
     platform::runtime::Handle _statsTimer;
 };

@@ -5,10 +5,8 @@
 namespace core::sync {
 
 // The modules a session gets unless it is given others: the chat shared object, the chat model,
-// the poll module and the application sharing; and, until their own models are built, stand-ins
-// for the rest. The activity shared object follows "slideSO" on the main connection and reads
-// only its slot "sharingApp", the streams model keeps its permissions and its audio switch (whose
-// events the controller acts on) but publishes nothing, and the documents do nothing.
+// the poll module, the activity shared object, the streams model, the documents model and the
+// application sharing.
 class DefaultModules final : public KelSyncModules {
 public:
     [[nodiscard]] std::unique_ptr<module::survey::ISurvey> survey(KelSync& sync) override;

@@ -9,6 +9,7 @@
 #include "core/api/APIAccessInfoObject.h"
 #include "core/Kel.h"
 #include "core/sync/DefaultModules.h"
+#include "core/sync/ValueReader.h"
 #include "core/sync/activity/EActivityMode.h"
 #include "core/sync/activity/EAudioType.h"
 #include "core/sync/config/SessionSyncConfig.h"
@@ -74,67 +75,6 @@ const Value& arg(const std::vector<Value>& args, std::size_t i) {
     static const Value kAbsent;
     return i < args.size() ? args[i] : kAbsent;
 }
-
-bool isRecord(const Value& v) { return v.isObject() || v.isArray(); }
-
-// Readers of call arguments by the servers' rules. A value of a kind that cannot carry what is
-// asked reads as the default, with a warning that names the call and the member.
-class Reader {
-public:
-    Reader(std::string_view call, const base::log::ConsoleChannelORU& log) : _call(call), _log(log) {}
-
-    // A record's members; an absent value reads as an empty record without a warning.
-    const Value& record(const Value& v, std::string_view what) const {
-        static const Value kEmpty = Value::object();
-        if (isRecord(v)) return v;
-        if (!v.isNullish()) warn(what, v);
-        return kEmpty;
-    }
-    std::uint32_t uint(const Value& v, std::string_view what) const {
-        if (v.isNumber() || v.isBool() || v.isNullish()) return v.toUint32();
-        if (v.isString() && !std::isnan(v.toNumber())) return v.toUint32();
-        warn(what, v);
-        return 0;
-    }
-    double real(const Value& v, std::string_view what) const {
-        const double d = v.isNumber() || v.isString() ? v.toNumber() : std::nan("");
-        if (!std::isnan(d)) return d;
-        if (!v.isNullish()) warn(what, v);
-        return 0;
-    }
-    std::string text(const Value& v, std::string_view what) const {
-        if (v.isString()) return v.asString();
-        if (v.isNumber() || v.isBool()) return v.toString();
-        if (!v.isNullish()) warn(what, v);
-        return {};
-    }
-    std::optional<std::string> optionalText(const Value& v, std::string_view what) const {
-        if (v.isNullish()) return std::nullopt;
-        return text(v, what);
-    }
-    std::vector<std::uint32_t> ids(const Value& v, std::string_view what) const {
-        std::vector<std::uint32_t> out;
-        const std::vector<Value>* items = v.isArray() ? &v.asArray().dense : v.isVector() ? &v.asVector().items : nullptr;
-        if (!items) {
-            if (!v.isNullish()) warn(what, v);
-            return out;
-        }
-        for (const Value& item : *items) {
-            if (const auto id = module::users::User::readID(item)) out.push_back(*id);
-            else warn(what, item);
-        }
-        return out;
-    }
-
-private:
-    void warn(std::string_view what, const Value& v) const {
-        _log.warn(std::string(_call) + ": valeur illisible pour '" + std::string(what) + "' (" +
-                  v.debugString(2) + "), valeur par défaut.");
-    }
-
-    std::string_view _call;
-    const base::log::ConsoleChannelORU& _log;
-};
 
 bool isUsersCall(std::string_view call) {
     for (auto name : UsersDataEvent::kCalls)
@@ -353,7 +293,7 @@ void KelSync::onLost() {
 }
 
 void KelSync::onWaitingAnswer(RTMPConnectionEvent& event) {
-    const Reader read("Connection.Rejected", _log);
+    const ValueReader read("Connection.Rejected", _log);
     const Value& application = read.record(event.info()["application"], "application");
     const std::string result = read.text(application["result"], "result");
     if (result == "granted") {
@@ -413,7 +353,7 @@ void KelSync::onServerCall(const CallRule& rule, NetCallEvent& event) {
     }
     try {
         const std::string_view name = rule.name;
-        const Reader read(name, _log);
+        const ValueReader read(name, _log);
         if (name == "initConnection") return _ncInit(event);
         if (name == "initAllUsers") return _ncUsersInit(event);
         if (name == "endSession" || name == "kickMe" || name == "forceDisconnect") return _ncSessionEnd(event);
@@ -481,7 +421,7 @@ void KelSync::forwardUsersData(std::string_view call, const std::vector<Value>& 
 
 void KelSync::laser(const Value& x, const Value& y) {
     if (!_boardModule) return;
-    const Reader read("receiveLaserCoordinates", _log);
+    const ValueReader read("receiveLaserCoordinates", _log);
     auto annotation = std::make_unique<module::board::LaserAnnotation>(read.real(x, "x"), read.real(y, "y"));
     BoardDataEvent e(BoardDataEvent::ANNOTATION_UPDATED, std::move(annotation));
     dispatchEvent(e);
@@ -489,7 +429,7 @@ void KelSync::laser(const Value& x, const Value& y) {
 
 void KelSync::breakOutActivate(const Value& room) {
     try {
-        const Reader read("_breakOutActivate", _log);
+        const ValueReader read("_breakOutActivate", _log);
         _activity->activateBreakOut(read.uint(room["id"], "id"), read.ids(room["parts"], "parts"));
     } catch (...) {
         _log.catchError("_breakOutActivate");
@@ -499,7 +439,7 @@ void KelSync::breakOutActivate(const Value& room) {
 void KelSync::_ncInit(NetCallEvent& event) {
     try {
         const auto& args = event.params();
-        const Reader read("initConnection", _log);
+        const ValueReader read("initConnection", _log);
         if (!arg(args, 1).isNullish()) {
             const Value& info = read.record(args[1], "info");
             if (info.has("recStatus"))
@@ -541,7 +481,7 @@ void KelSync::_ncUsersInit(NetCallEvent& event) {
 
         const Value& breakOut = arg(args, 3);
         if (breakOut.truthy()) {
-            const Reader read("initAllUsers", _log);
+            const ValueReader read("initAllUsers", _log);
             const Value& myRoom = read.record(read.record(breakOut, "breakOut")["myRoom"], "myRoom");
             if (myRoom.has("id")) {
                 _activity->activateBreakOut(read.uint(myRoom["id"], "id"), read.ids(myRoom["parts"], "parts"));
@@ -585,7 +525,7 @@ void KelSync::_ncSessionEnd(NetCallEvent& event) {
     try {
         const auto& args = event.params();
         const std::string& call = event.type();
-        const Reader read(call, _log);
+        const ValueReader read(call, _log);
         const std::string message = read.text(arg(args, 0), "message");
         const auto second = read.optionalText(arg(args, 1), call == "kickMe" ? "clientID" : "reason");
         _state = State::Ended;

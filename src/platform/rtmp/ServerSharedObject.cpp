@@ -40,6 +40,21 @@ void ServerSharedObject::remove(const std::string& slot) {
     toAll({{EventType::Remove, slot, {}, {}}});
 }
 
+void ServerSharedObject::update(const std::vector<Update>& updates) {
+    std::vector<Event> events;
+    for (const auto& u : updates) {
+        if (u.value) {
+            _slots.set(u.slot, *u.value);
+            events.push_back({EventType::Change, u.slot, *u.value, {}});
+        } else if (_slots.erase(u.slot)) {
+            events.push_back({EventType::Remove, u.slot, {}, {}});
+        }
+    }
+    if (events.empty()) return;
+    ++_version;
+    toAll(events);
+}
+
 void ServerSharedObject::clear() {
     _slots = Value::object();
     ++_version;

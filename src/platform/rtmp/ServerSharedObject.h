@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,18 @@ public:
     [[nodiscard]] const Value& get(const std::string& slot) const { return _slots.get(slot); }
     [[nodiscard]] const std::vector<ServerClient*>& subscribers() const { return _subscribers; }
 
+    // One slot set, or removed without a value.
+    struct Update {
+        std::string slot;
+        std::optional<Value> value;
+    };
+
     // Changes made by the server itself go to every subscriber.
     void set(const std::string& slot, Value value);
     void remove(const std::string& slot);
+    // Several changes in one message, which a subscriber takes as one synchronisation; removals
+    // of slots it does not hold are left out.
+    void update(const std::vector<Update>& updates);
     void clear();
     // A message to every subscriber.
     void send(const std::string& method, std::vector<Value> args = {});

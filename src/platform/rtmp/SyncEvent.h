@@ -21,6 +21,9 @@ public:
         Value oldValue;
     };
     explicit SyncEvent(std::vector<Change> changes) : Event(kType), _changes(std::move(changes)) {}
+    // The same change list under another type, for wrappers that report a synchronisation in
+    // steps of their own.
+    SyncEvent(std::string type, std::vector<Change> changes) : Event(std::move(type)), _changes(std::move(changes)) {}
     [[nodiscard]] const std::vector<Change>& changeList() const { return _changes; }
 
 private:

@@ -14,6 +14,7 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "kel-sim/KelSim.h"
 #include "kel-sim/MediaServer.h"
+#include "support/KelSimSuite.h"
 #include "support/Loop.h"
 
 namespace kel::test::sync {
@@ -24,15 +25,8 @@ namespace kel::test::sync {
 class SimSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-        ASSERT_TRUE(seed) << error;
-        kelsim::KelSim::Options options;
-        options.seed = std::move(seed);
-        options.serveMedia = true;
-        options.mediaPort = 0;
-        sim = std::make_unique<kelsim::KelSim>(std::move(options));
-        ASSERT_TRUE(sim->start(&error)) << error;
+        sim = kel::test::startKelSim(true);
+        ASSERT_TRUE(sim);
     }
     static void TearDownTestSuite() { sim.reset(); }
 

@@ -104,6 +104,23 @@ TEST(SharedObject, subscribersFollowEveryChangeFromTheirFirstFullSync) {
     EXPECT_EQ(a.so->get("topic"), Value("from the server"));
 }
 
+TEST(SharedObject, theServersChangesInOneUpdateArriveAsOneSync) {
+    kel::test::RealClock real;
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/app";
+    server.sharedObject("chatSO").set("old", Value(1));
+    Subscriber a(uri, 3);
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 1; }));
+    server.sharedObject("chatSO").update({{"page", Value(2)}, {"file", Value("p2")}, {"old", {}}, {"never", {}}});
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 2; }));
+    EXPECT_EQ(a.syncs[1], (Sync{"change:page", "change:file", "delete:old"}));
+    EXPECT_EQ(a.so->get("file"), Value("p2"));
+    EXPECT_EQ(server.sharedObject("chatSO").version(), 2u);
+    // Nothing to change sends nothing.
+    server.sharedObject("chatSO").update({{"never", {}}});
+    EXPECT_EQ(server.sharedObject("chatSO").version(), 2u);
+}
+
 TEST(SharedObject, connectChecksTheConnection) {
     Connection none;
     RemoteSharedObject so("x", "rtmp://127.0.0.1/app");

@@ -46,25 +46,9 @@ std::unique_ptr<Decoded> decode(const std::string& bytes) {
     return out;
 }
 
-bool near(unsigned a, unsigned b) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24) return false;
-    return true;
-}
-
-// The number a page picture shows, read back cell by cell from its digits' grid.
 bool shows(const Decoded& picture, unsigned number, unsigned background) {
-    const DocumentPages::Layout at = DocumentPages::layout(picture.width, picture.height, number);
-    const std::string digits = std::to_string(number);
-    for (std::size_t i = 0; i < digits.size(); ++i)
-        for (unsigned row = 0; row < 7; ++row)
-            for (unsigned column = 0; column < 5; ++column) {
-                const unsigned x = at.left + (unsigned(i) * 6 + column) * at.cell + at.cell / 2;
-                const unsigned y = at.top + row * at.cell + at.cell / 2;
-                const bool set = DocumentPages::digitCell(unsigned(digits[i] - '0'), column, row);
-                if (!near(picture.at(x, y), set ? at.ink : background)) return false;
-            }
-    return true;
+    return DocumentPages::shows(picture.width, picture.height, number, background,
+                                [&](unsigned x, unsigned y) { return picture.at(x, y); });
 }
 
 class DocumentPagesTest : public kel::test::KelSimSuite {
@@ -137,7 +121,7 @@ TEST_F(DocumentPagesTest, eachPageIsAPictureShowingItsNumber) {
     EXPECT_TRUE(journal[1].tokenValid);
 }
 
-TEST_F(DocumentPagesTest, pagesNeedATokenAndASessionIdOfAnActivityTheUserSees) {
+TEST_F(DocumentPagesTest, pagesNeedATokenAndTheSessionOrActivityIdOfAnActivityTheUserSees) {
     const std::string bob = signIn("sso-bob-link");
     const std::string alicesOwn = sessionId(token, "1004");
     const std::string page = "/application/docs/201/rentree.ppt?p=1";
@@ -152,6 +136,9 @@ TEST_F(DocumentPagesTest, pagesNeedATokenAndASessionIdOfAnActivityTheUserSees) {
         {page, token, "S1001-999999", 403},
         {page, bob, alicesOwn, 403},
         {page, bob, sID, 200},
+        {page, token, "1001", 200},
+        {page, bob, "1004", 403},
+        {page, token, "9999", 403},
         {"/application/docs/201/rentree.ppt?p=0", token, sID, 404},
         {"/application/docs/201/rentree.ppt?p=13", token, sID, 404},
         {"/application/docs/201/rentree.ppt?p=2x", token, sID, 404},

@@ -10,6 +10,7 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "core/sync/module/documents/Document.h"
 #include "core/sync/module/documents/DocumentViewZone.h"
+#include "core/sync/module/documents/IDocuments.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace core::sync::module::documents {
@@ -25,7 +26,7 @@ class DocumentsEvent;
 // A record shown again takes the presenter's page and file from the incoming record before it is
 // activated, so that a document that comes back, or the one shown after a reconnection, is on
 // the page the presenter shows.
-class Documents : public platform::events::EventDispatcher {
+class Documents : public platform::events::EventDispatcher, public IDocuments {
 public:
     using Dispatcher = platform::events::EventDispatcher;
 
@@ -48,7 +49,7 @@ public:
 
     // Removes every record, the last first (each with "documentRemoved" while someone listens),
     // detaches from every producer and drops every listener of the model.
-    void unload();
+    void unload() override;
 
 private:
     void onSetActive(DocumentsDataEvent& e);

@@ -33,9 +33,8 @@ namespace {
 class AppSharingSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        sim = kel::test::startMediaSim(error);
-        ASSERT_TRUE(sim) << error;
+        sim = kel::test::startKelSim(true);
+        ASSERT_TRUE(sim);
         sim->media()->setScripts(false);
 
         kel = std::make_unique<core::Kel>(2);

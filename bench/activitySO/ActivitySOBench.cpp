@@ -1,0 +1,143 @@
+// The activity object's first synchronisation with a document and 500 annotation slots of
+// 200-point strokes in one shared-object message: decoded, read by the activity shared object
+// and applied to the documents model and the board store; beside decoding the same message
+// alone. One figure a line.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/log/ConsoleChannelORU.h"
+#include "base/net/RTMPConnection.h"
+#include "core/sync/activity/Activity.h"
+#include "core/sync/config/MediaProfileConfig.h"
+#include "core/sync/module/board/Board.h"
+#include "core/sync/module/documents/Documents.h"
+#include "core/sync/module/users/UserCurrent.h"
+#include "core/sync/module/users/Users.h"
+#include "core/sync/sharedObject/activity/ActivitySO.h"
+#include "platform/rtmp/SharedObjectMessage.h"
+#include "support/MillisecondReporter.h"
+#include "support/SharedObjectReplay.h"
+#include "platform/runtime/Heap.h"
+
+namespace {
+
+using core::sync::sharedObject::activity::ActivitySO;
+using platform::Value;
+using platform::rtmp::SharedObjectMessage;
+using EventType = SharedObjectMessage::EventType;
+
+constexpr int kSlots = 500;
+constexpr int kPoints = 200;
+
+// A pencil stroke or, one slot in four, a highlighter, wandering across the page.
+Value stroke(int i) {
+    Value xs = Value::array(), ys = Value::array();
+    for (int p = 0; p < kPoints; ++p) {
+        xs.push(Value(10 + (i * 7 + p * 3) % 780));
+        ys.push(Value(10 + (i * 11 + p * 2) % 580));
+    }
+    const bool highlighter = i % 4 == 0;
+    Value v = Value::object({{"kind", Value(highlighter ? "surligneur" : "crayon")},
+                             {"xPos", Value(i % 5)},
+                             {"yPos", Value(i % 3)},
+                             {"coordsX", std::move(xs)},
+                             {"coordsY", std::move(ys)},
+                             {"strokeColor", Value(0x102030 * (i % 7))},
+                             {"strokeWeight", Value(2 + i % 4)}});
+    if (highlighter) v.set("strokeAlpha", Value(50));
+    return v;
+}
+
+const platform::rtmp::Message& firstSync() {
+    static const platform::rtmp::Message m = [] {
+        SharedObjectMessage so{ActivitySO::kName, 1, true, {}};
+        auto change = [&](std::string name, Value value) {
+            so.events.push_back({EventType::Change, std::move(name), std::move(value), {}});
+        };
+        so.events.push_back({EventType::Clear, {}, {}, {}});
+        change("activeBoard", Value(ActivitySO::BOARD_DOCUMENT));
+        change("s_id", Value("201"));
+        change("s_type", Value("ppt"));
+        change("s_label", Value("Présentation de rentrée"));
+        change("s_action", Value("docs/201/rentree.ppt"));
+        change("s_width", Value(800));
+        change("s_height", Value(600));
+        change("s_page", Value(3));
+        change("s_pages", Value(12));
+        for (int i = 1; i <= kSlots; ++i) change("a_" + std::to_string(i), stroke(i));
+        change("a_count", Value(kSlots));
+        return so.toMessage(platform::amf::Encoding::Amf3, 3);
+    }();
+    return m;
+}
+
+std::unique_ptr<core::sync::module::users::Users> makeUsers() {
+    using namespace core::sync::module::users;
+    auto me = std::make_unique<UserCurrent>();
+    me->setId(1);
+    Users::Records records;
+    records.push_back(std::move(me));
+    return std::make_unique<Users>(std::move(records), 1);
+}
+
+struct Figures {
+    double decode = 0;
+    double applied = 0;
+} figures;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each round decodes the message alone, then decodes it again and applies it through a fresh
+// activity shared object, documents model and board, so that a shared machine's load weighs on
+// both halves alike.
+void firstSynchronisation(benchmark::State& state) {
+    const auto& message = firstSync();
+    auto users = makeUsers();
+    core::sync::activity::Activity activity(*users);
+    core::sync::config::MediaProfileConfig profile;
+    base::net::RTMPConnection connection;
+    Figures sum;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SharedObjectMessage::from(message));
+        sum.decode += msSince(start);
+
+        start = std::chrono::steady_clock::now();
+        {
+            ActivitySO so(&connection, *users, activity, profile, nullptr);
+            core::sync::module::documents::Documents documents(&so);
+            core::sync::module::board::Board board(&so);
+            const auto decoded = SharedObjectMessage::from(message);
+            if (decoded) kel::bench::replay(*so.so(), *decoded);
+            if (board.length() != kSlots || !documents.activeDocument())
+                state.SkipWithError("the synchronisation was not applied");
+        }
+        sum.applied += msSince(start);
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    figures = {sum.decode / rounds, sum.applied / rounds};
+}
+
+BENCHMARK(firstSynchronisation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
+    base::log::ConsoleChannelORU::setConsoleEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    kel::bench::MillisecondReporter quiet;  // the figures below are the program's own
+    benchmark::RunSpecifiedBenchmarks(&quiet);
+    quiet.ms["decode"] = figures.decode;
+    quiet.ms["applied"] = figures.applied;
+    quiet.printPair("activity object first sync of 500 annotation slots of 200-point strokes,", "decode",
+                    "AMF decode only", "applied", "decoded and applied to documents and board",
+                    "applied / decode only");
+    return 0;
+}
