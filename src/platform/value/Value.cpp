@@ -68,13 +68,10 @@ Value& Value::operator=(const Value& o) {
     return *this;
 }
 
-Value& Value::operator=(Value&& o) noexcept {
-    if (this != &o) {
-        Value taken(std::move(o));
-        release();
-        moveFrom(std::move(taken));
-    }
-    return *this;
+void Value::replaceWith(Value&& o) noexcept {
+    Value taken(std::move(o));
+    release();
+    moveFrom(std::move(taken));
 }
 
 void Value::copyFrom(const Value& o) {
@@ -83,15 +80,6 @@ void Value::copyFrom(const Value& o) {
     _inline = o._inline;
     if (o.inlineText()) new (&_text) std::string(o._text);
     else if (o.shared()) new (&_p) std::shared_ptr<void>(o._p);
-    else _number = o._number;
-}
-
-void Value::moveFrom(Value&& o) noexcept {
-    _type = o._type;
-    _bool = o._bool;
-    _inline = o._inline;
-    if (o.inlineText()) new (&_text) std::string(std::move(o._text));
-    else if (o.shared()) new (&_p) std::shared_ptr<void>(std::move(o._p));
     else _number = o._number;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,8 +79,15 @@ public:
     Value(const Value& o) { copyFrom(o); }
     Value(Value&& o) noexcept { moveFrom(std::move(o)); }
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
-    ~Value() { release(); }
+    Value& operator=(Value&& o) noexcept {
+        // Over a scalar nothing is destroyed, and `o` cannot live inside this value.
+        if (!owns()) moveFrom(std::move(o));
+        else if (this != &o) replaceWith(std::move(o));
+        return *this;
+    }
+    ~Value() {
+        if (owns()) release();
+    }
 
     static Value undefined() { return {}; }
     static Value null() { return Value(nullptr); }
@@ -181,25 +189,26 @@ private:
     // allocation, and copied with it.
     static constexpr std::size_t kInlineText = 15;
 
-    // Whether `_p` is the live member: long strings, XML texts and compound kinds.
-    [[nodiscard]] bool shared() const {
-        switch (_type) {
-            case Type::Undefined:
-            case Type::Null:
-            case Type::Boolean:
-            case Type::Number:
-            case Type::Date: return false;
-            case Type::String: return !_inline;
-            default: return true;
-        }
-    }
+    // Whether the union holds a text or a payload rather than a number.
+    [[nodiscard]] bool owns() const { return _type == Type::String || _type >= Type::Array; }
     [[nodiscard]] bool inlineText() const { return _type == Type::String && _inline; }
+    // Whether `_p` is the live member: long strings, XML texts and compound kinds.
+    [[nodiscard]] bool shared() const { return owns() && !inlineText(); }
     // Each of these expects the union to hold a number (nothing to destroy) when it starts.
     void copyFrom(const Value& o);
-    void moveFrom(Value&& o) noexcept;
+    void moveFrom(Value&& o) noexcept {
+        _type = o._type;
+        _bool = o._bool;
+        _inline = o._inline;
+        if (o.inlineText()) new (&_text) std::string(std::move(o._text));
+        else if (o.owns()) new (&_p) std::shared_ptr<void>(std::move(o._p));
+        else _number = o._number;
+    }
     void share(std::shared_ptr<void> p) noexcept;
     // Ends the live member of the union, leaving a number.
     void release() noexcept;
+    // Destroys what this value holds and takes `o`, which may live inside it.
+    void replaceWith(Value&& o) noexcept;
 
     Type _type = Type::Undefined;
     bool _bool = false;
