@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -13,9 +14,14 @@ std::string program() {
     return p ? p : "";
 }
 
-// Runs the program with arguments (no shell words in them) and gives its exit code.
+std::string scratch(const std::string& name);
+
+// Runs the program with arguments (no shell words in them) and gives its exit code. Its folders
+// are scratch ones, so that it is alone whatever else runs.
 int run(const std::string& args) {
-    const std::string command = "env -u DISPLAY '" + program() + "' " + args + " >/dev/null 2>&1";
+    const std::string folders = "XDG_RUNTIME_DIR=" + scratch("run") + " XDG_DATA_HOME=" + scratch("data") +
+                                " XDG_CACHE_HOME=" + scratch("cache") + " ";
+    const std::string command = "env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS " + folders + "'" + program() + "' " + args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -39,15 +45,20 @@ TEST(HeadlessRun, runsSomeFramesAndWritesTheLastAsAPng) {
         const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
         return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
     };
-    EXPECT_EQ(pixel(0, 250), 0xFFFFFFu);  // the plain background
+    // The background's home look: deep blue.
+    const std::uint32_t home = pixel(0, 250);
+    EXPECT_GT(home & 0xFF, (home >> 16) & 0xFF) << std::hex << home;
     // A debug build shows its console over the top 200 pixels, a release build nothing.
 #ifdef KEL_DEBUG_BUILD
-    EXPECT_LT(pixel(0, 190) & 0xFF, 0x80u);
+    EXPECT_LT(pixel(0, 190) & 0xFF, 0x40u);
 #else
-    EXPECT_EQ(pixel(0, 190), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0, 190), home);
 #endif
     cairo_surface_destroy(png);
     ::unlink(out.c_str());
+    std::filesystem::remove_all(scratch("run"));
+    std::filesystem::remove_all(scratch("data"));
+    std::filesystem::remove_all(scratch("cache"));
 }
 
 TEST(HeadlessRun, badArgumentsAndAnUnwritableSnapshotFail) {

@@ -225,8 +225,15 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
             (void)s.chat(id, text, group, to);
         };
     }
-    if (name == "publish") return [id](MediaServer& s) { (void)s.publishTestStream(id); };
-    if (name == "unpublish") return [id](MediaServer& s) { (void)s.unpublishTestStream(id); };
+    if (name == "publish" || name == "unpublish") {
+        const bool open = name == "publish";
+        const std::string track = param(p, "track").value_or("");
+        if (track == "camera") return [id, open](MediaServer& s) { (void)s.openCamera(id, open); };
+        if (track == "microphone") return [id, open](MediaServer& s) { (void)s.openMicrophone(id, open); };
+        if (!track.empty()) return fail("track is camera or microphone");
+        if (open) return [id](MediaServer& s) { (void)s.publishTestStream(id); };
+        return [id](MediaServer& s) { (void)s.unpublishTestStream(id); };
+    }
     if (name == "drop") return [id](MediaServer& s) { (void)s.drop(id); };
     const std::uint32_t mode = number(p, "mode").value_or(1);
     if (name == "control") return [id, mode](MediaServer& s) { (void)s.share().control(id, mode); };

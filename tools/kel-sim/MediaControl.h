@@ -29,7 +29,7 @@ class MediaServer;
 //   poll       activity= id= question= [type=YesNo|TrueFalse|Confirmation|MultipleChoices]
 //              [answer=]... [by=author] [voter=]...
 //   closepoll  id=
-//   publish    user=          unpublish user=
+//   publish    user= [track=camera|microphone]      unpublish user= [track=camera|microphone]
 //   call       name= [user= | activity=] [arg=S:text|N:number|B:0|1|Z:]...
 //   drop       user=
 //   recording  activity= active=0|1

@@ -377,23 +377,38 @@ bool MediaServer::openPoll(const std::string& roomName, SimPoll poll) {
 
 bool MediaServer::closePoll(const std::string& id) { return SimPoll::close(_server, id); }
 
-bool MediaServer::publishTestStream(std::uint32_t id) {
-    Member* m = find(id);
-    if (!m || m->client || m->stream || !_port) return false;
-    const std::string name = "sim_" + std::to_string(id);
-    m->stream = std::make_unique<TestStream>(
-        "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
-        Value::object({{"simPublisher", Value(_publisherToken)}}), name);
-    _streams.announce(id, false, name);
-    _streams.announce(id, true, name);
-    return true;
-}
+bool MediaServer::openCamera(std::uint32_t id, bool open) { return setTracks(id, open, std::nullopt); }
 
-bool MediaServer::unpublishTestStream(std::uint32_t id) {
+bool MediaServer::openMicrophone(std::uint32_t id, bool open) { return setTracks(id, std::nullopt, open); }
+
+bool MediaServer::publishTestStream(std::uint32_t id) { return setTracks(id, true, true); }
+
+bool MediaServer::unpublishTestStream(std::uint32_t id) { return setTracks(id, false, false); }
+
+bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::optional<bool> microphone) {
     Member* m = find(id);
-    if (!m || !m->stream) return false;
-    m->stream.reset();
-    _streams.withdrawAll(id);
+    if (!m || m->client || !_port) return false;
+    const bool hadCamera = m->stream && m->stream->camera(), hadMicrophone = m->stream && m->stream->microphone();
+    const bool video = camera.value_or(hadCamera), audio = microphone.value_or(hadMicrophone);
+    if (video == hadCamera && audio == hadMicrophone) return false;
+    const std::string name = "sim_" + std::to_string(id);
+    if (!video && !audio) {
+        m->stream.reset();
+    } else if (m->stream) {
+        m->stream->setTracks(video, audio);
+    } else {
+        m->stream = std::make_unique<TestStream>(
+            "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
+            Value::object({{"simPublisher", Value(_publisherToken)}}), name, video, audio);
+    }
+    if (audio != hadMicrophone) {
+        if (audio) _streams.announce(id, false, name);
+        else _streams.withdraw(id, false);
+    }
+    if (video != hadCamera) {
+        if (video) _streams.announce(id, true, name, TestStream::kWidth, TestStream::kHeight);
+        else _streams.withdraw(id, true);
+    }
     return true;
 }
 
@@ -479,17 +494,37 @@ void MediaServer::openBreakOut(const std::string& roomName, std::uint32_t number
     for (const std::uint32_t id : users) parts.emplace_back(id);
     const Value myRoom = Value::object({{"id", Value(number)}, {"parts", Value::array(parts)}});
     setBreakOut(roomName, myRoom);
+    relocateStreams(roomName);
     for (const std::uint32_t id : users)
         if (const Member* m = find(id); m && m->room == roomName && m->entered) sendTo(*m, "activateBO", {Value(true), myRoom});
 }
 
 void MediaServer::closeBreakOut(const std::string& roomName) {
     setBreakOut(roomName, std::nullopt);
+    relocateStreams(roomName);
     callRoom(roomName, "activateBO",
              {Value(false), Value::object({{"parts", Value::array()},
                                            {"cameraRight", Value(false)},
                                            {"microRight", Value(false)},
                                            {"annoRight", Value(false)}})});
+}
+
+std::string MediaServer::objectOf(std::uint32_t id) const {
+    const auto it = _members.find(id);
+    if (it == _members.end()) return SimStreams::kName;
+    const auto r = _rooms.find(it->second.room);
+    if (r == _rooms.end() || !r->second.breakOut) return SimStreams::kName;
+    const Value& breakOut = *r->second.breakOut;
+    const std::uint32_t number = breakOut["id"].toUint32();
+    const Value& parts = breakOut["parts"];
+    for (std::size_t i = 0; number > 0 && parts.isArray() && i < parts.size(); ++i)
+        if (parts[i].toUint32() == id) return "breakSO_" + std::to_string(number);
+    return SimStreams::kName;
+}
+
+void MediaServer::relocateStreams(const std::string& roomName) {
+    for (const auto& [id, m] : _members)
+        if (m.room == roomName) _streams.relocate(id);
 }
 
 // Presenters

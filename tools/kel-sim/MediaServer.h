@@ -104,7 +104,13 @@ public:
     bool openPoll(const std::string& room, SimPoll poll);
     // surveyOn 0: the poll is over.
     bool closePoll(const std::string& id);
-    // The synthetic camera and a tone published as the user's stream, both tracks announced in "slideSO".
+    // A scripted participant opens or closes its camera (the synthetic one) or its microphone (a
+    // tone): the open tracks are published as the stream "sim_" and its id, and each announced in
+    // its slot "nsv_" or "nsa_" of the activity object of the user's room, deleted when it closes.
+    // False for a client's user, an unknown one, or a track already so.
+    bool openCamera(std::uint32_t user, bool open = true);
+    bool openMicrophone(std::uint32_t user, bool open = true);
+    // Both tracks at once; false when neither changes.
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
     // Adds `count` participants numbered from `firstId` without telling anyone (a crowded room).
@@ -183,6 +189,11 @@ private:
     void tellOthers(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void sendTo(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void removeMember(std::uint32_t user);
+    bool setTracks(std::uint32_t user, std::optional<bool> camera, std::optional<bool> microphone);
+    // "breakSO_" and the number of the break-out room the user is in, or "slideSO".
+    [[nodiscard]] std::string objectOf(std::uint32_t user) const;
+    // Every user of the room's slots into the object of its room, after a break-out change.
+    void relocateStreams(const std::string& room);
     [[nodiscard]] static const platform::Value& recordOf(const Member& m);
     [[nodiscard]] Member* find(std::uint32_t user);
     [[nodiscard]] Member* ofClient(const platform::rtmp::ServerClient& client);
@@ -195,7 +206,7 @@ private:
     Seed _seed;
     platform::rtmp::Server _server;
     SimChat _chat{_server};
-    SimStreams _streams{_server};
+    SimStreams _streams{_server, [this](std::uint32_t user) { return objectOf(user); }};
     SimShare _share{_server};
     std::uint16_t _port = 0;
     WaitingRoom _waitingRoom;

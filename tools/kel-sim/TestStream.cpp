@@ -6,7 +6,8 @@ namespace kelsim {
 
 using platform::Value;
 
-TestStream::TestStream(const std::string& uri, Value connectParameter, std::string name) : _name(std::move(name)) {
+TestStream::TestStream(const std::string& uri, Value connectParameter, std::string name, bool camera, bool microphone)
+    : _name(std::move(name)), _cameraOpen(camera), _microphoneOpen(microphone) {
     _camera.setMode(kWidth, kHeight, kFps);
     _camera.setQuality(16384, 0);
     _microphone.setCodec(platform::media::SoundCodec::PCMU);
@@ -30,10 +31,17 @@ TestStream::TestStream(const std::string& uri, Value connectParameter, std::stri
                 video ? _stream->sendVideo(tag.timestamp, tag.body) : _stream->sendAudio(tag.timestamp, tag.body);
             },
             _connection.settings().maxMessageSize);
-        _publisher->attachCamera(&_camera);
-        _publisher->attachMicrophone(&_microphone);
+        setTracks(_cameraOpen, _microphoneOpen);
     });
     _stream->publish(_name);
+}
+
+void TestStream::setTracks(bool camera, bool microphone) {
+    _cameraOpen = camera;
+    _microphoneOpen = microphone;
+    if (!_publisher) return;
+    _publisher->attachCamera(camera ? &_camera : nullptr);
+    _publisher->attachMicrophone(microphone ? &_microphone : nullptr);
 }
 
 TestStream::~TestStream() {

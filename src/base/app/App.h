@@ -6,7 +6,7 @@
 #include "base/app/AppDescriptor.h"
 #include "base/app/AppSettings.h"
 #include "base/data/Version.h"
-#include "platform/events/EventDispatcher.h"
+#include "platform/display/Sprite.h"
 
 namespace base::devices {
 class HostDevice;
@@ -24,9 +24,9 @@ class ExternalAPI;
 
 // The application context: what every part of the program reads (the descriptor, the device,
 // the language, the timings, the scale of design sizes, the build and runtime facts), and the
-// base class of the main object. The class-wide members exist for the whole run; they are made
-// at their first use, the device detection with them.
-class App : public platform::events::EventDispatcher {
+// base class of the main object, the root container of everything shown. The class-wide members
+// exist for the whole run; they are made at their first use, the device detection with them.
+class App : public platform::display::Sprite {
 public:
     static constexpr const char* kPlayerName = "KelPlayer";
     static constexpr const char* kRuntimeName = "KelRuntime";

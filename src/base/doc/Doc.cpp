@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Stage.h"
 #include "platform/host/Host.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "platform/runtime/Log.h"
@@ -69,14 +70,14 @@ Doc::~Doc() {
 Doc* Doc::top() { return latest(); }
 
 int Doc::stageWidth() const {
-    double w = _stageWidth;
+    double w = stage() ? stage()->stageWidth() : _stageWidth;
     if (_minStageSize) w = std::max(w, _minStageSize->width());
     if (_maxStageSize) w = std::min(w, _maxStageSize->width());
     return static_cast<int>(w);
 }
 
 int Doc::stageHeight() const {
-    double h = _stageHeight;
+    double h = stage() ? stage()->stageHeight() : _stageHeight;
     if (_minStageSize) h = std::max(h, _minStageSize->height());
     if (_maxStageSize) h = std::min(h, _maxStageSize->height());
     return static_cast<int>(h);

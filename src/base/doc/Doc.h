@@ -11,8 +11,8 @@
 namespace base::doc {
 
 // The top of the display: the main object's stage size and the logging of errors that nothing
-// caught. The main class derives from it. Until the window reports its size, the stage is as
-// large as the host's screen, or as set with setStageSize().
+// caught. The main class derives from it. On a stage, the stage size is the stage's; off it, the
+// host's screen, or as set with setStageSize().
 //
 // An installed application is loaded whole at start, so the load completes at the first turn of
 // the loop: "documentLoaded" is fired then.

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/net/IMediaStream.h"
+#include "platform/media/FilePlayer.h"
 #include "platform/events/Trackable.h"
 #include "platform/http/HttpTransfer.h"
 #include "platform/runtime/Handle.h"
@@ -16,12 +19,15 @@ struct HttpResponse;
 
 namespace base::net {
 
-// IMediaStream of a media file downloaded over HTTP or HTTPS: the byte source of its decoder.
-// Statuses, never from inside the call that causes them: "NetStream.Play.Start" when a play
-// begins, "NetStream.Buffer.Full" once the file is in, "NetStream.Play.StreamNotFound" when it
-// cannot be had (another scheme, no answer, a status other than 2xx, a file beyond the cap),
-// "NetStream.Seek.Notify" after a seek, "NetStream.Pause.Notify" and "NetStream.Unpause.Notify".
-// The position (time) is where the last play or seek put it: the decoder moves it on.
+// IMediaStream of a media file downloaded over HTTP or HTTPS, then played from memory (MP4 or
+// MP3, platform::media::FilePlayer). Statuses, never from inside the call that causes them:
+// "NetStream.Play.Start" when a play begins, "NetStream.Buffer.Full" once the file is in,
+// "NetStream.Play.StreamNotFound" when it cannot be had (another scheme, no answer, a status
+// other than 2xx, a file beyond the cap), "NetStream.Play.FileStructureInvalid" when it is not a
+// file that plays, "NetStream.Seek.Notify" after a seek, "NetStream.Pause.Notify" and
+// "NetStream.Unpause.Notify"; at the end of the file the play status "NetStream.Play.Complete",
+// then "NetStream.Play.Stop". The position (time) runs with the clock while the file plays, and
+// stays where the last play or seek put it otherwise.
 class ProgressiveStream final : public IMediaStream, public platform::events::Trackable {
 public:
     struct Settings {
@@ -46,36 +52,40 @@ public:
     void pause() override;
     void resume() override;
     void seek(double offset) override;
-    void receiveAudio(bool on) override { _receiveAudio = on; }
-    void receiveVideo(bool on) override { _receiveVideo = on; }
+    void receiveAudio(bool on) override;
+    void receiveVideo(bool on) override;
     [[nodiscard]] double bufferTime() const override { return _bufferTime; }
     void setBufferTime(double seconds) override { _bufferTime = seconds < 0 ? 0 : seconds; }
-    [[nodiscard]] double time() const override { return _position; }
+    [[nodiscard]] double time() const override;
     [[nodiscard]] double volume() const override { return _volume; }
-    void setVolume(double volume) override { _volume = volume; }
-    void dispose() override { close(); }
+    void setVolume(double volume) override;
+    void dispose() override;
+    void attachVideo(platform::display::Video* video) override;
+    void detachVideo(const platform::display::Video* video) override;
 
-    // The bytes of the file once it is in, for the decoder.
-    [[nodiscard]] const std::string& bytes() const { return _bytes; }
+    // The bytes of the file once it is in.
+    [[nodiscard]] const std::string& bytes() const;
     [[nodiscard]] std::uint64_t bytesLoaded() const { return _loaded; }
     // 0 while unknown.
     [[nodiscard]] std::uint64_t bytesTotal() const { return _total; }
     [[nodiscard]] bool paused() const { return _paused; }
     [[nodiscard]] bool receivingAudio() const { return _receiveAudio; }
     [[nodiscard]] bool receivingVideo() const { return _receiveVideo; }
-    // The position the decoder reached.
-    void setTime(double seconds) { _position = seconds; }
+    // What plays the file; none before a surface is attached or a file is in.
+    [[nodiscard]] platform::media::FilePlayer* player() const { return _player.get(); }
 
 private:
     void onComplete(const platform::http::HttpResponse& response);
     void status(const std::string& code, const std::string& level, const std::string& description = {});
+    void playStatus(const std::string& code);
     void flush();
+    platform::media::FilePlayer& ensurePlayer();
 
     Settings _settings;
     Handlers _handlers;
     platform::http::HttpTransfer _transfer;
     std::string _url;
-    std::string _bytes;
+    std::shared_ptr<const std::string> _bytes;
     std::uint64_t _loaded = 0;
     std::uint64_t _total = 0;
     double _position = 0;
@@ -84,7 +94,9 @@ private:
     bool _paused = false;
     bool _receiveAudio = true;
     bool _receiveVideo = true;
-    std::deque<platform::Value> _pending;
+    // Statuses waiting for the loop; true: a play status.
+    std::deque<std::pair<bool, platform::Value>> _pending;
+    std::unique_ptr<platform::media::FilePlayer> _player;
     platform::runtime::Handle _flush;
 };
 

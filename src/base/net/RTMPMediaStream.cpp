@@ -12,13 +12,26 @@ using platform::Value;
 using platform::rtmp::StatusEvent;
 using platform::rtmp::Stream;
 
+namespace {
+// The sound of a stream shown on the clock starts on this much: the playout is its buffer.
+constexpr double kPacedSoundBuffer = 0.1;
+
+bool isRecorded(const std::string& name) { return name.rfind("mp4:", 0) == 0 || name.rfind("mp3:", 0) == 0; }
+
+// The statuses that end what came before them.
+bool endsMedia(const std::string& code) {
+    return code == "NetStream.Play.Complete" || code == "NetStream.Play.Stop" || code == "NetStream.Buffer.Flush" ||
+           code == "NetStream.Buffer.Empty";
+}
+}  // namespace
+
 RTMPMediaStream::RTMPMediaStream(platform::rtmp::Connection* connection) : _connection(connection) {
     _client.addMethod("onMetaData", [this](const std::vector<Value>& args) {
         if (_handlers.metaData) _handlers.metaData(args.empty() ? Value::object() : args[0]);
         return Value::undefined();
     });
     _client.addMethod("onPlayStatus", [this](const std::vector<Value>& args) {
-        if (_handlers.playStatus) _handlers.playStatus(args.empty() ? Value::object() : args[0]);
+        onStatus(args.empty() ? Value::object() : args[0], true);
         return Value::undefined();
     });
 }
@@ -34,21 +47,49 @@ Stream* RTMPMediaStream::ensure() {
     _stream->setBufferTime(_bufferTime);
     if (!_receiveAudio) _stream->receiveAudio(false);
     if (!_receiveVideo) _stream->receiveVideo(false);
-    _lifetime += _stream->subscribe(StatusEvent::kType, [this](StatusEvent& e) {
-        if (_handlers.status) _handlers.status(e.info());
-    });
+    _lifetime += _stream->subscribe(StatusEvent::kType, [this](StatusEvent& e) { onStatus(e.info(), false); });
     _stream->setMediaHandler([this](const platform::rtmp::Message& m) {
-        if (_player) _player->feed(m.type, m.timestamp, m.payload);
+        if (paced())
+            _playout->push(m.type, m.timestamp, m.payload);
+        else if (_player)
+            _player->feed(m.type, m.timestamp, m.payload);
     });
     return _stream.get();
 }
 
+void RTMPMediaStream::onStatus(const Value& info, bool playStatus) {
+    const std::string code = info.getString("code");
+    if (paced() && (code == "NetStream.Seek.Notify" || code == "NetStream.Play.Reset")) {
+        // What waits, pictures and sound, belongs to the place left.
+        _playout->flush();
+        if (_player) _player->flush();
+    }
+    auto pass = [this, info, playStatus] {
+        const auto& handler = playStatus ? _handlers.playStatus : _handlers.status;
+        if (handler) handler(info);
+    };
+    if (paced() && endsMedia(code))
+        _playout->mark(std::move(pass));
+    else
+        pass();
+}
+
+platform::media::StreamPlayer& RTMPMediaStream::ensurePlayer() {
+    if (!_player) {
+        _player = std::make_unique<platform::media::StreamPlayer>();
+        _player->setVolume(_volume);
+        _player->setBufferTime(_recorded ? kPacedSoundBuffer : _bufferTime);
+    }
+    return *_player;
+}
+
 void RTMPMediaStream::retire() {
     _publisher.reset();
+    if (_stream) _lastTime = time();
+    if (_playout) _playout->flush();
     if (_player) _player->flush();
     if (!_stream) return;
     _stream->setMediaHandler({});
-    _lastTime = _stream->time();
     _lifetime.release();
     _stream->close();
     _stream->setClient(nullptr);
@@ -57,16 +98,21 @@ void RTMPMediaStream::retire() {
 
 void RTMPMediaStream::play(const std::string& name, double start, double len) {
     _publisher.reset();
-    if (!_player) {
-        _player = std::make_unique<platform::media::StreamPlayer>();
-        _player->setVolume(_volume);
-        _player->setBufferTime(_bufferTime);
-    }
-    _player->flush();
+    _recorded = isRecorded(name);
+    if (_recorded && !_playout)
+        _playout = std::make_unique<platform::media::Playout>(
+            [this](std::uint8_t type, std::uint32_t timestamp, std::vector<std::uint8_t> body) {
+                if (_player) _player->feed(type, timestamp, std::move(body));
+            });
+    if (_playout) _playout->flush();
+    platform::media::StreamPlayer& player = ensurePlayer();
+    player.setBufferTime(_recorded ? kPacedSoundBuffer : _bufferTime);
+    player.flush();
     if (auto* s = ensure()) s->play(name, start, len);
 }
 
 void RTMPMediaStream::publish(const std::optional<std::string>& name, const std::string& type) {
+    _recorded = false;
     if (!name) return retire();
     auto* s = ensure();
     if (!s) return;
@@ -107,14 +153,7 @@ void RTMPMediaStream::setVideoStreamSettings(std::optional<platform::media::H264
     if (_publisher) _publisher->setH264Settings(_h264);
 }
 
-void RTMPMediaStream::attachVideo(platform::display::Video* video) {
-    if (!_player) {
-        _player = std::make_unique<platform::media::StreamPlayer>();
-        _player->setVolume(_volume);
-        _player->setBufferTime(_bufferTime);
-    }
-    _player->attachVideo(video);
-}
+void RTMPMediaStream::attachVideo(platform::display::Video* video) { ensurePlayer().attachVideo(video); }
 
 void RTMPMediaStream::detachVideo(const platform::display::Video* video) {
     if (_player) _player->detachVideo(video);
@@ -128,11 +167,13 @@ void RTMPMediaStream::setVolume(double volume) {
 void RTMPMediaStream::close() { retire(); }
 
 void RTMPMediaStream::pause() {
+    if (_playout) _playout->setPaused(true);
     if (_player) _player->setPaused(true);
     if (_stream) _stream->pause();
 }
 
 void RTMPMediaStream::resume() {
+    if (_playout) _playout->setPaused(false);
     if (_player) _player->setPaused(false);
     if (_stream) _stream->resume();
 }
@@ -154,13 +195,17 @@ void RTMPMediaStream::receiveVideo(bool on) {
 void RTMPMediaStream::setBufferTime(double seconds) {
     _bufferTime = seconds < 0 ? 0 : seconds;
     if (_stream) _stream->setBufferTime(_bufferTime);
-    if (_player) _player->setBufferTime(_bufferTime);
+    if (_player) _player->setBufferTime(_recorded ? kPacedSoundBuffer : _bufferTime);
 }
 
-double RTMPMediaStream::time() const { return _stream ? _stream->time() : _lastTime; }
+double RTMPMediaStream::time() const {
+    const double received = _stream ? _stream->time() : _lastTime;
+    return paced() && _stream ? _playout->time(received) : received;
+}
 
 void RTMPMediaStream::dispose() {
     retire();
+    _playout.reset();
     _player.reset();
     _cameraOpen.reset();
     _microphoneOpen.reset();

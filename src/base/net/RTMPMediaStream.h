@@ -7,6 +7,7 @@
 #include "platform/events/Weak.h"
 #include "platform/rtmp/CallTarget.h"
 #include "platform/rtmp/Connection.h"
+#include "platform/media/Playout.h"
 #include "platform/media/StreamPlayer.h"
 #include "platform/media/StreamPublisher.h"
 #include "platform/rtmp/Stream.h"
@@ -14,7 +15,9 @@
 namespace base::net {
 
 // IMediaStream over a stream of the runtime's RTMP connection. A closed runtime stream gives its
-// id back to the server, so the next play or publish opens a new one.
+// id back to the server, so the next play or publish opens a new one. A recorded stream ("mp4:",
+// "mp3:"), which the server sends ahead, is shown on the clock (platform::media::Playout): its
+// time is the one shown, and the statuses of its end come once what came before them is out.
 class RTMPMediaStream final : public IMediaStream {
 public:
     explicit RTMPMediaStream(platform::rtmp::Connection* connection);
@@ -48,11 +51,17 @@ public:
 
     // The runtime stream of the current play or publish, if any (media in and out).
     [[nodiscard]] platform::rtmp::Stream* stream() const { return _stream.get(); }
+    // What holds a recorded stream's media until its time; none before a recorded play.
+    [[nodiscard]] platform::media::Playout* playout() const { return _playout.get(); }
 
 private:
     platform::rtmp::Stream* ensure();
     // Closes the runtime stream and frees it from the loop: it may be the caller up the stack.
     void retire();
+    platform::media::StreamPlayer& ensurePlayer();
+    // A status of the runtime stream, or (with `playStatus`) its "onPlayStatus".
+    void onStatus(const platform::Value& info, bool playStatus);
+    [[nodiscard]] bool paced() const { return _recorded && _playout; }
 
     platform::events::Weak<platform::rtmp::Connection> _connection;
     Handlers _handlers;
@@ -71,6 +80,8 @@ private:
     platform::events::Subscription _cameraOpen;
     platform::events::Subscription _microphoneOpen;
     std::unique_ptr<platform::media::StreamPlayer> _player;
+    std::unique_ptr<platform::media::Playout> _playout;
+    bool _recorded = false;
     std::unique_ptr<platform::media::StreamPublisher> _publisher;
     // The subscription to the current runtime stream.
     platform::events::Lifetime _lifetime;

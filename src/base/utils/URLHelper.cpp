@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/log/ConsoleChannelORU.h"
+#include "base/utils/Percent.h"
 #include "base/utils/Utf8.h"
 
 namespace base::utils {
@@ -13,13 +14,6 @@ namespace {
 const log::ConsoleChannelORU& channel() {
     static const log::ConsoleChannelORU c("URLHelper");
     return c;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // "+" read as a space, then decoded; the raw text when it is malformed.
@@ -45,20 +39,8 @@ void putArgument(platform::Value& args, const std::string& name, platform::Value
 }  // namespace
 
 std::optional<std::string> URLHelper::decodeComponent(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    if (!utf8::valid(out)) return std::nullopt;
+    auto out = percent::decode(text);
+    if (!out || !utf8::valid(*out)) return std::nullopt;
     return out;
 }
 
@@ -90,7 +72,7 @@ std::string URLHelper::escapeKelkey(std::string_view text) {
                 int v = 0;
                 bool ok = true;
                 for (std::size_t k = 2; k < 6; ++k) {
-                    const int h = hexValue(text[i + k]);
+                    const int h = percent::hexValue(text[i + k]);
                     ok = ok && h >= 0;
                     v = v * 16 + (h < 0 ? 0 : h);
                 }
@@ -101,7 +83,7 @@ std::string URLHelper::escapeKelkey(std::string_view text) {
                 }
             }
             if (i + 2 < text.size()) {
-                const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+                const int hi = percent::hexValue(text[i + 1]), lo = percent::hexValue(text[i + 2]);
                 if (hi >= 0 && lo >= 0) {
                     utf8::append(out, static_cast<std::uint32_t>(hi * 16 + lo));
                     i += 2;

@@ -59,6 +59,9 @@ void Stage::newFrame() {
 }
 
 void Stage::setSize(int width, int height) {
+    if ((_aspectRatio == StageAspectRatio::Landscape && height > width) ||
+        (_aspectRatio == StageAspectRatio::Portrait && width > height))
+        std::swap(width, height);
     width = clampSide(width);
     height = clampSide(height);
     if (!BitmapData::validSize(width, height)) height = std::max(1, int(BitmapData::kMaxPixels / width));
@@ -69,6 +72,11 @@ void Stage::setSize(int width, int height) {
     requestRender();
     events::Event e{std::string(RESIZE)};
     dispatchEvent(e);
+}
+
+void Stage::setAspectRatio(StageAspectRatio ratio) {
+    _aspectRatio = ratio;
+    setSize(_width, _height);
 }
 
 void Stage::setContentsScaleFactor(double scale) {

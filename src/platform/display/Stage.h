@@ -13,6 +13,9 @@
 
 namespace platform::display {
 
+// The orientation the application asks of the device.
+enum class StageAspectRatio { Any, Portrait, Landscape };
+
 // The root of the display list and its frame: one image, drawn again after the handlers of each
 // frame of the runtime in which something in the tree changed, and only then. A window presents `frame()`;
 // headless, the frame stays in memory and `snapshot()` writes it as a PNG.
@@ -42,7 +45,14 @@ public:
     [[nodiscard]] int stageWidth() const { return _width; }
     [[nodiscard]] int stageHeight() const { return _height; }
     // A new size gives a new frame and sends "resize"; sizes are kept within BitmapData's limits.
+    // A size against the aspect ratio asked for is turned (its sides swap), as a device turns.
     void setSize(int width, int height);
+    [[nodiscard]] StageAspectRatio aspectRatio() const { return _aspectRatio; }
+    // Turns the stage at once when it is held the other way.
+    void setAspectRatio(StageAspectRatio ratio);
+    // Whether the stage turns with the device; a desktop window never turns by itself.
+    [[nodiscard]] bool autoOrients() const { return _autoOrients; }
+    void setAutoOrients(bool on) { _autoOrients = on; }
     [[nodiscard]] std::uint32_t color() const { return _color; }
     void setColor(std::uint32_t rgb);
     // Frame pixels per stage unit (2 on a high-density screen); the frame grows with it.
@@ -105,6 +115,8 @@ private:
     int _height;
     std::uint32_t _color;
     double _scale = 1;
+    StageAspectRatio _aspectRatio = StageAspectRatio::Any;
+    bool _autoOrients = false;
     std::unique_ptr<BitmapData> _frame;
     std::unique_ptr<BitmapData> _scratch;  // where damaged boxes are drawn before they are copied
     bool _dirty = true;

@@ -189,6 +189,14 @@ std::vector<std::string> Host::languages() {
     return languagesFrom([](const char* name) { return std::getenv(name); });
 }
 
+std::string Host::runtimeLanguage() {
+    const auto list = languages();
+    if (list.empty()) return "en";
+    std::string code = list.front().substr(0, list.front().find('-'));
+    for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code.empty() ? "en" : code;
+}
+
 std::vector<std::string> Host::cameraNames() { return media::Devices::cameraNames(); }
 
 std::vector<std::string> Host::microphoneNames() { return media::Devices::microphoneNames(); }
@@ -203,6 +211,10 @@ std::string Host::packageDir() {
         std::error_code probe;
         if (fs::is_directory(dir / "assets", probe)) {
             _packageDir = dir.string();
+            return _packageDir;
+        }
+        if (fs::is_directory(dir / "share" / "kel-mobile" / "assets", probe)) {
+            _packageDir = (dir / "share" / "kel-mobile").string();
             return _packageDir;
         }
         if (dir == dir.parent_path()) break;

@@ -54,9 +54,12 @@ public:
     [[nodiscard]] virtual Screen screen();
     // The user's languages, best first, as tags ("fr-CA", "en"); empty when none is set.
     [[nodiscard]] virtual std::vector<std::string> languages();
+    // The runtime's own language code: the language of the first of languages() ("fr"), else "en".
+    [[nodiscard]] virtual std::string runtimeLanguage();
     [[nodiscard]] virtual std::vector<std::string> cameraNames();
     [[nodiscard]] virtual std::vector<std::string> microphoneNames();
-    // The folder that holds assets/.
+    // The folder that holds assets/: the first such folder above the program's, or the
+    // share/kel-mobile of an installation's prefix.
     [[nodiscard]] virtual std::string packageDir();
 
     [[nodiscard]] static constexpr bool isDebugBuild() {

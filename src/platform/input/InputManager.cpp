@@ -59,6 +59,7 @@ std::uint32_t keyCodeOf(int key) {
         case k::Unknown: return 0;
         default: break;
     }
+    if (key >= k::F1 && key <= k::F12) return Keyboard::F1 + std::uint32_t(key - k::F1);
     if (key >= 'a' && key <= 'z') return std::uint32_t(key - 'a' + 'A');
     return key > 0 ? std::uint32_t(key) : 0;
 }

@@ -21,6 +21,9 @@ constexpr std::uint32_t UP = 38;
 constexpr std::uint32_t RIGHT = 39;
 constexpr std::uint32_t DOWN = 40;
 constexpr std::uint32_t DELETE = 46;
+// F1 to F12 are F1 + 0 to F1 + 11.
+constexpr std::uint32_t F1 = 112;
+constexpr std::uint32_t F12 = 123;
 // The system's back key.
 constexpr std::uint32_t BACK = 16777238;
 }  // namespace Keyboard

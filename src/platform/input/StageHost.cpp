@@ -35,6 +35,8 @@ std::unique_ptr<StageHost> StageHost::open(const Options& options, std::string& 
     });
     self->_input->setCursorObserver([self](bool hand) { self->_window->setHandCursor(hand); });
     Clipboard::install(&runtime::Window::clipboardText, &runtime::Window::setClipboardText);
+    // A stage that turns (the aspect ratio it asks for) turns the window with it.
+    self->_turned = self->_stage->subscribe(display::Stage::RESIZE, [self] { self->followStage(); });
     self->_tick = runtime::Runtime::get().onFrame([self] {
         const bool awake = runtime::NativeApplication::get().keepAwake();
         if (self->_window->keepAwake() != awake) self->_window->setKeepAwake(awake);
@@ -44,6 +46,7 @@ std::unique_ptr<StageHost> StageHost::open(const Options& options, std::string& 
 
 StageHost::~StageHost() {
     _tick.cancel();
+    _turned.reset();
     if (_window) {
         Clipboard::install(nullptr, nullptr);
         _window->setInputHandler(nullptr);
@@ -64,9 +67,15 @@ void StageHost::handle(const runtime::InputEvent& e) {
         // The window reports its logical size; the frame follows the drawable's density.
         _input->handle(e);
         followDensity();
+        followStage();
         return;
     }
     _input->handle(e);
+}
+
+void StageHost::followStage() {
+    const int w = _stage->stageWidth(), h = _stage->stageHeight();
+    if (w != _window->width() || h != _window->height()) _window->setSize(w, h);
 }
 
 void StageHost::present(const display::BitmapData& frame) {

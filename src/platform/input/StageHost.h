@@ -14,8 +14,8 @@ namespace platform::input {
 // A stage with its input, shown in a window or kept in memory. With a window: its input goes
 // to the stage, every frame drawn is presented, the stage follows the window's size and
 // density, text entry starts the window's input method, buttons show the hand cursor, the
-// clipboard is the desktop's, the screen stays awake while the application asks it to, and
-// closing the window ends the run. Headless, the stage draws into memory at its frames and
+// clipboard is the desktop's, the screen stays awake while the application asks it to, the window
+// turns when the stage does (its aspect ratio), and closing the window ends the run. Headless, the stage draws into memory at its frames and
 // nothing else happens.
 class StageHost {
 public:
@@ -43,11 +43,14 @@ private:
     void present(const display::BitmapData& frame);
     void handle(const runtime::InputEvent& e);
     void followDensity();
+    // The window takes the stage's size when the stage turned.
+    void followStage();
 
     std::unique_ptr<runtime::Window> _window;
     std::unique_ptr<display::Stage> _stage;
     std::unique_ptr<InputManager> _input;
     runtime::Handle _tick;
+    events::Subscription _turned;
 };
 
 }  // namespace platform::input

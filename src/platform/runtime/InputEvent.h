@@ -21,6 +21,9 @@ constexpr int End = 0x110005;
 constexpr int PageUp = 0x110006;
 constexpr int PageDown = 0x110007;
 constexpr int Back = 0x110008;  // the system's back key
+// F1 to F12 are F1 + 0 to F1 + 11.
+constexpr int F1 = 0x110010;
+constexpr int F12 = F1 + 11;
 constexpr int Unknown = 0x11FFFF;
 }  // namespace keys
 

@@ -29,6 +29,7 @@ int mapKey(SDL_Keycode k) {
         case SDLK_AC_BACK: return keys::Back;
         default: break;
     }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return keys::F1 + (k - SDLK_F1);
     // SDL keycodes of printable keys are their code points.
     if (k > 0 && k < 0x110000) return static_cast<int>(k);
     return keys::Unknown;
@@ -99,6 +100,8 @@ int Window::height() const {
     SDL_GetWindowSize(_window, &w, &h);
     return h;
 }
+
+void Window::setSize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
 
 double Window::pixelRatio() const {
     int dw = 0, dh = 0;

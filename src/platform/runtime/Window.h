@@ -41,6 +41,8 @@ public:
     // Logical size (what the stage lays out in) and the density of the drawable.
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
+    // Asks for a new logical size; a Resize follows when the window gets it.
+    void setSize(int width, int height);
     [[nodiscard]] double pixelRatio() const;
 
     // The hand cursor over buttons, or the usual arrow.

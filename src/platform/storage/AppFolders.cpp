@@ -31,6 +31,12 @@ std::string AppFolders::dataDir() { return xdg("XDG_DATA_HOME", "/.local/share")
 
 std::string AppFolders::cacheDir() { return xdg("XDG_CACHE_HOME", "/.cache"); }
 
+std::string AppFolders::runtimeDir() {
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    if (v && *v == '/') return std::string(v) + "/" + kAppName;
+    return std::string("/tmp/") + kAppName + "-" + std::to_string(::geteuid());
+}
+
 bool AppFolders::isOwnFolder(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = path + ": " + why;

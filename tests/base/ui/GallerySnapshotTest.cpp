@@ -6,28 +6,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "base/net/NetStreamBase.h"
+#include "base/net/ProgressiveStream.h"
 #include "base/ui/PictureFetchQueue.h"
 #include "base/ui/mediaPlayer/FakeMediaStream.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
 #include "base/ui/mediaPlayer/MediaPlayerElement.h"
 #include "platform/display/Video.h"
 #include "platform/http/HttpClient.h"
 #include "platform/tween/Tweener.h"
 #include "gallery/Gallery.h"
+#include "gallery/ListsPage.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "base/ui/Button.h"
 #include "base/ui/Notification.h"
 #include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/mobile/lists/ListBox.h"
+#include "base/ui/mobile/lists/ListWindow.h"
+#include "base/ui/mobile/lists/ListWindowView.h"
 #include "base/ui/views/ViewExtended.h"
 #include "base/ui/windows/Windows.h"
 #include "platform/host/Host.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/InputManager.h"
+#include "platform/input/MouseEvent.h"
 #include "support/Snapshot.h"
+#include "support/VideoProbe.h"
 
 namespace {
 
@@ -82,10 +92,10 @@ protected:
 }  // namespace
 
 // The pages as a person looked at them: the buttons in every class and state, the toast with an
-// icon, and a closable mobile window over the veil, on both screens.
+// icon, a closable mobile window over the veil, and the lists with the box closed, on both screens.
 TEST_F(GallerySnapshot, pagesDrawnInProcessMatchTheirReferences) {
     for (const Device& d : kDevices) {
-        for (const std::string page : {"buttons", "toast", "windows"}) {
+        for (const std::string page : {"buttons", "toast", "windows", "lists"}) {
             SCOPED_TRACE(page + " " + d.name);
             const auto screen = pretend(d.device);
             platform::display::Stage stage(screen.width, screen.height);
@@ -102,7 +112,7 @@ TEST_F(GallerySnapshot, theGalleryProgramWritesTheSamePages) {
     ASSERT_TRUE(program && *program);
     const char* tmp = std::getenv("TMPDIR");
     for (const Device& d : kDevices) {
-        for (const std::string page : {"buttons", "windows"}) {
+        for (const std::string page : {"buttons", "windows", "lists"}) {
             const std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-gallery-" +
                                     std::to_string(::getpid()) + "-" + page + "-" + d.name + ".png";
             const std::string command = "env -u DISPLAY '" + std::string(program) + "' " + page + " --headless --snapshot '" +
@@ -145,6 +155,40 @@ TEST_F(GallerySnapshot, thePicturesPageMatchesItsReferences) {
         EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("pictures", d)));
         pages->unload();
     }
+}
+
+// The first media player with a video node under `node`.
+base::ui::mediaPlayer::MediaPlayer* findVideoPlayer(platform::display::DisplayObject& node) {
+    auto* player = dynamic_cast<base::ui::mediaPlayer::MediaPlayer*>(&node);
+    if (player && player->video()) return player;
+    auto* container = dynamic_cast<platform::display::DisplayObjectContainer*>(&node);
+    for (std::size_t i = 0; container && i < container->numChildren(); ++i)
+        if (auto* found = findVideoPlayer(container->getChildAt(i))) return found;
+    return nullptr;
+}
+
+// The media page plays kel-sim's clip in its video player: the picture moves.
+TEST_F(GallerySnapshot, theMediaPageShowsAMovingClip) {
+    const auto screen = pretend(kDevices[0].device);
+    platform::display::Stage stage(screen.width, screen.height);
+    auto* pages = kel::gallery::build("media", stage);
+    ASSERT_NE(pages, nullptr);
+    base::ui::mediaPlayer::MediaPlayer* player = findVideoPlayer(stage);
+    ASSERT_NE(player, nullptr);
+    using base::ui::mediaPlayer::MediaPlayer;
+    ASSERT_TRUE(kel::test::runUntil([&] { return player->status() == MediaPlayer::STATUS_PLAYING; }));
+    const auto shownAt = [&](double seconds) {
+        EXPECT_TRUE(kel::test::runUntil([&] { return player->time() >= seconds; }));
+        auto* file = dynamic_cast<base::net::ProgressiveStream&>(player->stream()->mediaStream()).player();
+        if (file) file->player().drain();
+        kel::test::advance(1);
+        return kel::test::pointsShown(*player->video(), 160, 120);
+    };
+    const auto first = shownAt(0.5);
+    const auto later = shownAt(1.5);
+    EXPECT_GT(std::set<std::uint32_t>(later.begin(), later.end()).size(), 8u);
+    EXPECT_NE(first, later);
+    pages->unload();
 }
 
 // A picture pattern of bars and a diagonal, as a decoder would hand it to the video node.
@@ -202,6 +246,27 @@ TEST_F(GallerySnapshot, theFrameHalfwayThroughASlideMatchesItsReference) {
     }
 }
 
+// The box of the lists page open: its list window over the veil, the box's item selected.
+TEST_F(GallerySnapshot, theListWindowOverTheVeilMatchesItsReference) {
+    for (const Device& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        const auto screen = pretend(d.device);
+        platform::display::Stage stage(screen.width, screen.height);
+        auto* pages = kel::gallery::build("lists", stage);
+        ASSERT_NE(pages, nullptr);
+        auto& page = dynamic_cast<kel::gallery::ListsPage&>(*pages->activeView());
+        kel::test::advance(kel::test::kFrameMs);
+        platform::input::MouseEvent click(platform::input::MouseEvent::CLICK, {0, 0});
+        page.box().dispatchEvent(click);
+        kel::test::advance(1500);  // the box's delay, then the window's opening
+        ASSERT_NE(base::ui::mobile::lists::ListBox::listWindow(), nullptr);
+        EXPECT_TRUE(page.locked());
+        stage.render();
+        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("lists-open", d)));
+        pages->unload();
+    }
+}
+
 // The check itself: a few pixels off pass, more fail and leave the frame and its differences.
 TEST_F(GallerySnapshot, aFrameThatDiffersBeyondTheToleranceFailsAndIsWrittenWithItsDifferences) {
     const char* updating = std::getenv("KEL_UPDATE_REFERENCES");
@@ -245,6 +310,37 @@ TEST_F(GallerySnapshot, theTouchPageShowsTheZoomInTheToast) {
         inject.click(640, 400);
         EXPECT_EQ(base::ui::Notification::instance()->labelField().text(), shown);
     }
+}
+
+// The lists page as a user drives it: the box opens its window, a month is chosen and shows in the
+// toast; the rows scroll under the finger and a tap selects one.
+TEST_F(GallerySnapshot, theListsPageShowsTheBoxsChoiceInTheToast) {
+    DrivenTablet tablet;
+    auto& [stage, input, inject] = tablet;
+    auto* pages = kel::gallery::build("lists", stage);
+    ASSERT_NE(pages, nullptr);
+    auto& page = dynamic_cast<kel::gallery::ListsPage&>(*pages->activeView());
+    kel::test::advance(100);
+    inject.click(page.box());
+    kel::test::advance(1500);
+    auto* window = base::ui::mobile::lists::ListBox::listWindow();
+    ASSERT_NE(window, nullptr);
+    auto& view = dynamic_cast<base::ui::mobile::lists::ListWindowView&>(*window->contents()->activeView());
+    inject.click(view.scrollList()->getListItemAt(4)->display());
+    kel::test::advance(1500);
+    EXPECT_FALSE(window->opened());
+    EXPECT_EQ(page.box().label(), "May");
+    EXPECT_EQ(base::ui::Notification::instance()->labelField().text(), "May");
+
+    inject.drag({200, 600}, {200, 300});
+    kel::test::advance(3000);
+    EXPECT_LT(page.rows().position(), -300);
+    inject.click(200, 400);
+    auto* row = dynamic_cast<base::ui::mobile::lists::ScrollListSelectableItem*>(page.rows().selectedItem());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->selected());
+    EXPECT_GT(row->index(), 5);
+    pages->unload();
 }
 
 // The windows page as a user goes through it: the closable window's second screen and back, its

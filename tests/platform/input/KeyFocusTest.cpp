@@ -53,6 +53,8 @@ TEST_F(KeyFocus, keyAndCharacterCodes) {
         {keys::Delete, 0, Keyboard::DELETE, 127},
         {keys::Left, 0, Keyboard::LEFT, 0},
         {keys::Back, 0, Keyboard::BACK, 0},
+        {keys::F1, 0, Keyboard::F1, 0},
+        {keys::F12, 0, Keyboard::F12, 0},
         {keys::Unknown, 0, 0, 0},
     };
     std::uint32_t keyCode = 0, charCode = 0;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "base/app/App.h"
 #include "base/ui/Button.h"
 #include "base/utils/URLHelper.h"
@@ -26,6 +28,12 @@
 #include "base/ui/views/View.h"
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
+#include "gallery/Posed.h"
+#include "gallery/ListsPage.h"
+#include "gallery/WidgetsPage.h"
+#include "platform/host/Host.h"
+#include "base/xml/TextsXML.h"
+#include "ui/windows/WindowTexts.h"
 #include "gallery/WindowsPage.h"
 #include "kel-sim/KelSim.h"
 #include "platform/input/Keyboard.h"
@@ -53,14 +61,6 @@ using platform::display::TextField;
 namespace {
 
 double scale() { return base::app::App::nativeScale(); }
-
-// A button held in one pointer state, for showing.
-template <class B>
-class Posed : public B {
-public:
-    using B::B;
-    void pose(std::uint32_t state) { this->_setState(state); }
-};
 
 TextField& caption(Sprite& parent, const std::string& text, double x, double y, std::uint32_t color = 0x44505F) {
     auto& t = parent.addChild(std::make_unique<TextField>());
@@ -156,12 +156,6 @@ private:
 void showToast(const std::string& html, bool withIcon, bool priority = true, std::optional<std::string> id = {}) {
     base::ui::Notification::show(html, withIcon ? GraphicClass::of<WarningIcon>() : GraphicClass(), nullptr, {},
                                  priority, std::move(id));
-}
-
-void placeToast(const Stage& stage) {
-    auto* toast = base::ui::Notification::instance();
-    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
-    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
 }
 
 // The toast as the main object sets it up, showing a message with an icon, and buttons that
@@ -352,7 +346,28 @@ private:
     std::size_t _page = 0;
 };
 
+// The root container of the gallery's display, as the main class is the application's.
+class GalleryTop : public base::app::App {};
+
+// The English texts of the package, for the labels that app records read.
+void registerTexts() {
+    if (ui::windows::WindowTexts::texts()) return;
+    auto doc = std::make_unique<pugi::xml_document>();
+    const std::string path =
+        platform::host::Host::get().packageDir() + "/" + base::xml::TextsXML::languageFilePath("en-CA");
+    if (!doc->load_file(path.c_str())) return;
+    // Kept for the whole run, as the main class keeps its texts.
+    static base::xml::TextsXML texts(nullptr, std::move(doc));
+    ui::windows::WindowTexts::setTexts(&texts);
+}
+
 }  // namespace
+
+void placeToast(const Stage& stage) {
+    auto* toast = base::ui::Notification::instance();
+    toast->setStyle("position", platform::display::Point{stage.stageWidth() / 2.0, stage.stageHeight() - 60.0});
+    toast->setStyle("maxWidth", double(stage.stageWidth() - 60));
+}
 
 Styles viewerStyles() {
     using namespace base::ui::mediaPlayer;
@@ -380,7 +395,8 @@ Styles viewerStyles() {
 }
 
 const std::vector<std::string>& pages() {
-    static const std::vector<std::string> names{"buttons", "toast", "touch", "windows", "media", "pictures"};
+    static const std::vector<std::string> names{"buttons", "toast",   "touch", "windows",
+                                                "lists",   "widgets", "media", "pictures"};
     return names;
 }
 
@@ -389,6 +405,8 @@ ViewClass pageClass(std::string_view page) {
     if (page == "toast") return ViewClass::of<ToastPage>();
     if (page == "touch") return ViewClass::of<TouchPage>();
     if (page == "windows") return ViewClass::of<WindowsPage>();
+    if (page == "lists") return ViewClass::of<ListsPage>();
+    if (page == "widgets") return ViewClass::of<WidgetsPage>();
     if (page == "media") return ViewClass::of<MediaPage>();
     if (page == "pictures") return ViewClass::of<PicturesPage>();
     return {};
@@ -404,7 +422,10 @@ Views* build(std::string_view page, Stage& stage) {
     const auto found = std::find(names.begin(), names.end(), page);
     if (found == names.end()) return nullptr;
     applyAppSettings();
-    auto& area = stage.addChild(std::make_unique<Pages>(stage));
+    registerTexts();
+    // The application's root container, which text boxes lift over a soft keyboard.
+    auto& top = stage.addChild(std::make_unique<GalleryTop>());
+    auto& area = top.addChild(std::make_unique<Pages>(stage));
     area.showPage(std::size_t(found - names.begin()));
     return &area;
 }

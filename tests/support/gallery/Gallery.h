@@ -13,7 +13,10 @@ namespace kel::gallery {
 // The pages of the toolkit gallery: "buttons" (every button class and state), "toast" (the
 // toast with an icon, and buttons that show others), "touch" (a grid moved by a touch surface,
 // its zoom in a toast), "windows" (a mobile screen with its windows: a closable one over the
-// veil with an icon and two screens, one shown without animation, two locking ones), "media"
+// veil with an icon and two screens, one shown without animation, two locking ones), "lists" (a
+// list of 500 rows, a horizontal strip, a drop-down box whose choice shows in the toast),
+// "widgets" (the app's own buttons in every state, text boxes, drop-down box, pop-overs and
+// message bubble), "media"
 // (kel-sim's clips in media players; a double tap maximises the video) and "pictures" (the seed's
 // photos in picture loaders, a missing one, one in a toast; these two start an in-process
 // kel-sim). Each page is a screen of a top-level screen area over the stage with the
@@ -22,6 +25,9 @@ namespace kel::gallery {
 [[nodiscard]] const std::vector<std::string>& pages();
 // The screen class of a page; none for a page that does not exist.
 [[nodiscard]] base::ui::views::ViewClass pageClass(std::string_view page);
+
+// The toast at the bottom of the stage, as wide as it less 60.
+void placeToast(const platform::display::Stage& stage);
 
 // The control styles the document viewer gives its media player: its icons, its text formats
 // and a padding of 8 at the design scale.

@@ -150,6 +150,7 @@ void MediaPlayer::playMedia(const MediaPlayerElement& mediaElement, bool autoPla
                                                       static_cast<int>(_media->size().height()));
                 _video = _spareVideo.get();
             }
+            _stream->mediaStream().attachVideo(_video);
             put(_video, _spareVideo, aboveBackground());
             put(_hitZone, _spareHitZone, getChildIndex(*_video) + 1);
             c.info("Vidéo en mode video standard");
@@ -194,6 +195,7 @@ void MediaPlayer::clearMedia() {
     releasePlane();
     _streamStatus.reset();
     if (_stream) {
+        if (_video) _stream->mediaStream().detachVideo(_video);
         _stream->unload();
         // The stream may be dispatching the status that led here.
         platform::runtime::Runtime::get().deleteLater(std::move(_stream));
@@ -298,11 +300,13 @@ bool MediaPlayer::setStatus(const char* status) {
     return true;
 }
 
-// A stalled stream shows as buffering until its buffer is full again.
+// A stalled stream shows as buffering until its buffer is full again. The duration is in whole
+// seconds and a stream's time ends on its last frame: the end is reached within the second
+// before the duration (a 3.0 s clip completes at 2.93).
 void MediaPlayer::onStreamStatus(const std::string& code) {
     c.debug("onStreamStatus> " + code);
     const Weak<MediaPlayer> self(this);
-    if (code == kPlayComplete && _playing && time() >= duration()) {
+    if (code == kPlayComplete && _playing && std::ceil(time()) >= duration()) {
         stop();
     } else if (code == kBufferFull && _status == STATUS_BUFFERING) {
         setStatus(STATUS_PLAYING);

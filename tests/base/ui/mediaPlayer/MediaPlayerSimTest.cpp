@@ -10,6 +10,7 @@
 #include "base/ui/mediaPlayer/MediaPlayerEvent.h"
 #include "support/KelSimSuite.h"
 #include "support/Loop.h"
+#include "support/VideoProbe.h"
 
 using base::ui::mediaPlayer::EMediaPlayerElementType;
 using base::ui::mediaPlayer::MediaPlayer;
@@ -25,18 +26,21 @@ protected:
 
 }  // namespace
 
-// kel-sim's clips fetched by address: the file comes in whole and the player plays; a clip that
-// is not there ends as the stream's error while the player waits.
-TEST_F(MediaPlayerSimTest, clipsFetchedByAddressReachPlaying) {
+// kel-sim's clips fetched by address: the file comes in whole, plays on the clock to its end and
+// stops there, the video node showing the pattern; a clip that is not there ends as the
+// stream's error while the player waits.
+TEST_F(MediaPlayerSimTest, clipsFetchedByAddressPlayToTheirEnd) {
+    // Real time: on a virtual clock a loaded machine could reach the end before the decoder
+    // showed a picture.
+    kel::test::RealClock real;
     const struct {
         const char* clip;
         std::uint32_t type;
-        const char* status;
-        const char* code;
+        bool found;
     } cases[] = {
-        {"clip.mp4", EMediaPlayerElementType::VIDEO, MediaPlayer::STATUS_PLAYING, "NetStream.Buffer.Full"},
-        {"tone.mp3", EMediaPlayerElementType::AUDIO, MediaPlayer::STATUS_PLAYING, "NetStream.Buffer.Full"},
-        {"none.mp4", EMediaPlayerElementType::VIDEO, MediaPlayer::STATUS_BUFFERING, "NetStream.Play.StreamNotFound"},
+        {"clip.mp4", EMediaPlayerElementType::VIDEO, true},
+        {"tone.mp3", EMediaPlayerElementType::AUDIO, true},
+        {"none.mp4", EMediaPlayerElementType::VIDEO, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -45,10 +49,24 @@ TEST_F(MediaPlayerSimTest, clipsFetchedByAddressReachPlaying) {
         auto s = player.subscribe(MediaPlayerEvent::STREAM_STATUS, [&](platform::events::Event& e) {
             codes.push_back(static_cast<MediaPlayerEvent&>(e).code());
         });
-        player.playMedia(MediaPlayerElement(sim->clipUrl(c.clip), c.type, 3), true);
+        const auto saw = [&](const char* code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+        player.playMedia(MediaPlayerElement(sim->clipUrl(c.clip), c.type, 3, base::geom::Size(160, 120)), true);
         EXPECT_EQ(player.status(), MediaPlayer::STATUS_BUFFERING);
-        ASSERT_TRUE(kel::test::runUntil([&] { return std::find(codes.begin(), codes.end(), c.code) != codes.end(); }));
-        EXPECT_EQ(player.status(), c.status);
+        if (!c.found) {
+            ASSERT_TRUE(kel::test::runUntil([&] { return saw("NetStream.Play.StreamNotFound"); }));
+            EXPECT_EQ(player.status(), MediaPlayer::STATUS_BUFFERING);
+            player.unload();
+            continue;
+        }
+        ASSERT_TRUE(kel::test::runUntil([&] { return player.status() == MediaPlayer::STATUS_PLAYING; }));
+        ASSERT_TRUE(kel::test::runUntil([&] { return player.time() > 1; }));
+        EXPECT_EQ(player.status(), MediaPlayer::STATUS_PLAYING);
+        ASSERT_TRUE(kel::test::runUntil([&] { return player.status() == MediaPlayer::STATUS_STOPPED; }));
+        EXPECT_TRUE(saw("NetStream.Play.Complete"));
+        if (c.type == EMediaPlayerElementType::VIDEO) {
+            ASSERT_TRUE(player.video());
+            EXPECT_TRUE(kel::test::runUntil([&] { return kel::test::coloursShown(*player.video(), 160, 120) > 8; }));
+        }
         player.unload();
     }
     EXPECT_EQ(count("/media/clip.mp4"), 1u);

@@ -141,6 +141,18 @@ TEST_F(MediaPlayerTest, statusesFollowTheCallsAndTheStreamsCodes) {
              t.fake().status("NetStream.Play.Complete");
          },
          MediaPlayer::STATUS_STOPPED, {MediaPlayerEvent::STOP}},
+        {"Play.Complete on the last frame of a whole-second length stops",
+         [](auto& t, auto& p) {
+             t.playingAt(streamed(VIDEO, 60), 59.93);
+             t.fake().status("NetStream.Play.Complete");
+         },
+         MediaPlayer::STATUS_STOPPED, {MediaPlayerEvent::STOP}},
+        {"Play.Complete a whole second before the end is ignored",
+         [](auto& t, auto& p) {
+             t.playingAt(streamed(VIDEO, 60), 59);
+             t.fake().status("NetStream.Play.Complete");
+         },
+         MediaPlayer::STATUS_PLAYING, {}},
         {"an emptied buffer while playing shows buffering until full",
          [](auto& t, auto& p) {
              t.playingAt(streamed(), 10);

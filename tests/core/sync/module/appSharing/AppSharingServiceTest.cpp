@@ -15,12 +15,12 @@
 #include "core/sync/module/appSharing/AppSharingEvent.h"
 #include "core/sync/module/users/Users.h"
 #include "kel-sim/ScreenSharing.h"
-#include "platform/rtmp/Message.h"
 #include "platform/rtmp/Peers.h"
 #include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 #include "core/sync/module/appSharing/Viewer.h"
 #include "support/TempDir.h"
+#include "support/VideoProbe.h"
 
 using namespace core::sync::module::appSharing;
 using core::sync::config::KSSConfig;
@@ -128,20 +128,18 @@ TEST_F(AppSharingService, aSilentFirstEntryIsLeftAfterTenSecondsAndTheShareGoesT
         EXPECT_EQ(c.params[8].get("features").getBool("unifiedCalls"), true);
     }
 
-    // The share, published now, reaches the viewer as screen video.
-    auto* media = dynamic_cast<base::net::RTMPMediaStream*>(&model->stream()->mediaStream());
-    ASSERT_TRUE(media && media->stream());
-    int screenFrames = 0;
-    media->stream()->setMediaHandler([&](const platform::rtmp::Message& m) {
-        // Codec 3 in the low half of a video tag's first byte: screen video.
-        if (m.kind() == platform::rtmp::MessageType::Video && !m.payload.empty() && (m.payload[0] & 0x0F) == 3)
-            ++screenFrames;
-    });
+    // The share, published now, reaches the viewer as screen video, decoded into the video node
+    // that a viewer attaches to the model's stream once it plays.
+    platform::display::Video video(320, 240);
+    model->stream()->mediaStream().attachVideo(&video);
     auto publisher = publish("src1");
     {
         kel::test::RealClock real;
-        EXPECT_TRUE(runUntil([&] { return screenFrames >= 3; }, 15000));
+        EXPECT_TRUE(runUntil([&] { return kel::test::coloursShown(video, 320, 240) > 8; }, 15000));
     }
+    auto* media = dynamic_cast<base::net::RTMPMediaStream*>(&model->stream()->mediaStream());
+    ASSERT_TRUE(media && media->player());
+    EXPECT_EQ(media->player()->videoError(), "");
 
     // The service's cursor and laser, and its figures, which change nothing.
     (void)heard.take();
@@ -154,14 +152,26 @@ TEST_F(AppSharingService, aSilentFirstEntryIsLeftAfterTenSecondsAndTheShareGoesT
                             "cursor LaserMove 1 - 5,6"}));
 }
 
+// The viewer attaches the model's stream at each "Activated": after the cut, the new stream's
+// pictures reach it.
 TEST_F(AppSharingService, aCutConnectionIsMadeAgainAndPlays) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is missing (scripts/deps/rtmp.txt)";
+    platform::display::Video video(320, 240);
+    heard.onEvent = [&](const std::string& type) {
+        if (type == AppSharingEvent::ACTIVATED) model->stream()->mediaStream().attachVideo(&video);
+    };
     share();
     ASSERT_TRUE(heardAll("Activated"));
+    auto publisher = publish("src1");
+    kel::test::RealClock real;
+    ASSERT_TRUE(runUntil([&] { return kel::test::coloursShown(video, 320, 240) > 8; }, 15000));
+    video.clear();
     kss.dropViewers();
     ASSERT_TRUE(heardAll("Activated", 2));
     EXPECT_EQ(heard.lines, (Lines{"Activating", "Activated", "Activated"}));
     EXPECT_EQ(kss.connects().size(), 2u);
     EXPECT_EQ(kss.viewers(), 1u);
+    EXPECT_TRUE(runUntil([&] { return kel::test::coloursShown(video, 320, 240) > 8; }, 15000));
 }
 
 TEST_F(AppSharingService, aRejectingEntryEndsTheSeries) {

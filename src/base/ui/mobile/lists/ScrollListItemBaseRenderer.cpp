@@ -1,0 +1,31 @@
+#include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
+
+#include <cstdint>
+
+namespace base::ui::mobile::lists {
+
+namespace {
+std::string nextId() {
+    static std::uint64_t counter = 0;
+    return std::to_string(++counter);
+}
+}  // namespace
+
+ScrollListItemBaseRenderer::ScrollListItemBaseRenderer(std::optional<std::string> id, std::optional<geom::Size> size)
+    : _id(id ? std::move(*id) : nextId()) {
+    if (size) _size = size->copy();
+}
+
+void ScrollListItemBaseRenderer::setData(platform::Value data) {
+    _data = std::move(data);
+    redraw();
+}
+
+void ScrollListItemBaseRenderer::setId(std::string id) {
+    if (id == _id) return;
+    _id = std::move(id);
+}
+
+geom::Size ScrollListItemBaseRenderer::size() const { return _size ? _size->copy() : UISprite::size(); }
+
+}  // namespace base::ui::mobile::lists
