@@ -36,6 +36,7 @@ public:
     const core::sync::info::ExitInfo* exitInfo() const override { return nullptr; }
     AppUsageData& appUsageData() override { return _usage; }
     const std::string& offeredServerURL() const override { return _none; }
+    const std::string& feedbackSite() const override { return _none; }
     void login(const std::string&, const std::string&, const std::string&) override { calls.push_back("login"); }
     void connectToActivity(bool) override { calls.push_back("connectToActivity"); }
     void accessActivities() override { calls.push_back("accessActivities"); }
