@@ -29,6 +29,7 @@
 #include "base/ui/views/ViewsChangerSlide.h"
 #include "gallery/GalleryArtwork.h"
 #include "gallery/Posed.h"
+#include "gallery/ActivitiesPage.h"
 #include "gallery/ListsPage.h"
 #include "gallery/WidgetsPage.h"
 #include "platform/host/Host.h"
@@ -396,7 +397,8 @@ Styles viewerStyles() {
 
 const std::vector<std::string>& pages() {
     static const std::vector<std::string> names{"buttons", "toast",   "touch", "windows",
-                                                "lists",   "widgets", "media", "pictures"};
+                                                "lists",   "widgets", "media", "pictures",
+                                                "activities"};
     return names;
 }
 
@@ -409,6 +411,7 @@ ViewClass pageClass(std::string_view page) {
     if (page == "widgets") return ViewClass::of<WidgetsPage>();
     if (page == "media") return ViewClass::of<MediaPage>();
     if (page == "pictures") return ViewClass::of<PicturesPage>();
+    if (page == "activities") return ViewClass::of<ActivitiesPage>();
     return {};
 }
 

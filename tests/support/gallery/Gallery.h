@@ -19,7 +19,8 @@ namespace kel::gallery {
 // message bubble), "media"
 // (kel-sim's clips in media players; a double tap maximises the video) and "pictures" (the seed's
 // photos in picture loaders, a missing one, one in a toast; these two start an in-process
-// kel-sim). Each page is a screen of a top-level screen area over the stage with the
+// kel-sim) and "activities" (the activity list pane and the empty activity pane on a week of
+// March 2013). Each page is a screen of a top-level screen area over the stage with the
 // application's 0.3 s slide, sized by App::nativeScale(); the left and right keys slide to the
 // previous and next page.
 [[nodiscard]] const std::vector<std::string>& pages();

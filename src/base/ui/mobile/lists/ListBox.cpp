@@ -296,15 +296,9 @@ void ListBox::openList() {
         if (_isOpened) {
             auto viewSettings = std::make_shared<ListWindowViewSettings>(_items, _selectedIndex, _itemSkin,
                                                                          _itemSelectedSkin, _thumbSkin, _itemTextFormat);
-            platform::display::DropShadowFilter shadow;
-            shadow.distance = 6;
-            shadow.angle = 45;
-            shadow.color = 0x000000;
-            shadow.alpha = 0.5;
-            shadow.blurX = shadow.blurY = 10;
             auto settings = std::make_shared<ListWindowSettings>(
                 this, geom::RectSize(0, 0, _openedWidth, top->height()), views::ViewClass::of<ListWindowView>(),
-                viewSettings, std::vector<platform::display::Filter>{shadow}, _windowSkin);
+                viewSettings, std::vector<platform::display::Filter>{ListWindowSettings::shadow()}, _windowSkin);
             windows::Window& window = windows.open(windows::WindowClass::of<ListWindow>(), settings);
             sharedWindow() = dynamic_cast<ListWindow*>(&window);
             _windowClosed = window.subscribe(windows::WindowEvent::CLOSED,

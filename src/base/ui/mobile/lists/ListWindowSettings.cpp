@@ -19,4 +19,14 @@ ListWindowSettings::ListWindowSettings(ListBox* hostList, geom::RectSize positio
 
 ListBox* ListWindowSettings::hostList() const { return _hostList.get(); }
 
+platform::display::DropShadowFilter ListWindowSettings::shadow() {
+    platform::display::DropShadowFilter f;
+    f.distance = 6;
+    f.angle = 45;
+    f.color = 0x000000;
+    f.alpha = 0.5;
+    f.blurX = f.blurY = 10;
+    return f;
+}
+
 }  // namespace base::ui::mobile::lists

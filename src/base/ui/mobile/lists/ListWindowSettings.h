@@ -9,6 +9,7 @@
 #include "base/ui/UISprite.h"
 #include "base/ui/views/View.h"
 #include "base/ui/windows/WindowSettings.h"
+#include "platform/display/DropShadowFilter.h"
 #include "platform/display/Filter.h"
 #include "platform/events/Weak.h"
 
@@ -27,6 +28,8 @@ public:
                        GraphicClass bodySkin = {}, std::optional<geom::Padding> bodyPadding = std::nullopt,
                        bool closeOnClickOut = true);
 
+    // The shadow that a list window casts: 6 pixels at 45°, black at 50 %, blurred 10 × 10.
+    [[nodiscard]] static platform::display::DropShadowFilter shadow();
     // The box that opened the window, or none (a window opened without one, or a box gone).
     [[nodiscard]] ListBox* hostList() const;
     // Kept with the record; the window closes on every press outside it.
