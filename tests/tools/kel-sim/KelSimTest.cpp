@@ -233,8 +233,12 @@ TEST_F(KelSimTest, clipsAreServedByTheirPlainNames) {
     for (const auto& c : cases) {
         auto a = send("GET", c.path);
         EXPECT_EQ(a->status, c.status) << c.path;
-        if (c.type) EXPECT_EQ(a->contentType, c.type) << c.path;
-        if (c.status == 200) EXPECT_GT(a->body.size(), 1000u) << c.path;
+        if (c.type) {
+            EXPECT_EQ(a->contentType, c.type) << c.path;
+        }
+        if (c.status == 200) {
+            EXPECT_GT(a->body.size(), 1000u) << c.path;
+        }
     }
     EXPECT_EQ(send("POST", "/media/clip.mp4")->status, 404);
 }

@@ -1,8 +1,8 @@
 #include "ui/views/activities/ActivityIndicator.h"
 
 #include <cmath>
+#include <numbers>
 
-#include "base/ui/PictureArtwork.h"
 #include "platform/runtime/TimerEvent.h"
 
 namespace ui::views::activities {
@@ -10,17 +10,30 @@ namespace ui::views::activities {
 ActivityIndicator::ActivityIndicator() {
     setMouseEnabled(false);
     setMouseChildren(false);
-    // The wheel turns about its centre inside a holder placed by its corner.
-    auto holder = std::make_unique<base::ui::UISprite>();
-    auto wheel = std::make_unique<base::ui::ActivityIndicator>();
-    const double w = wheel->width(), h = wheel->height();
-    wheel->move(-w / 2, -h / 2);
-    holder->addChild(std::move(wheel));
-    holder->move(w / 2, h / 2);
-    _wheel = &addChild(std::move(holder));
     _lifetime += _timer.subscribe(platform::runtime::TimerEvent::TIMER, [this] {
-        if (_wheel) _wheel->setRotation(std::fmod(_wheel->rotation() + kStepDegrees, 360));
+        _step = (_step + 1) % kSpokes;
+        draw();
     });
+    draw();
+}
+
+void ActivityIndicator::draw() {
+    auto& g = graphics();
+    g.clear();
+    const double c = kSize / 2;
+    g.beginFill(0x1B2430, 0.45);
+    g.drawCircle(c, c, c - 0.5);
+    g.endFill();
+    for (int i = 0; i < kSpokes; ++i) {
+        // The brightest spoke is the step's; those behind it fade.
+        const int behind = (_step - i + kSpokes) % kSpokes;
+        const double angle = i * 2 * std::numbers::pi / kSpokes;
+        const double sx = std::sin(angle), sy = -std::cos(angle);
+        g.lineStyle(2.2, 0xFFFFFF, 1.0 - behind * 0.1);
+        g.moveTo(c + sx * 4.8, c + sy * 4.8);
+        g.lineTo(c + sx * 8.5, c + sy * 8.5);
+    }
+    g.lineStyle();
 }
 
 void ActivityIndicator::play() {
@@ -29,10 +42,9 @@ void ActivityIndicator::play() {
 
 void ActivityIndicator::stop() {
     _timer.stop();
-    if (_wheel) _wheel->setRotation(0);
+    _step = 0;
+    draw();
 }
-
-double ActivityIndicator::turn() const { return _wheel ? _wheel->rotation() : 0; }
 
 void ActivityIndicator::unload() {
     _timer.stop();

@@ -172,6 +172,9 @@ TEST_F(ViewActivitiesListTest, theRefreshButtonAsksAgainAndAPeriodChangeWaitsFor
     EXPECT_EQ(pane->refreshButton(), nullptr);
     ASSERT_NE(pane->indicator(), nullptr);
     EXPECT_TRUE(pane->indicator()->playing());
+    const double turn = pane->indicator()->turn();
+    kel::test::advance(250);
+    EXPECT_NE(pane->indicator()->turn(), turn);
 
     // The next week, chosen while the list is asked for: the request goes once the answer came.
     tap(*pane->dateModule()->nextButton());
@@ -184,6 +187,9 @@ TEST_F(ViewActivitiesListTest, theRefreshButtonAsksAgainAndAPeriodChangeWaitsFor
     EXPECT_EQ(*backend->last().startDate, DateHelper::toString(next.start, "yyyy-MM-dd hh:mm:ss"));
     EXPECT_EQ(*backend->last().endDate, DateHelper::toString(next.end, "yyyy-MM-dd hh:mm:ss"));
     EXPECT_FALSE(pane->dateChangePending());
+    reply({});
+    EXPECT_EQ(pane->indicator(), nullptr);
+    EXPECT_NE(pane->refreshButton(), nullptr);
 }
 
 TEST_F(ViewActivitiesListTest, dayAndMonthModesMoveByTheirPeriod) {
