@@ -64,6 +64,9 @@ public:
     // The server this run offers: the sign-in form shows it first and the remembered sign-in
     // starts only for it. Empty when the run names none.
     [[nodiscard]] virtual const std::string& offeredServerURL() const = 0;
+    // The base address of the maker's site that takes comments (https, or http on loopback);
+    // empty when the run has none, and then no feedback link is shown.
+    [[nodiscard]] virtual const std::string& feedbackSite() const = 0;
 
     // Navigation between the full screens and the live session.
     virtual void login(const std::string& serverURL, const std::string& username, const std::string& password) = 0;

@@ -70,6 +70,8 @@ public:
     struct Options {
         // The server this run offers (--server); empty for none.
         std::string offeredServerURL;
+        // The maker's site that takes comments (--feedback-site); empty for none.
+        std::string feedbackSite;
         // Typed anywhere, it opens and closes the debug console; empty: typing does nothing.
         std::string consolePassword;
         std::string storeName = "localData";
@@ -103,6 +105,7 @@ public:
     }
     [[nodiscard]] AppUsageData& appUsageData() override { return _appUsageData; }
     [[nodiscard]] const std::string& offeredServerURL() const override { return _options.offeredServerURL; }
+    [[nodiscard]] const std::string& feedbackSite() const override { return _options.feedbackSite; }
 
     void login(const std::string& serverURL, const std::string& username, const std::string& password) override;
     void connectToActivity(bool asGuest) override;

@@ -7,8 +7,26 @@
 #include "InvokeLink.h"
 
 namespace {
-constexpr std::array<std::string_view, 6> kValued{"--device", "--screen", "--dpi", "--frames", "--snapshot", "--server"};
+constexpr std::array<std::string_view, 7> kValued{"--device", "--screen", "--dpi",         "--frames",
+                                                  "--snapshot", "--server", "--feedback-site"};
+
+bool loopbackHost(std::string_view host) {
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
 }  // namespace
+
+std::optional<std::string> ShellOptions::feedbackSiteFault(std::string_view url) {
+    if (InvokeLink::serverFault(url)) return "--feedback-site takes an https address with a host";
+    if (url.rfind("https://", 0) == 0) return std::nullopt;
+    if (url.rfind("http://", 0) != 0) return "--feedback-site takes an https address with a host";
+    std::string_view authority = url.substr(7);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    std::string_view host = authority;
+    if (host.empty() || host.front() != '[') host = host.substr(0, host.find(':'));
+    else host = host.substr(0, host.find(']') + 1);
+    if (!loopbackHost(host)) return "--feedback-site takes plain http only on loopback";
+    return std::nullopt;
+}
 
 std::optional<ShellOptions> ShellOptions::fromArguments(const std::vector<std::string>& args, std::string& error) {
     ShellOptions o;
@@ -26,6 +44,15 @@ std::optional<ShellOptions> ShellOptions::fromArguments(const std::vector<std::s
         else if (std::find(kValued.begin(), kValued.end(), name) != kValued.end() && i + 1 < args.size())
             value = args[++i];
         if (name == "--hd") o.hd = true;
+        if (name == "--feedback-site") {
+            const auto fault = value ? feedbackSiteFault(*value) : std::optional<std::string>("--feedback-site takes an address");
+            if (fault) {
+                error = *fault;
+                return std::nullopt;
+            }
+            o.feedbackSite = *value;
+            continue;
+        }
         if (name != "--server") continue;
         if (!value || InvokeLink::serverFault(*value)) {
             error = "--server takes an http or https address with a host";

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     base::console::ConsoleORU console;
     KelMobile::Options options;
     options.offeredServerURL = shell->server;
+    options.feedbackSite = shell->feedbackSite;
     options.consolePassword = KEL_CONSOLE_PASSWORD;
     auto& stage = host->stage();
     std::unique_ptr<KelMobile> app = shell->hd ? std::make_unique<KelMobileHD>(stage, std::move(options))

@@ -238,7 +238,8 @@ void Kel::_onUserInfo(api::APIUserInfoObject& answer) {
 
 void Kel::_onErrorAuthentication(api::APIErrorEvent& e) {
     const std::string text = e.text();
-    fire(KelCoreEvent::AUTHENTICATION_FAILED, text);
+    KelCoreEvent failed(KelCoreEvent::AUTHENTICATION_FAILED, text, nullptr, e.networkFailure());
+    dispatchEvent(failed);
     failConnection("Authentification error: " + text, true);
 }
 

@@ -150,6 +150,8 @@ Backend::Route Backend::route(const std::string& path) const {
     return r;
 }
 
+bool Backend::hasSite(const std::string& path) const { return _seed.site(path) != nullptr; }
+
 Backend::Reply Backend::handle(const Route& route, const Request& request) {
     switch (route.kind) {
     case Route::Kind::Api:

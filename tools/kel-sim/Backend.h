@@ -95,6 +95,8 @@ public:
     [[nodiscard]] Addresses addresses() const;
 
     [[nodiscard]] Route route(const std::string& path) const;
+    // The seed names a plug-in site at that path.
+    [[nodiscard]] bool hasSite(const std::string& path) const;
     [[nodiscard]] Reply handle(const Route& route, const Request& request);
     // The call's answer record refused with `code` (fault injection).
     [[nodiscard]] Reply refusal(const Route& route, const std::string& code) const;

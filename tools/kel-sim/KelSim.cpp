@@ -106,8 +106,46 @@ bool KelSim::start(std::string* error) {
 
     _thread = std::thread([this] { _server->serve(); });
     for (int i = 0; i < 2000 && !_server->serving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!startSiteRoots(error)) {
+        stop();
+        return false;
+    }
     return true;
 }
+
+bool KelSim::startSiteRoots(std::string* error) {
+    for (const SiteRoot& root : _options.siteRoots) {
+        const std::string where = root.host + ":" + std::to_string(root.port);
+        if (!_backend->hasSite(root.site)) {
+            if (error) *error = "no plug-in site \"" + root.site + "\" in the seed";
+            return false;
+        }
+        GuardedServer::Limits limits;
+        limits.requestTimeoutMs = _options.requestTimeoutMs;
+        limits.maxConnections = _options.maxConnections;
+        ServedRoot served;
+        served.server = std::make_unique<GuardedServer>(limits);
+        served.server->set_payload_max_length(kMaxBody);
+        const std::string site = root.site;
+        auto handler = [this, site](const httplib::Request& req, httplib::Response& res) { serve(req, res, site); };
+        served.server->Get(".*", handler);
+        served.server->Post(".*", handler);
+        const int port = root.port == 0 ? served.server->bind_to_any_port(root.host)
+                                        : (served.server->bind_to_port(root.host, root.port) ? root.port : -1);
+        if (port <= 0) {
+            if (error) *error = "cannot listen on " + where;
+            return false;
+        }
+        served.url = "http://" + root.host + ":" + std::to_string(port);
+        GuardedServer* server = served.server.get();
+        served.thread = std::thread([server] { server->serve(); });
+        for (int i = 0; i < 2000 && !server->serving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _siteRoots.push_back(std::move(served));
+    }
+    return true;
+}
+
+std::string KelSim::siteRootUrl(std::size_t n) const { return n < _siteRoots.size() ? _siteRoots[n].url : std::string(); }
 
 std::string KelSim::defaultClipsFolder() { return KEL_SIM_CLIPS; }
 
@@ -118,6 +156,11 @@ void KelSim::stop() {
         _stopping = true;
     }
     _wake.notify_all();
+    for (ServedRoot& root : _siteRoots) {
+        root.server->halt();
+        if (root.thread.joinable()) root.thread.join();
+    }
+    _siteRoots.clear();
     _server->halt();
     if (_thread.joinable()) _thread.join();
     _server.reset();
@@ -198,12 +241,44 @@ void KelSim::record(JournalEntry entry) {
     while (_journal.size() > _options.journalCapacity) _journal.pop_front();
 }
 
-void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
-    if (req.path.rfind(kControl, 0) == 0) {
+void KelSim::serve(const httplib::Request& req, httplib::Response& res, const std::string& site) {
+    if (site.empty() && req.path.rfind(kControl, 0) == 0) {
         control(req, res);
         return;
     }
-    Backend::Route route = _backend->route(req.path);
+    // At a site's root, its paths are those of the site under the main address.
+    const std::string path = site.empty() ? req.path : "/" + site + req.path;
+    if (site.empty() && MakerPages::handles(path)) {
+        JournalEntry entry;
+        entry.method = req.method;
+        entry.target = req.target;
+        entry.contentType = req.get_header_value("Content-Type");
+        std::optional<Fault> fault = takeFault("", path);
+        Backend::Request request{req.method, path, {req.params.begin(), req.params.end()}, {}, {}};
+        Backend::Reply reply;
+        if (fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::Stall)) {
+            if (fault->kind == Fault::Kind::Stall) wait(fault->ms, true);
+            entry.fault = Fault::kindName(fault->kind);
+            res.status = 200;
+            res.set_content_provider(64, "text/xml", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            record(std::move(entry));
+            return;
+        }
+        if (fault && fault->kind == Fault::Kind::HttpStatus) {
+            entry.fault = Fault::kindName(fault->kind);
+            reply.status = fault->status;
+            reply.contentType = "text/plain";
+        } else {
+            reply = _maker.handle(request);
+        }
+        entry.status = reply.status;
+        entry.outcome = reply.outcome;
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType.c_str());
+        record(std::move(entry));
+        return;
+    }
+    Backend::Route route = _backend->route(path);
     JournalEntry entry;
     entry.method = req.method;
     entry.target = req.target;
@@ -212,10 +287,10 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res) {
     entry.amzDate = req.get_header_value("x-amz-date");
 
     std::optional<Fault> fault;
-    if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, req.path);
+    if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, path);
     if (fault) entry.fault = Fault::kindName(fault->kind);
 
-    Backend::Request request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body, {}};
+    Backend::Request request{req.method, path, {req.params.begin(), req.params.end()}, req.body, {}};
     for (const char* name : {"token", "sID"})
         if (req.has_header(name)) request.headers[name] = req.get_header_value(name);
     Backend::Reply reply;
@@ -290,6 +365,14 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         platform::runtime::Runtime::get().postFromThread(_mediaGuard, [media = _media.get(), work = std::move(*work)] {
             work(*media);
         });
+    } else if (what == "maker") {
+        auto answer = MakerPages::answerFromName(req.get_param_value("answer"));
+        if (!answer) {
+            res.status = 400;
+            res.set_content("answer: success, resultAsRoot, capitalSuccess, noResult, failure or notXml\n", "text/plain");
+            return;
+        }
+        _maker.setAnswer(*answer);
     } else if (what == "fault") {
         std::string why;
         std::optional<Fault> f = Fault::fromParams({req.params.begin(), req.params.end()}, &why);

@@ -13,6 +13,7 @@
 #include "kel-sim/Backend.h"
 #include "kel-sim/Fault.h"
 #include "kel-sim/JournalEntry.h"
+#include "kel-sim/MakerPages.h"
 #include "kel-sim/Seed.h"
 #include "platform/events/Weak.h"
 
@@ -33,13 +34,24 @@ class ScreenSharing;
 // peers cannot stall the others. Tests run it in-process on free ports; the kel-sim program runs
 // it until it is told to stop.
 //
-// The control paths under "/_sim/" (POST fault, clear, revoke, change, and the media server's of
-// MediaControl) answer only loopback peers. The media server's controls are carried out on the
+// The control paths under "/_sim/" (POST fault, clear, revoke, change, maker, and the media
+// server's of MediaControl) answer only loopback peers.
+//
+// The maker's pages (MakerPages) are served under "/maker/". A plug-in site of the seed may also
+// be served at the root of an address of its own (`siteRoots`), as a site installed at the top
+// of its host is reached. The media server's controls are carried out on the
 // loop after the answer.
 class GuardedServer;
 
 class KelSim {
 public:
+    // A plug-in site of the seed ("moodle") answered at the root of its own address.
+    struct SiteRoot {
+        std::string site;
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+    };
+
     struct Options {
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
@@ -65,6 +77,7 @@ public:
         // The journal keeps the latest requests, this many.
         std::size_t journalCapacity = 10000;
         Backend::Limits backend;
+        std::vector<SiteRoot> siteRoots;
     };
 
     KelSim();
@@ -86,6 +99,8 @@ public:
     [[nodiscard]] std::string url() const;
     // The address of a plug-in site of the seed: url() + "/" + path.
     [[nodiscard]] std::string siteUrl(const std::string& path) const { return url() + "/" + path; }
+    // "http://HOST:PORT" of the n-th site root, once started.
+    [[nodiscard]] std::string siteRootUrl(std::size_t n) const;
     // The address of a clip: url() + "/media/" + name ("clip.mp4", "tone.mp3").
     [[nodiscard]] std::string clipUrl(const std::string& name) const { return url() + "/media/" + name; }
     // The folder of the clips kept with the sources.
@@ -102,12 +117,15 @@ public:
     [[nodiscard]] std::vector<JournalEntry> journalOf(const std::string& call) const;
 
     [[nodiscard]] Backend& backend() { return *_backend; }
+    [[nodiscard]] MakerPages& maker() { return _maker; }
     // None unless serveMedia.
     [[nodiscard]] MediaServer* media() { return _media.get(); }
     [[nodiscard]] ScreenSharing* screenSharing() { return _screenSharing.get(); }
 
 private:
-    void serve(const httplib::Request& req, httplib::Response& res);
+    // `site`: the site whose root received the request, or empty for the main address.
+    void serve(const httplib::Request& req, httplib::Response& res, const std::string& site = {});
+    [[nodiscard]] bool startSiteRoots(std::string* error);
     void control(const httplib::Request& req, httplib::Response& res);
     std::optional<Fault> takeFault(const std::string& call, const std::string& path);
     // Waits `ms` (0: without end) or until stopped, or cleared when `untilCleared`.
@@ -121,6 +139,13 @@ private:
     platform::events::Guard _mediaGuard;
     std::unique_ptr<GuardedServer> _server;
     std::thread _thread;
+    MakerPages _maker;
+    struct ServedRoot {
+        std::unique_ptr<GuardedServer> server;
+        std::thread thread;
+        std::string url;
+    };
+    std::vector<ServedRoot> _siteRoots;
     int _port = 0;
 
     mutable std::mutex _mutex;

@@ -1,14 +1,17 @@
 // kel-sim: the simulated Kel back end on loopback, for tests and for trying the app without a
 // real server.
 //
-//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]] [--quiet]
+//   kel-sim --http 127.0.0.1:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]]
+//           [--site-root PATH=HOST:PORT ...] [--quiet]
 //
 // With --rtmp it also serves the media server of the live sessions there, and the access records
 // point at it, and the screen-sharing service on free ports of the same host. Port 0 picks a free
 // port. The first line of standard output names the web address, "kel-sim http 127.0.0.1:PORT",
 // the next the media server's, "kel-sim rtmp 127.0.0.1:PORT", then the screen-sharing service's,
 // "kel-sim kss 127.0.0.1 rtmp PORT,PORT rfb PORT". With --share-screen Carol (103) shares her
-// screen from the start, as the stream "screen" that a publisher sends to the service. Runs until
+// screen from the start, as the stream "screen" that a publisher sends to the service. Each
+// --site-root serves the seed's plug-in site PATH at the root of its own address too, named on a
+// line "kel-sim site PATH http://HOST:PORT". The maker's pages are under "/maker/". Runs until
 // SIGINT or SIGTERM.
 
 #include <csignal>
@@ -39,7 +42,8 @@ bool splitAddress(const std::string& text, std::string& host, int& port) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]] [--quiet]\n");
+    std::fprintf(stderr, "usage: kel-sim --http HOST:PORT [--data FILE] [--clips DIR] [--rtmp HOST:PORT [--share-screen]]"
+                         " [--site-root PATH=HOST:PORT ...] [--quiet]\n");
     return 2;
 }
 
@@ -63,6 +67,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--rtmp" && hasValue) {
             if (!splitAddress(argv[++i], options.mediaHost, options.mediaPort)) return usage();
             options.serveMedia = true;
+        } else if (arg == "--site-root" && hasValue) {
+            const std::string value = argv[++i];
+            const std::size_t eq = value.find('=');
+            kelsim::KelSim::SiteRoot root;
+            if (eq == std::string::npos || eq == 0) return usage();
+            root.site = value.substr(0, eq);
+            if (!splitAddress(value.substr(eq + 1), root.host, root.port)) return usage();
+            options.siteRoots.push_back(std::move(root));
         } else if (arg == "--share-screen") {
             shareScreen = true;
         } else if (arg == "--quiet") {
@@ -99,6 +111,8 @@ int main(int argc, char** argv) {
             sim.media()->share().start(share);
         }
     }
+    for (std::size_t n = 0; n < options.siteRoots.size(); ++n)
+        std::printf("kel-sim site %s %s\n", options.siteRoots[n].site.c_str(), sim.siteRootUrl(n).c_str());
     std::fflush(stdout);
 
     // The media server runs on the loop of this thread; a signal ends the loop.

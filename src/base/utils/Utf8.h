@@ -26,6 +26,13 @@ inline void append(std::string& out, std::uint32_t cp) {
     }
 }
 
+// The number of characters (code points) of UTF-8 text: the bytes that start one.
+inline std::size_t count(std::string_view s) {
+    std::size_t n = 0;
+    for (char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 inline bool valid(std::string_view s) {
     static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};

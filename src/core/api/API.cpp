@@ -449,7 +449,7 @@ void API::_failSignIn(Failure kind, const std::string& text) {
     }
     if (first || kind == Failure::Refused) {
         _failPending(kind, text);
-        APIErrorEvent e(ONERROR_AUTHENTICATION, text);
+        APIErrorEvent e(ONERROR_AUTHENTICATION, text, kind == Failure::Network);
         dispatchEvent(e);
         return;
     }

@@ -35,15 +35,18 @@ public:
     static constexpr const char* code_invalidActivity = "INVALID_ACTIVITYID";
     static constexpr const char* code_badSSOToken = "AUTH_FAILED_BAD_SSOTOKEN";
 
-    explicit KelCoreEvent(std::string type, std::string msg = {}, const api::UApi* apiData = nullptr)
-        : Event(std::move(type)), _message(std::move(msg)), _apiData(apiData) {}
+    explicit KelCoreEvent(std::string type, std::string msg = {}, const api::UApi* apiData = nullptr,
+                          bool networkFailure = false)
+        : Event(std::move(type)), _message(std::move(msg)), _apiData(apiData), _networkFailure(networkFailure) {}
 
     [[nodiscard]] const std::string& message() const { return _message; }
     [[nodiscard]] const api::UApi* apiData() const { return _apiData; }
+    [[nodiscard]] bool networkFailure() const { return _networkFailure; }
 
 private:
     std::string _message;
     const api::UApi* _apiData;
+    bool _networkFailure;
 };
 
 }  // namespace core::events
