@@ -61,7 +61,8 @@ class Routing : public ::testing::Test {
 protected:
     static ShellHarness::Setup setup() {
         ShellHarness::Setup s;
-        s.options.screens = {ViewClass::of<FakeHome>(), ViewClass::of<FakeSession>()};
+        s.options.screens.home = ViewClass::of<FakeHome>();
+        s.options.screens.session = ViewClass::of<FakeSession>();
         return s;
     }
 
