@@ -503,8 +503,10 @@ void KelMobile::runFirstDisplay() {
     }
     // The password lives only in the encrypted store; the plain one never has it.
     if (!_dataStore->isSecured()) return;
-    const std::string scrambled = textOf(_dataStore->read("password"));
-    if (scrambled.empty()) return;
+    // A single sign-on leaves an empty password: the form then opens without submitting itself.
+    const platform::Value stored = _dataStore->read("password");
+    if (!stored.isString()) return;
+    const std::string scrambled = stored.asString();
     const std::string serverURL = textOf(_dataStore->read("serverURL"));
     if (!_options.offeredServerURL.empty() &&
         withoutTrailingSlash(serverURL) != withoutTrailingSlash(_options.offeredServerURL)) {
