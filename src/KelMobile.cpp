@@ -49,6 +49,7 @@
 #include "core/sync/events/KelSyncEvent.h"
 #include "ui/views/FormArtwork.h"
 #include "ui/views/TextsFailureNotice.h"
+#include "ui/views/ViewAccess.h"
 #include "ui/views/ViewBackground.h"
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewHome.h"
@@ -597,7 +598,7 @@ base::ui::views::ViewClass KelMobile::activitiesClass() const {
 
 base::ui::views::ViewClass KelMobile::accessClass() const {
     return _options.screens.access ? _options.screens.access
-                                   : base::ui::views::ViewClass::of<ui::views::ViewAccessStub>();
+                                   : base::ui::views::ViewClass::of<ui::views::ViewAccess>();
 }
 
 bool KelMobile::signedIn() const { return core::Kel::connected() && !core::Kel::userInfo().isGuest; }
@@ -705,7 +706,7 @@ void KelMobile::accessActivity(const std::string& activityID) {
                                         : core::Kel::getPictureURL(_invokeSettings.presenterPictureID);
         _contents->show(accessClass(),
                         std::make_shared<ui::views::settings::ViewAccessSettings>(
-                            ui::views::settings::ViewAccessSettings::LOADING, _invokeSettings.title,
+                            ui::views::ViewAccess::LOADING, _invokeSettings.title,
                             _invokeSettings.presenterName, activityID, std::nullopt, picture));
     } catch (...) {
         _log.catchError("accessActivity");
@@ -804,13 +805,13 @@ void KelMobile::stopSyncApp() {
         const bool fromSession = _contents && sessionClass().isInstance(_contents->activeView());
         if (fromSession && code == ExitInfo::KICKED) {
             const std::string& message = _exitInfo->message();
-            showAccessAfterSession(ViewAccessSettings::KICKED,
+            showAccessAfterSession(ui::views::ViewAccess::KICKED,
                                    message.empty() ? std::nullopt : std::optional<std::string>(message));
         } else if (fromSession && code == ExitInfo::ALREADY_CONNECTED) {
-            showAccessAfterSession(ViewAccessSettings::KICKED,
+            showAccessAfterSession(ui::views::ViewAccess::KICKED,
                                    _texts.getHTMLText("views.viewAccess.kicked.alreadyConnected"));
         } else if (fromSession && code != ExitInfo::MANUAL && !_pending) {
-            showAccessAfterSession(ViewAccessSettings::ACTIVITY_ENDED, std::nullopt);
+            showAccessAfterSession(ui::views::ViewAccess::ACTIVITYENDED, std::nullopt);
         } else {
             if (signedIn())
                 accessActivities();

@@ -10,8 +10,12 @@ namespace {
 constexpr std::array<std::string_view, 7> kValued{"--device", "--screen", "--dpi",         "--frames",
                                                   "--snapshot", "--server", "--feedback-site"};
 
+// "localhost", "[::1]" or a dotted address 127.x.x.x (a name that merely starts with "127." is
+// no loopback address).
 bool loopbackHost(std::string_view host) {
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    if (host == "localhost" || host == "[::1]") return true;
+    return host.rfind("127.", 0) == 0 &&
+           host.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 }  // namespace
 

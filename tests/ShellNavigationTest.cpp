@@ -22,13 +22,14 @@
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewDisconnection.h"
 #include "ui/views/ViewLogin.h"
+#include "ui/views/ViewAccess.h"
 #include "ui/views/ViewStubs.h"
 #include "ui/views/settings/ViewAccessSettings.h"
 
 using core::sync::info::ExitInfo;
 using kel::test::NavSteps;
 using kel::test::ShellHarness;
-using ui::views::ViewAccessStub;
+using ui::views::ViewAccess;
 using ui::views::ViewActivitiesStub;
 using ui::views::ViewHome;
 using ui::views::settings::ViewAccessSettings;
@@ -115,10 +116,10 @@ TEST_F(Navigation, aGuestLinkOnTheCommandLineOpensTheJoinWindowAfterTheNoticeThe
     ASSERT_TRUE(join);
     EXPECT_EQ(join->firstNameInput()->text(), "Gaston");
     steps.tap(*join->enterButton());
-    auto* access = steps.until<ViewAccessStub>();
+    auto* access = steps.until<ViewAccess>();
     ASSERT_TRUE(access);
-    EXPECT_EQ(access->status(), ViewAccessSettings::LOADING);
-    EXPECT_EQ(access->titleText()->text(), "Réunion");
+    EXPECT_EQ(access->status(), ui::views::ViewAccess::LOADING);
+    EXPECT_EQ(access->settingsAs<ViewAccessSettings>()->activityTitle, "Réunion");
     EXPECT_TRUE(core::Kel::userInfo().isGuest);
     EXPECT_EQ(shell.app->dataStore().read("userFirstName").asString(), "Gaston");
     EXPECT_EQ(shell.app->appUsageData().userLastName, "Invité");
@@ -135,7 +136,7 @@ TEST_F(Navigation, aSingleSignOnLinkSignsInWithoutATap) {
     ASSERT_TRUE(steps.throughFirstDisplay());
     auto* progress = steps.untilContent<ui::views::ViewAuthentication>();
     ASSERT_TRUE(progress);
-    auto* access = steps.until<ViewAccessStub>();
+    auto* access = steps.until<ViewAccess>();
     ASSERT_TRUE(access);
     EXPECT_TRUE(core::Kel::connected());
     EXPECT_FALSE(core::Kel::userInfo().isGuest);
@@ -270,7 +271,7 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
         ASSERT_TRUE(shell.app->exitInfo());
         EXPECT_EQ(shell.app->exitInfo()->code(), c.code);
         EXPECT_EQ(core::Kel::connected(), !c.guest) << "a guest's sign-in ends with the session";
-        auto* access = steps.screen<ViewAccessStub>();
+        auto* access = steps.screen<ViewAccess>();
         const auto* s = access ? access->settingsAs<ViewAccessSettings>() : nullptr;
         switch (c.next) {
             case Activities:
@@ -285,7 +286,7 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
             case AlreadyConnected:
             case Ended:
                 ASSERT_TRUE(s);
-                EXPECT_EQ(s->status, c.next == Ended ? ViewAccessSettings::ACTIVITY_ENDED : ViewAccessSettings::KICKED);
+                EXPECT_EQ(s->status, c.next == Ended ? ui::views::ViewAccess::ACTIVITYENDED : ui::views::ViewAccess::KICKED);
                 EXPECT_EQ(s->activityTitle, "Réunion");
                 EXPECT_EQ(s->activityPresenter, "Alice Tremblay");
                 EXPECT_TRUE(s->activityID.empty());
@@ -307,7 +308,7 @@ TEST_F(SessionEnd, signingOutWhileTheSessionLoadsEndsItAndLetsTheDeviceSleep) {
     ASSERT_TRUE(steps.throughFirstDisplay());
     ASSERT_TRUE(enterSession(false));
     shell.app->accessActivity("1001");
-    ASSERT_TRUE(steps.until<ViewAccessStub>());
+    ASSERT_TRUE(steps.until<ViewAccess>());
     shell.app->accessHome();
     EXPECT_FALSE(core::Kel::syncApp());
     EXPECT_FALSE(platform::runtime::NativeApplication::get().keepAwake());

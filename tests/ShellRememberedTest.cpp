@@ -11,6 +11,7 @@
 #include "core/events/KelCoreEvent.h"
 #include "support/NavSteps.h"
 #include "ui/views/ViewLogin.h"
+#include "ui/views/ViewAccess.h"
 #include "ui/views/ViewStubs.h"
 
 using core::events::KelCoreEvent;
@@ -115,7 +116,7 @@ TEST_F(Remembered, theNextStartSignsInWithoutATap) {
 TEST_F(Remembered, afterASingleSignOnTheNextStartOpensTheFormWithoutSubmittingIt) {
     if (!started()) GTEST_SKIP() << "no Secret Service here";
     ShellHarness::invoke({"kel:" + shell.sim->url() + "/ssoUserActivity?activityID=1001&tokenSSO=sso-alice-link"});
-    ASSERT_TRUE(steps.until<ui::views::ViewAccessStub>());
+    ASSERT_TRUE(steps.until<ui::views::ViewAccess>());
     shell.stop();
     shell.start();
     ASSERT_TRUE(steps.throughFirstDisplay());

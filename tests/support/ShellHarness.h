@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,11 @@ public:
         bool hd = false;
         bool secretStore = false;
         bool sim = false;  // kel-sim serves, and its address is the offered server
+        bool simFeedbackSite = false;  // kel-sim's maker pages are the feedback site
+        std::vector<kelsim::KelSim::SiteRoot> simSiteRoots;  // plug-in sites at roots of their own
+        std::function<void(kelsim::Seed&)> editSeed;  // changes to kel-sim's seed before it serves
+        // Makes the main object in place of KelMobile (a stand-in with operations of its own).
+        std::function<std::unique_ptr<KelMobile>(platform::display::Stage&, KelMobile::Options)> make;
     };
 
     ShellHarness() : ShellHarness(Setup{}) {}
@@ -69,9 +75,12 @@ public:
             std::string error;
             kelsim::KelSim::Options o;
             o.seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
+            o.siteRoots = _setup.simSiteRoots;
+            if (o.seed && _setup.editSeed) _setup.editSeed(*o.seed);
             sim = std::make_unique<kelsim::KelSim>(std::move(o));
             EXPECT_TRUE(sim->start(&error)) << error;
             _setup.options.offeredServerURL = sim->url();
+            if (_setup.simFeedbackSite) _setup.options.feedbackSite = sim->url() + "/maker";
         }
         if (!_setup.secretStore) {
             _setup.options.store.useSecretStore = false;
@@ -107,8 +116,9 @@ public:
 
     // Makes the main object and puts it on the stage; `links` are the command line's arguments.
     KelMobile& start(std::vector<std::string> links = {}) {
-        std::unique_ptr<KelMobile> made = _setup.hd ? std::make_unique<KelMobileHD>(*stage, _setup.options)
-                                                    : std::make_unique<KelMobile>(*stage, _setup.options);
+        std::unique_ptr<KelMobile> made = _setup.make ? _setup.make(*stage, _setup.options)
+                                          : _setup.hd ? std::make_unique<KelMobileHD>(*stage, _setup.options)
+                                                      : std::make_unique<KelMobile>(*stage, _setup.options);
         app = &stage->addChild(std::move(made));
         if (!links.empty()) platform::runtime::NativeApplication::get().invoke(std::move(links));
         return *app;

@@ -87,7 +87,7 @@ void ViewLogin::fill() {
     if (w) {
         w->setReturnValue(platform::Value::null());
         // Back from a failed sign-in: the header button closes the window again.
-        if (w->closeButtonShown() && w->closeAsBack()) w->showCloseButton();
+        if (w->closeButtonShown()) w->showCloseButton();
     }
     AppInvoke* record = mySettings() ? mySettings()->invokeSettings : nullptr;
 
@@ -163,6 +163,9 @@ void ViewLogin::submit() {
         w->showCloseButton(true, shell->texts().getHTMLText("views.viewAuthentication.cancelBtn"));
     const bool quick = _quickAuthenticate;
     _quickAuthenticate = false;
+    // The shell keeps the password of a sign-in under way in the record: coming back to the form
+    // must not send it again by itself.
+    _quickAuthenticateAllowed = false;
     if (base::ui::views::Views* views = manager())
         views->show(ViewClass::of<ViewAuthentication>(), nullptr, std::nullopt, false, false, !quick);
     shell->login(server, user, password);

@@ -26,8 +26,9 @@ class ViewLoginSettings;
 // window, turns the header button into a back button and starts the sign-in through the shell.
 //
 // A password handed over in the record (the remembered sign-in) submits the form by itself one
-// frame after it is filled, once per form; the fields are then put on the display only when the
-// user comes back to them.
+// frame after it is filled, once per form and never after the form was submitted (the shell
+// keeps the password of the sign-in under way in the record); the fields are then put on the
+// display only when the user comes back to them.
 class ViewLogin : public base::ui::views::View {
 public:
     // Fixed distances between the fields and to the button (not scaled).

@@ -4,7 +4,6 @@
 #include "AppInvokeAction.h"
 #include "IShell.h"
 #include "base/app/App.h"
-#include "base/log/ConsoleChannelORU.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/views/ViewEvent.h"
@@ -12,9 +11,6 @@
 #include "base/ui/windows/Windows.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
-#include "core/events/KelCoreEvent.h"
-#include "core/sync/KelSync.h"
-#include "core/sync/events/KelSyncEvent.h"
 #include "events/KelMobileEvent.h"
 #include "platform/display/TextField.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -22,7 +18,6 @@
 #include "ui/views/PlainScreen.h"
 #include "ui/views/ViewBackground.h"
 #include "ui/views/ViewDisconnection.h"
-#include "ui/views/settings/ViewAccessSettings.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
 #include "ui/windows/WindowSettings.h"
 
@@ -91,63 +86,6 @@ void ViewActivitiesStub::unload() {
     if (unloaded()) return;
     platform::display::TextField* none = nullptr;
     PlainScreen::release(*this, none, _disconnectBtn);
-    ViewMobile::unload();
-}
-
-// --- access ---
-
-ViewAccessStub::ViewAccessStub(base::ui::views::Views& manager, const std::string& id,
-                               base::ui::views::ViewSettingsPtr settings)
-    : ViewMobile(manager, id, std::move(settings)) {
-    IShell* shell = IShell::current();
-    if (auto* bg = shell->bg()) bg->changeTo(ViewBackground::CONTENT, false);
-    _title = &addChild(PlainScreen::title(width(), ""));
-    _quitBtn = &addChild(PlainScreen::cornerButton(shell->texts().getText("views.viewAccess.quitBtn")));
-    _lifetime += _quitBtn->subscribe(base::ui::ButtonEvent::CLICK, [] {
-        if (IShell* s = IShell::current()) s->quit();
-    });
-    _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this] { PlainScreen::layout(*this, _title, _quitBtn); });
-    init(this->settings());
-}
-
-ViewAccessStub::~ViewAccessStub() = default;
-
-void ViewAccessStub::init(base::ui::views::ViewSettingsPtr settings) {
-    ViewMobile::init(std::move(settings));
-    if (!constructed() || !_title) return;
-    show();
-}
-
-void ViewAccessStub::show() {
-    const auto* s = settingsAs<settings::ViewAccessSettings>();
-    _status = s && !s->status.empty() ? s->status : settings::ViewAccessSettings::LOADING;
-    _title->setText(s ? s->activityTitle : std::string());
-    PlainScreen::layout(*this, _title, _quitBtn);
-    if (s && _status == settings::ViewAccessSettings::LOADING && !s->activityID.empty()) enter(s->activityID);
-}
-
-void ViewAccessStub::enter(const std::string& activityID) {
-    core::Kel* kel = core::Kel::inst();
-    if (!kel) return;
-    _session.release();
-    using core::events::KelCoreEvent;
-    using core::sync::events::KelSyncEvent;
-    _session += kel->subscribe(KelCoreEvent::ACCESSCONFIG_SUCCESS, [this] {
-        IShell* shell = IShell::current();
-        shell->startSyncApp();
-        core::sync::KelSync* sync = core::Kel::syncApp();
-        if (!sync) return;
-        _session += sync->subscribe(KelSyncEvent::APP_READY, [] { IShell::current()->showSyncApp(); });
-        _session += sync->subscribe(KelSyncEvent::ACCESS_GRANTED, [] { IShell::current()->connectSyncApp(); });
-    });
-    _session += kel->subscribe(KelCoreEvent::ACCESSCONFIG_ERROR, [this] { _status = "error"; });
-    kel->accessActivity(activityID);
-}
-
-void ViewAccessStub::unload() {
-    if (unloaded()) return;
-    _session.release();
-    PlainScreen::release(*this, _title, _quitBtn);
     ViewMobile::unload();
 }
 

@@ -13,8 +13,8 @@ class ButtonLabel;
 
 namespace ui::views {
 
-// Stand-ins for the activities screen and the access screen until their own land: what the shell
-// and its tests need of them.
+// A stand-in for the activities screen until its own lands: what the shell and its tests need of
+// it.
 
 // The signed-in screen: a sign-out button opening the sign-out window, and the links that arrive
 // while signed in (an activity of the same server is entered, another activity or another
@@ -36,28 +36,6 @@ public:
 private:
     void onInvoke();
     buttons::ButtonLabel* _disconnectBtn = nullptr;
-};
-
-// The access screen: the activity's title and state; entering an activity asks for its access,
-// starts the live session and shows it once ready; its quit button leaves through the shell.
-class ViewAccessStub : public base::ui::mobile::ViewMobile {
-public:
-    ViewAccessStub(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
-    ~ViewAccessStub() override;
-
-    void init(base::ui::views::ViewSettingsPtr settings) override;
-    [[nodiscard]] const std::string& status() const { return _status; }
-    [[nodiscard]] platform::display::TextField* titleText() const { return _title; }
-    [[nodiscard]] buttons::ButtonLabel* quitButton() const { return _quitBtn; }
-    void unload() override;
-
-private:
-    void enter(const std::string& activityID);
-    void show();
-    std::string _status;
-    platform::display::TextField* _title = nullptr;
-    buttons::ButtonLabel* _quitBtn = nullptr;
-    platform::events::Lifetime _session;
 };
 
 }  // namespace ui::views

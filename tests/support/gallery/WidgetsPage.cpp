@@ -63,7 +63,7 @@ class PopText : public View {
 public:
     PopText(Views& manager, const std::string& id, ViewSettingsPtr settings) : View(manager, id, std::move(settings)) {
         auto& t = addChild(std::make_unique<platform::display::TextField>());
-        t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 12, 0x1D3550));
+        t.setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 12, 0xFFFFFF));
         t.setMultiline(true);
         t.setWordWrap(true);
         t.setWidth(width());

@@ -233,8 +233,12 @@ TEST_F(KelSimTest, clipsAreServedByTheirPlainNames) {
     for (const auto& c : cases) {
         auto a = send("GET", c.path);
         EXPECT_EQ(a->status, c.status) << c.path;
-        if (c.type) EXPECT_EQ(a->contentType, c.type) << c.path;
-        if (c.status == 200) EXPECT_GT(a->body.size(), 1000u) << c.path;
+        if (c.type) {
+            EXPECT_EQ(a->contentType, c.type) << c.path;
+        }
+        if (c.status == 200) {
+            EXPECT_GT(a->body.size(), 1000u) << c.path;
+        }
     }
     EXPECT_EQ(send("POST", "/media/clip.mp4")->status, 404);
 }
@@ -544,6 +548,73 @@ TEST(KelSimProgram, printsItsAddressServesAndStopsOnSigterm) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// The maker's pages: a comment is taken as a form and kept, each answer is set from the control
+// path, and the web form shows what the browser was sent with, escaped.
+TEST_F(KelSimTest, theMakerPagesTakeCommentsAndAnswerAsTold) {
+    auto a = send("POST", "/maker/SendComment.aspx", "comments=Tr%C3%A8s+bien&appreciation=positive");
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(a->text("result"), "success");
+    ASSERT_FALSE(sim->maker().comments().empty());
+    const auto taken = sim->maker().comments().back();
+    EXPECT_EQ(taken.find("comments")->second, "Très bien");
+    EXPECT_EQ(taken.find("appreciation")->second, "positive");
+
+    httplib::Client http("127.0.0.1", sim->port());
+    const struct {
+        const char* name;
+        const char* body;
+    } answers[] = {{"resultAsRoot", "<result>success</result>"},
+                   {"capitalSuccess", "<root><result>Success</result></root>"},
+                   {"noResult", "<root><status>success</status></root>"},
+                   {"failure", "<root><result>failure</result></root>"},
+                   {"success", "<root><result>success</result></root>"}};
+    for (const auto& c : answers) {
+        auto set = http.Post((std::string("/_sim/maker?answer=") + c.name).c_str(), "", "text/plain");
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->status, 200) << c.name;
+        EXPECT_EQ(send("POST", "/maker/SendComment.aspx", "comments=x")->body, c.body) << c.name;
+    }
+    auto bad = http.Post("/_sim/maker?answer=maybe", "", "text/plain");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    auto page = send("GET", "/maker/FormSuggestion.aspx?product=mobile&note=%3Cscript%3E");
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("&lt;script&gt;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<script>"), std::string::npos);
+    EXPECT_EQ(send("GET", "/maker/SendComment.aspx")->status, 404);
+}
+
+// A plug-in site at the root of its own address answers its probe there; the main address and
+// an unknown site are refused.
+TEST(KelSimSiteRoot, servesTheSitesPathsAtItsRoot) {
+    KelSim::Options o;
+    o.siteRoots = {KelSim::SiteRoot{"moodle"}};
+    KelSim own(o);
+    std::string error;
+    ASSERT_TRUE(own.start(&error)) << error;
+    const std::string root = own.siteRootUrl(0);
+    ASSERT_EQ(root.rfind("http://127.0.0.1:", 0), 0u) << root;
+    httplib::Client site(root);
+    auto probe = site.Get("/mod/kel/uapi/getversion");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+    EXPECT_NE(probe->body.find("Moodle"), std::string::npos);
+    auto control = site.Post("/_sim/clear", "", "text/plain");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->status, 404);
+
+    KelSim::Options unknown;
+    unknown.siteRoots = {KelSim::SiteRoot{"nowhere"}};
+    KelSim other(unknown);
+    EXPECT_FALSE(other.start(&error));
+    EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -7,15 +7,12 @@
 
 namespace ui::views::settings {
 
-// What the access screen starts with: its state, the activity it enters (none in the states after
-// a session) with its title, presenter and the presenter's picture address, and the prompt of the
-// "kicked" state (HTML; none for its default).
+// What the access screen shows: the state it starts in (empty: "loading"), the activity to enter
+// (empty after a session), the strip's title, presenter and picture address (empty: none), and
+// the HTML prompt of the "kicked" state (none: the default text). The title comes before the
+// identifier in the constructor.
 class ViewAccessSettings : public base::ui::views::ViewSettings {
 public:
-    static constexpr const char* LOADING = "loading";
-    static constexpr const char* KICKED = "kicked";
-    static constexpr const char* ACTIVITY_ENDED = "activityEnded";
-
     explicit ViewAccessSettings(std::string status = "", std::string activityTitle = "",
                                 std::string activityPresenter = "", std::string activityID = "",
                                 std::optional<std::string> prompt = std::nullopt,

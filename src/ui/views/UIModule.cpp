@@ -1,0 +1,20 @@
+#include "ui/views/UIModule.h"
+
+#include "base/events/Events.h"
+
+namespace ui::views {
+
+UIModule::~UIModule() = default;
+
+void UIModule::setSize(double width, double height) {
+    _size.setWidth(width);
+    _size.setHeight(height);
+}
+
+void UIModule::unload() {
+    _size = base::geom::Size();
+    _lifetime.release();
+    base::events::Events::removeAllListeners(this);
+}
+
+}  // namespace ui::views
