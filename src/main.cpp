@@ -13,6 +13,7 @@
 #include "platform/input/RunOptions.h"
 #include "platform/input/StageHost.h"
 #include "platform/media/MediaSettings.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SingleInstance.h"
@@ -29,6 +30,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::puts("kel-mobile " KEL_VERSION);

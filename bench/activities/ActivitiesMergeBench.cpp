@@ -11,6 +11,7 @@
 #include "core/activities/Activities.h"
 #include "serializer/Serializer.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ BENCHMARK(detailMapAndMerge)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;

@@ -21,6 +21,7 @@
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "support/MillisecondReporter.h"
 #include "support/SharedObjectReplay.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ BENCHMARK(firstSynchronisation)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter quiet;  // the figures below are the program's own

@@ -1,8 +1,12 @@
 // Decode and encode of three live-session messages in AMF0 and AMF3, next to the npm codecs
-// amf0-ts and amf3-ts under Node.js and to a memcpy of the same bytes. One figure a line.
+// amf0-ts and amf3-ts under Node.js, to a memcpy of the same bytes, and to the DOM parse of the
+// same values written as JSON by RapidJSON and simdjson. One figure a line.
 #include <benchmark/benchmark.h>
-
+#include <rapidjson/document.h>
+#include <simdjson.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 
 #include "platform/amf/Amf.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using platform::Value;
 using platform::amf::Encoding;
@@ -127,6 +132,79 @@ Value withEcmaArrays(const Value& v) {
     return Value::array({}, std::move(all));
 }
 
+// The same values as JSON text: arrays with named members become objects, undefined null.
+void writeJson(const Value& v, std::string& out) {
+    switch (v.type()) {
+        case Value::Type::Boolean: out += v.asBool() ? "true" : "false"; return;
+        case Value::Type::Number: {
+            if (!std::isfinite(v.asNumber())) break;
+            char buf[32];
+            const int n = std::snprintf(buf, sizeof buf, "%.17g", v.asNumber());
+            out.append(buf, std::size_t(n));
+            return;
+        }
+        case Value::Type::String: {
+            out += '"';
+            for (char c : v.asString()) {
+                if (c == '"' || c == '\\') {
+                    out += '\\';
+                    out += c;
+                } else if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+            }
+            out += '"';
+            return;
+        }
+        case Value::Type::Array:
+            if (v.asArray().associative.empty()) {
+                out += '[';
+                for (std::size_t i = 0; i < v.asArray().dense.size(); ++i) {
+                    if (i) out += ',';
+                    writeJson(v.asArray().dense[i], out);
+                }
+                out += ']';
+                return;
+            }
+            [[fallthrough]];
+        case Value::Type::Object: {
+            out += '{';
+            bool first = true;
+            auto member = [&](const std::string& key, const Value& item) {
+                if (!first) out += ',';
+                first = false;
+                writeJson(Value(key), out);
+                out += ':';
+                writeJson(item, out);
+            };
+            if (v.isArray()) {
+                const auto& dense = v.asArray().dense;
+                for (std::size_t i = 0; i < dense.size(); ++i) member(std::to_string(i), dense[i]);
+                for (const auto& [key, item] : v.asArray().associative) member(key, item);
+            } else {
+                for (const auto& [key, item] : v.asObject().properties) member(key, item);
+            }
+            out += '}';
+            return;
+        }
+        default: break;
+    }
+    out += "null";
+}
+
+std::string jsonOf(const Message& m) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < m.values.size(); ++i) {
+        if (i) out += ',';
+        writeJson(m.values[i], out);
+    }
+    return out + "]";
+}
+
 constexpr int kPeerTimeout = 20;  // seconds a figure of the peer may take
 
 struct PeerFigure {
@@ -182,6 +260,7 @@ std::map<std::string, PeerFigure> runPeer(const std::vector<Message>& messages) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     const std::vector<Message> messages = {stateChange(), userList(), strokes()};
     std::map<std::string, std::vector<std::uint8_t>> wire;
 
@@ -218,6 +297,29 @@ int main(int argc, char** argv) {
             });
         }
     }
+    std::map<std::string, std::string> json;
+    for (const Message& m : messages) {
+        const std::string* text = &(json[m.name] = jsonOf(m));
+        // A fresh document each time, as a decode builds a fresh value.
+        benchmark::RegisterBenchmark(("json " + m.name + " rapidjson").c_str(), [text](benchmark::State& st) {
+            for (auto _ : st) {
+                rapidjson::Document doc;
+                doc.Parse(text->data(), text->size());
+                if (doc.HasParseError()) st.SkipWithError("rapidjson parse error");
+                benchmark::DoNotOptimize(doc);
+            }
+        });
+        // simdjson keeps its parser, and with it its buffers, from one document to the next.
+        benchmark::RegisterBenchmark(("json " + m.name + " simdjson").c_str(), [text](benchmark::State& st) {
+            simdjson::dom::parser parser;
+            const simdjson::padded_string padded(*text);
+            for (auto _ : st) {
+                auto doc = parser.parse(padded);
+                if (doc.error()) st.SkipWithError("simdjson parse error");
+                benchmark::DoNotOptimize(doc);
+            }
+        });
+    }
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -227,6 +329,20 @@ int main(int argc, char** argv) {
     // KEL_AMF_BENCH_PEER=0 leaves the peer out (for profiling our side alone).
     const char* withPeer = std::getenv("KEL_AMF_BENCH_PEER");
     const auto peer = withPeer && std::string(withPeer) == "0" ? std::map<std::string, PeerFigure>{} : runPeer(messages);
+    for (const Message& m : messages) {
+        const double rapid = seconds("json " + m.name + " rapidjson"), simd = seconds("json " + m.name + " simdjson");
+        std::printf("json %s size: %zu bytes\n", m.name.c_str(), json[m.name].size());
+        std::printf("json DOM parse %s rapidjson: %.0f msg/s\n", m.name.c_str(), rapid > 0 ? 1 / rapid : 0.0);
+        std::printf("json DOM parse %s simdjson: %.0f msg/s\n", m.name.c_str(), simd > 0 ? 1 / simd : 0.0);
+        for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+            const std::string key = std::string(encodingName(e)) + " " + m.name;
+            const double decode = seconds(key + " decode");
+            if (decode <= 0) continue;
+            // Above 1: our decode of the AMF message is faster than the parser's DOM of its JSON.
+            std::printf("%s decode %s vs rapidjson DOM: %.2fx\n", encodingName(e), m.name.c_str(), rapid / decode);
+            std::printf("%s decode %s vs simdjson DOM: %.2fx\n", encodingName(e), m.name.c_str(), simd / decode);
+        }
+    }
     for (const Message& m : messages) {
         for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
             const std::string key = std::string(encodingName(e)) + " " + m.name;

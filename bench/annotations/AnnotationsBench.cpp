@@ -32,6 +32,7 @@
 #include "platform/display/SvgImage.h"
 #include "platform/display/TextEngine.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace board = core::sync::module::board;
 using board::DrawingPoint;
@@ -338,6 +339,7 @@ void straightCairo(benchmark::State& state, double scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     auto name = [](const char* what, double scale) { return std::string(what) + "AtZoom" + std::to_string(scale); };

@@ -15,6 +15,7 @@
 #include "core/sync/module/board/PencilAnnotation.h"
 #include "platform/events/EventDispatcher.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ BENCHMARK(growthThroughBoard)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;

@@ -18,6 +18,7 @@
 #include "core/sync/sharedObject/chat/ChatSO.h"
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 #include "support/SharedObjectReplay.h"
 
 namespace {
@@ -144,6 +145,7 @@ BENCHMARK(firstSynchronisation)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter quiet;  // the figures below are the program's own

@@ -10,6 +10,7 @@
 #include "platform/console/ConsoleView.h"
 #include "platform/display/Stage.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using platform::console::ConsoleView;
 using platform::console::Level;
@@ -64,6 +65,7 @@ BENCHMARK(openFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);

@@ -1,5 +1,7 @@
 // One 1280 × 800 frame of a live session: 500 annotations, 100 text fields and 20 bitmaps, drawn
-// through the display list and drawn straight with Cairo and Pango, in the same run.
+// through the display list and drawn straight with Cairo and Pango, in the same run; then what a
+// frame costs when only a part changed (one shape, the laser pointer, a list of 200 rows scrolled),
+// each beside the whole frame drawn again.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -19,6 +21,7 @@
 #include "platform/display/TextEngine.h"
 #include "platform/display/TextField.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using namespace platform::display;
 
@@ -121,7 +124,12 @@ void drawAnnotation(Graphics& g, const Annotation& a) {
     }
 }
 
+enum class Redraw { Changed, Whole };
+
+const Scene& scene();
+
 struct DisplayFrame {
+    DisplayFrame() : DisplayFrame(::scene()) {}
     explicit DisplayFrame(const Scene& scene) : stage(kWidth, kHeight) {
         auto& board = stage.addChild(std::make_unique<Sprite>());
         for (const Annotation& a : scene.annotations) {
@@ -133,6 +141,7 @@ struct DisplayFrame {
                 holder.setAlpha(0.4);
                 holder.setBlendMode(BlendMode::Multiply);
             }
+            holders.push_back(&holder);
         }
         TextFormat f;
         f.font = "Droid Sans,Helvetica,Verdana";
@@ -154,13 +163,67 @@ struct DisplayFrame {
         laser = &stage.addChild(std::make_unique<Shape>());
         laser->graphics().beginFill(0xFF0000);
         laser->graphics().drawCircle(0, 0, 6);
+        stage.render();
     }
-    void frame(int i) {
-        laser->move(100 + i % 200, 100);  // something moves every frame
+    void moveLaser(int i) { laser->move(100 + i % 200, 100); }
+    // A pencil stroke drawn again in another colour, as an edit from the server does.
+    void changeShape(int i) {
+        const Scene& s = scene();
+        std::size_t k = std::size_t(i * 7) % holders.size();
+        Annotation a = s.annotations[k];
+        while (a.kind != Kind::Pencil) a = s.annotations[k = (k + 1) % holders.size()];
+        a.stroke = i % 2 ? 0x3366CC : 0xCC6633;
+        holders[k]->graphics().clear();
+        drawAnnotation(holders[k]->graphics(), a);
+    }
+    void render(Redraw redraw) {
+        if (redraw == Redraw::Whole) stage.redrawAll();
         stage.render();
     }
     Stage stage;
     Shape* laser = nullptr;
+    std::vector<Sprite*> holders;
+};
+
+// The same frame with a chat panel over its right side: 200 rows of a photo square and two lines
+// of text in a clipped viewport, scrolled by a few pixels a frame.
+struct ListFrame {
+    static constexpr int kRows = 200, kRowHeight = 44, kPanelWidth = 320;
+    ListFrame() : stage(session.stage) {
+        auto& viewport = stage.addChild(std::make_unique<Sprite>());
+        viewport.move(kWidth - kPanelWidth, 0);
+        list = &viewport.addChild(std::make_unique<Sprite>());
+        TextFormat f;
+        f.font = "Droid Sans,Helvetica,Verdana";
+        f.size = 13;
+        for (int r = 0; r < kRows; ++r) {
+            auto& row = list->addChild(std::make_unique<Sprite>());
+            row.move(0, r * kRowHeight);
+            row.graphics().beginFill(r % 2 ? 0xFFFFFF : 0xEEF2F8);
+            row.graphics().drawRect(0, 0, kPanelWidth, kRowHeight);
+            row.graphics().endFill();
+            row.graphics().beginFill(0x336699);
+            row.graphics().drawRoundRect(6, 6, 32, 32, 8);
+            auto& t = row.addChild(std::make_unique<TextField>());
+            t.setDefaultTextFormat(f);
+            t.setMultiline(true);
+            t.setWordWrap(true);
+            t.setWidth(kPanelWidth - 50);
+            t.setHeight(kRowHeight - 4);
+            t.setHtmlText("<b>User " + std::to_string(r) + "</b>: a message of the chat that takes a line or two");
+            t.move(44, 2);
+        }
+        auto& clip = stage.addChild(std::make_unique<Shape>());
+        clip.graphics().beginFill(0);
+        clip.graphics().drawRect(kWidth - kPanelWidth, 0, kPanelWidth, kHeight);
+        viewport.setMask(&clip);
+        stage.render();
+    }
+    void scroll(int i) { list->setY(-double((i * 3) % (kRows * kRowHeight - kHeight))); }
+    void render(Redraw redraw) { session.render(redraw); }
+    DisplayFrame session;
+    Stage& stage;
+    Sprite* list = nullptr;
 };
 
 // The same frame without the display list: paths, groups and layouts by hand.
@@ -281,10 +344,15 @@ const Scene& scene() {
     return s;
 }
 
-void displayList(benchmark::State& state) {
-    DisplayFrame f(scene());
+// A frame after each change, drawn as the stage does it or whole.
+template <class Frame, void (Frame::*Change)(int), Redraw R>
+void frames(benchmark::State& state) {
+    Frame f;
     int i = 0;
-    for (auto _ : state) f.frame(i++);
+    for (auto _ : state) {
+        (f.*Change)(++i);
+        f.render(R);
+    }
 }
 
 void directCairo(benchmark::State& state) {
@@ -293,18 +361,37 @@ void directCairo(benchmark::State& state) {
     for (auto _ : state) f.frame(i++);
 }
 
-BENCHMARK(displayList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The whole frame, in which the laser pointer moves, beside the same straight with Cairo.
+BENCHMARK(frames<DisplayFrame, &DisplayFrame::moveLaser, Redraw::Whole>)
+    ->Name("wholeFrame")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(directCairo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(frames<DisplayFrame, &DisplayFrame::moveLaser, Redraw::Changed>)
+    ->Name("movingPointer")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(frames<DisplayFrame, &DisplayFrame::changeShape, Redraw::Changed>)
+    ->Name("changedShape")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(frames<DisplayFrame, &DisplayFrame::changeShape, Redraw::Whole>)
+    ->Name("changedShapeWhole")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(frames<ListFrame, &ListFrame::scroll, Redraw::Changed>)
+    ->Name("scrolledList")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(frames<ListFrame, &ListFrame::scroll, Redraw::Whole>)
+    ->Name("scrolledListWhole")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     auto ms = [&collect](const std::string& name) { return collect.of(name); };
-    const double list = ms("displayList"), direct = ms("directCairo");
+    const double list = ms("wholeFrame"), direct = ms("directCairo");
     std::printf("display frame 1280x800 (500 shapes, 100 texts, 20 bitmaps) through the display list: %.2f ms\n", list);
     std::printf("display same frame straight with Cairo: %.2f ms\n", direct);
-    std::printf("display list / straight Cairo: %.2f\n", direct > 0 ? list / direct : 0.0);
+    std::printf("display list / straight Cairo: %.3f\n", direct > 0 ? list / direct : 0.0);
+    collect.printPair("display one changed shape", "changedShapeWhole", "whole frame", "changedShape", "redrawn",
+                      "redrawn / whole frame");
+    collect.printPair("display moving pointer", "wholeFrame", "whole frame", "movingPointer", "redrawn",
+                      "redrawn / whole frame");
+    collect.printPair("display list of 200 rows scrolled", "scrolledListWhole", "whole frame", "scrolledList",
+                      "redrawn", "redrawn / whole frame");
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/events/Lifetime.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using core::sync::module::documents::DocumentLoader;
 using platform::display::LoaderInfo;
@@ -93,6 +94,7 @@ BENCHMARK(jpegShownAgain)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);

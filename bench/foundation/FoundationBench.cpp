@@ -13,6 +13,7 @@
 #include "platform/runtime/Runtime.h"
 #include "support/FigureReporter.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using base::events::Events;
 using platform::events::Event;
@@ -160,6 +161,7 @@ BENCHMARK(textFieldsSetTextAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(textFieldsSetUp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,6 +8,7 @@
 
 #include "core/api/APIActivities.h"
 #include "serializer/Serializer.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ BENCHMARK(readAndMap)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);

@@ -26,6 +26,7 @@ extern "C" {
 #include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ BENCHMARK(cameraPublished)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     quietCodecs();
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter quiet;

@@ -19,6 +19,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ BENCHMARK(throughLoaders)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     sim();
     kel::bench::MillisecondReporter collect;

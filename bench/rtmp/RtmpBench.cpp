@@ -15,6 +15,7 @@
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using namespace platform;
 using namespace platform::rtmp;
@@ -54,29 +55,51 @@ const std::vector<std::uint8_t>& stream() {
     return s;
 }
 
-// Parses and hands each message to its decoder, as a connection does.
-void parseAndDispatch(benchmark::State& state) {
+// Feeds the recorded stream in reads of 64 KiB, as the socket hands them over, after the peer's
+// Set Chunk Size; false on a parse error.
+template <class Sink>
+bool feedStream(const Sink& sink) {
     const auto& wire = stream();
+    ChunkReader reader;
+    const std::uint8_t setSize[] = {0x02, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0x10, 0};
+    if (reader.feed(setSize, sizeof setSize, [](Message&&) {}) != ChunkReader::Error::None) return false;
+    for (std::size_t at = 0; at < wire.size(); at += 65536)
+        if (reader.feed(wire.data() + at, std::min<std::size_t>(65536, wire.size() - at), sink) !=
+            ChunkReader::Error::None)
+            return false;
+    return true;
+}
+
+// The chunk stream taken apart into messages, and nothing more.
+void demux(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const bool ok = feedStream([&](Message&& m) {
+            bytes += m.payload.size();
+            benchmark::DoNotOptimize(m.payload.data());
+        });
+        if (!ok) state.SkipWithError("parse error");
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
+// Each message also handed to its decoder, as a connection does: commands and shared-object
+// messages are read from AMF.
+void parseAndDispatch(benchmark::State& state) {
     std::size_t media = 0, commands = 0, syncs = 0;
     for (auto _ : state) {
-        ChunkReader reader;
-        std::vector<std::uint8_t> setSize{0x02, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0x10, 0};
-        (void)reader.feed(setSize.data(), setSize.size(), [](Message&&) {});
-        // Reads of 64 KiB, as the socket hands them over.
-        for (std::size_t at = 0; at < wire.size(); at += 65536) {
-            const auto err = reader.feed(wire.data() + at, std::min<std::size_t>(65536, wire.size() - at), [&](Message&& m) {
-                switch (m.kind()) {
-                    case MessageType::CommandAmf0:
-                        commands += Command::from(m).has_value();
-                        break;
-                    case MessageType::SharedObjectAmf0:
-                        syncs += SharedObjectMessage::from(m).has_value();
-                        break;
-                    default: ++media; benchmark::DoNotOptimize(m.payload.data());
-                }
-            });
-            if (err != ChunkReader::Error::None) state.SkipWithError("parse error");
-        }
+        const bool ok = feedStream([&](Message&& m) {
+            switch (m.kind()) {
+                case MessageType::CommandAmf0:
+                    commands += Command::from(m).has_value();
+                    break;
+                case MessageType::SharedObjectAmf0:
+                    syncs += SharedObjectMessage::from(m).has_value();
+                    break;
+                default: ++media; benchmark::DoNotOptimize(m.payload.data());
+            }
+        });
+        if (!ok) state.SkipWithError("parse error");
     }
     benchmark::DoNotOptimize(media + commands + syncs);
 }
@@ -140,6 +163,7 @@ void memcpyCallBytes(benchmark::State& state) {
     }
 }
 
+BENCHMARK(demux)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseAndDispatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(memcpyStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(callRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -148,6 +172,7 @@ BENCHMARK(memcpyCallBytes)->Unit(benchmark::kNanosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
@@ -158,9 +183,11 @@ int main(int argc, char** argv) {
             if (key == name || key.rfind(name + "/", 0) == 0) return ms > 0 ? 1000.0 / ms : 0.0;
         return 0.0;
     };
-    const double parse = mb * rate("parseAndDispatch"), copy = mb * rate("memcpyStream");
-    std::printf("rtmp chunk parse and dispatch, mixed stream: %.1f MB/s\n", parse);
+    const double demuxed = mb * rate("demux"), parse = mb * rate("parseAndDispatch"), copy = mb * rate("memcpyStream");
     std::printf("rtmp mixed stream through memcpy: %.1f MB/s\n", copy);
+    std::printf("rtmp chunk demux alone, mixed stream: %.1f MB/s\n", demuxed);
+    std::printf("rtmp chunk demux / memcpy: %.4f\n", copy > 0 ? demuxed / copy : 0.0);
+    std::printf("rtmp parse and dispatch with AMF decoding of commands, mixed stream: %.1f MB/s\n", parse);
     std::printf("rtmp parse and dispatch / memcpy: %.4f\n", copy > 0 ? parse / copy : 0.0);
     const double trips = rate("callRoundTrip"), copies = rate("memcpyCallBytes");
     std::printf("rtmp call round trips over loopback: %.0f per s\n", trips);

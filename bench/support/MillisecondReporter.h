@@ -38,7 +38,7 @@ public:
         const double a = of(first), b = of(second);
         std::printf("%s %s: %.2f ms\n", what.c_str(), firstLabel, a);
         std::printf("%s %s: %.2f ms\n", what.c_str(), secondLabel, b);
-        std::printf("%s %s: %.2f\n", what.c_str(), ratioLabel, a > 0 ? b / a : 0.0);
+        std::printf("%s %s: %.3f\n", what.c_str(), ratioLabel, a > 0 ? b / a : 0.0);
     }
 
 private:

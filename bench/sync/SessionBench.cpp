@@ -22,6 +22,7 @@
 #include "platform/amf/Amf.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ BENCHMARK(access)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter quiet;  // the figures below are the program's own

@@ -9,6 +9,7 @@
 #include "base/html/HTMLTools.h"
 #include "base/log/LogRedactor.h"
 #include "support/FigureReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ BENCHMARK(linksInAPath);
 BENCHMARK(emailsInAWord);
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     kel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -17,6 +17,7 @@
 #include "platform/display/TextMeasurer.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using namespace platform::display;
 
@@ -155,6 +156,7 @@ BENCHMARK(labelTextsMeasured)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     platform::runtime::Runtime::get().setVirtualClock(true);
     kel::bench::MillisecondReporter collect;

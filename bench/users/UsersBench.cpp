@@ -16,6 +16,7 @@
 #include "core/sync/module/users/UsersDataEvent.h"
 #include "platform/amf/Amf.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ BENCHMARK(population)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     base::log::ConsoleChannelORU::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     kel::bench::MillisecondReporter quiet;  // the figures below are the program's own

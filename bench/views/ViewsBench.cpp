@@ -25,6 +25,7 @@
 #include "platform/display/TextField.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "platform/runtime/Heap.h"
 
 using namespace base::ui;
 using platform::display::Shape;
@@ -191,6 +192,7 @@ BENCHMARK(openingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::Heap::keep();  // as the app runs
     benchmark::Initialize(&argc, argv);
     platform::runtime::Runtime::get().setVirtualClock(true);
     kel::bench::MillisecondReporter collect;

@@ -47,6 +47,8 @@ public:
         [[nodiscard]] virtual std::string_view itemKind() const = 0;
         // A new item made by the kind's default constructor, at the end.
         virtual Serializable& append() = 0;
+        // Room for `count` more items, so that appending moves none.
+        virtual void reserveMore(std::size_t count) = 0;
     };
 
 protected:
@@ -61,6 +63,7 @@ private:
         [[nodiscard]] Serializable& at(std::size_t i) override { return _items[i]; }
         [[nodiscard]] std::string_view itemKind() const override { return T::kQualifiedKind; }
         Serializable& append() override { return _items.emplace_back(); }
+        void reserveMore(std::size_t count) override { _items.reserve(_items.size() + count); }
 
     private:
         std::vector<T>& _items;

@@ -85,15 +85,27 @@ void print(std::string& out, const pugi::xml_node& node, std::size_t depth) {
     out += '>';
 }
 
-struct DepthCheck : pugi::xml_tree_walker {
-    bool tooDeep = false;
-    bool for_each(pugi::xml_node& node) override {
-        // depth() is 0 for the document element, so an element at depth d is d + 1 levels deep.
-        if (node.type() == pugi::node_element && static_cast<std::size_t>(depth()) >= Serializer::kMaxDepth)
-            tooDeep = true;
-        return !tooDeep;
+// Whether an element lies more than kMaxDepth levels down (the document element is level 1),
+// walked without recursion.
+bool tooDeep(const pugi::xml_document& doc) {
+    std::size_t depth = 0;  // levels above the node
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (depth >= Serializer::kMaxDepth && n.type() == pugi::node_element) return true;
+        if (pugi::xml_node c = n.first_child()) {
+            n = c;
+            ++depth;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (n == doc) return false;
+            --depth;
+        }
+        n = n.next_sibling();
     }
-};
+    return false;
+}
 
 }  // namespace
 
@@ -142,9 +154,7 @@ std::string Serializer::parse(std::string_view body, pugi::xml_document& into) {
             return "the answer has a DOCTYPE, which is not accepted";
         }
     }
-    DepthCheck depth;
-    into.traverse(depth);
-    if (depth.tooDeep) {
+    if (tooDeep(into)) {
         into.reset();
         return "the answer is nested deeper than " + std::to_string(kMaxDepth) + " levels";
     }

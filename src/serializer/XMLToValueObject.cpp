@@ -1,5 +1,6 @@
 #include "serializer/XMLToValueObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/value/Value.h"
@@ -25,6 +26,9 @@ bool defaultNamespaceFromAncestors(pugi::xml_node node) {
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Up to this many children, duplicate names are found by comparing every pair.
+constexpr std::size_t kPairwiseUpTo = 32;
 
 }  // namespace
 
@@ -59,43 +63,107 @@ void XMLToValueObject::deserializeXMLIntoSerializable(Serializable& record, cons
 }
 
 void XMLToValueObject::getSerializableObjectFromXML(Serializable& record, Scope scope) {
-    const Scope outer = _scope;
+    if (_indexes.size() <= _level) _indexes.emplace_back();
+    std::vector<Child>& index = _indexes[_level];
+    index.clear();
+    for (pugi::xml_node c = scope.element.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (scope.inNamespace ? defaultNamespace(c, true) : c.first_attribute() && defaultNamespace(c, false)) continue;
+        // The name's length and whether it has a prefix, in one pass.
+        const char* name = c.name();
+        std::size_t n = 0;
+        bool prefixed = false;
+        for (; name[n]; ++n) prefixed = prefixed || name[n] == ':';
+        if (!prefixed) index.push_back({std::string_view(name, n), c});
+    }
+    // Only the first of a name counts: later ones leave the index. Names in a record are few,
+    // and a long run of them is sorted instead of compared pair by pair.
+    if (index.size() <= kPairwiseUpTo) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            bool seen = false;
+            for (std::size_t k = 0; k < kept && !seen; ++k) seen = index[k].name == index[i].name;
+            if (!seen) index[kept++] = index[i];
+        }
+        index.resize(kept);
+    } else {
+        std::vector<std::size_t> order(index.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return index[a].name < index[b].name; });
+        std::vector<bool> later(index.size());
+        for (std::size_t i = 1; i < order.size(); ++i) later[order[i]] = index[order[i]].name == index[order[i - 1]].name;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < index.size(); ++i)
+            if (!later[i]) index[kept++] = index[i];
+        index.resize(kept);
+    }
+    struct Restore {
+        XMLToValueObject& self;
+        const Scope scope;
+        const std::size_t cursor;
+        ~Restore() {
+            --self._level;
+            self._scope = scope;
+            self._cursor = cursor;
+        }
+    } restore{*this, _scope, _cursor};
+    ++_level;
     _scope = scope;
+    _cursor = 0;
     record.fields(*this);
-    _scope = outer;
 }
 
-std::optional<XMLToValueObject::Scope> XMLToValueObject::child(std::string_view name) const {
-    for (pugi::xml_node c : _scope.element.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const bool ns = defaultNamespace(c, _scope.inNamespace);
-        if (!ns && !hasPrefix(c) && name == c.name()) return Scope{c, ns};
+std::optional<XMLToValueObject::Scope> XMLToValueObject::child(std::string_view name) {
+    const std::vector<Child>& index = _indexes[_level - 1];
+    for (std::size_t n = 0, i = _cursor; n < index.size(); ++n, i = i + 1 == index.size() ? 0 : i + 1) {
+        if (index[i].name != name) continue;
+        _cursor = i + 1 == index.size() ? 0 : i + 1;
+        return Scope{index[i].element, false};
     }
     return std::nullopt;
 }
 
+pugi::xml_attribute XMLToValueObject::attribute(std::string_view name) const {
+    for (pugi::xml_attribute a = _scope.element.first_attribute(); a; a = a.next_attribute())
+        if (name == a.name()) return a;
+    return {};
+}
+
 void XMLToValueObject::fail(std::string_view field, const std::string& why) const {
     std::string where;
-    for (const auto& p : _path) where += p + "/";
+    for (const Step& p : _path) {
+        where += p.field;
+        if (p.item) where += std::string("/") + p.item + "[" + std::to_string(p.index) + "]";
+        where += "/";
+    }
     where += field;
     throw Error{where + ": " + why};
 }
 
-std::optional<std::string> XMLToValueObject::simpleValue(std::string_view name, Access access) {
+void XMLToValueObject::fail(const Step& step, const std::string& why) const {
+    fail(std::string(step.field) + "/" + step.item + "[" + std::to_string(step.index) + "]", why);
+}
+
+std::optional<std::string_view> XMLToValueObject::simpleValue(std::string_view name, Access access) {
     if (auto c = child(name)) {
         if (access == Access::ReadOnly) fail(name, "the answer sets a read-only field");
-        return elementText(c->element);
+        // Most fields hold one run of text, read where it lies.
+        const pugi::xml_node first = c->element.first_child();
+        if (!first) return std::string_view();
+        if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+            return trim(first.value());
+        _text = elementText(c->element);
+        return std::string_view(_text);
     }
-    const std::string key(name);
-    if (pugi::xml_attribute a = _scope.element.attribute(key.c_str())) {
+    if (pugi::xml_attribute a = attribute(name)) {
         if (access == Access::ReadOnly) fail(name, "the answer sets a read-only field");
-        return std::string(trim(a.value()));
+        return trim(a.value());
     }
     return std::nullopt;
 }
 
 void XMLToValueObject::text(std::string_view name, Text& value, Access access) {
-    if (auto v = simpleValue(name, access)) value = std::move(*v);
+    if (auto v = simpleValue(name, access)) value = std::string(*v);
 }
 
 void XMLToValueObject::integer(std::string_view name, std::int32_t& value, Access access) {
@@ -117,12 +185,12 @@ void XMLToValueObject::boolean(std::string_view name, bool& value, Access access
 void XMLToValueObject::record(std::string_view name, Serializable& value, Access access) {
     if (auto c = child(name)) {
         if (access == Access::ReadOnly) fail(name, "the answer sets a read-only field");
-        _path.emplace_back(name);
+        _path.push_back({name});
         getSerializableObjectFromXML(value, *c);
         _path.pop_back();
         return;
     }
-    if (_scope.element.attribute(std::string(name).c_str())) fail(name, "a record cannot be read from an attribute");
+    if (attribute(name)) fail(name, "a record cannot be read from an attribute");
 }
 
 std::string_view XMLToValueObject::itemKind(const pugi::xml_node& item, bool inNamespace) const {
@@ -137,10 +205,14 @@ std::string_view XMLToValueObject::itemKind(const pugi::xml_node& item, bool inN
 void XMLToValueObject::listField(std::string_view name, List& list, Access access) {
     auto c = child(name);
     if (!c) {
-        if (_scope.element.attribute(std::string(name).c_str())) fail(name, "a list cannot be read from an attribute");
+        if (attribute(name)) fail(name, "a list cannot be read from an attribute");
         return;
     }
     if (access == Access::ReadOnly) fail(name, "the answer sets a read-only field");
+    std::size_t elements = 0;
+    for (pugi::xml_node item = c->element.first_child(); item; item = item.next_sibling())
+        elements += item.type() == pugi::node_element;
+    list.reserveMore(elements);
     std::size_t index = 0;
     for (pugi::xml_node item : c->element.children()) {
         if (item.type() == pugi::node_pcdata || item.type() == pugi::node_cdata) {
@@ -148,16 +220,15 @@ void XMLToValueObject::listField(std::string_view name, List& list, Access acces
             continue;
         }
         if (item.type() != pugi::node_element) continue;
-        ++index;
-        const std::string label = std::string(name) + "/" + item.name() + "[" + std::to_string(index) + "]";
+        const Step step{name, item.name(), ++index};
         const bool ns = defaultNamespace(item, c->inNamespace);
         const std::string_view kind = itemKind(item, ns);
         if (kind.empty())
-            fail(label, "the item's kind is unknown: its element is not in the class map and it has no type attribute");
+            fail(step, "the item's kind is unknown: its element is not in the class map and it has no type attribute");
         if (kind != list.itemKind())
-            fail(label, "an item of kind '" + std::string(kind) + "' does not belong in a list of " +
-                            std::string(list.itemKind()));
-        _path.push_back(label);
+            fail(step, "an item of kind '" + std::string(kind) + "' does not belong in a list of " +
+                           std::string(list.itemKind()));
+        _path.push_back(step);
         getSerializableObjectFromXML(list.append(), Scope{item, ns});
         _path.pop_back();
     }

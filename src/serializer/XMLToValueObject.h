@@ -46,18 +46,38 @@ private:
         pugi::xml_node element;
         bool inNamespace;
     };
+    // A child element of the scope that fields may name: outside any namespace, the first of
+    // its name. Each scope's children are indexed once, as the record's fields are read.
+    struct Child {
+        std::string_view name;
+        pugi::xml_node element;
+    };
+    // A step of the path to the field being read; its text is made only for an error.
+    struct Step {
+        std::string_view field;
+        const char* item = nullptr;  // list items: the item's element name and place from 1
+        std::size_t index = 0;
+    };
 
     void getSerializableObjectFromXML(Serializable& record, Scope scope);
     // The first child element named `name` outside any namespace.
-    [[nodiscard]] std::optional<Scope> child(std::string_view name) const;
+    [[nodiscard]] std::optional<Scope> child(std::string_view name);
+    [[nodiscard]] pugi::xml_attribute attribute(std::string_view name) const;
     // The value of a simple field: the child's text, else the attribute's; none when neither.
-    [[nodiscard]] std::optional<std::string> simpleValue(std::string_view name, Access access);
+    // The view lives until the next field is read.
+    [[nodiscard]] std::optional<std::string_view> simpleValue(std::string_view name, Access access);
     [[nodiscard]] std::string_view itemKind(const pugi::xml_node& item, bool inNamespace) const;
     [[noreturn]] void fail(std::string_view field, const std::string& why) const;
+    [[noreturn]] void fail(const Step& step, const std::string& why) const;
 
     const ClassMap& _classMap;
     Scope _scope{};
-    std::vector<std::string> _path;
+    // The index of each open scope, kept from one record to the next.
+    std::vector<std::vector<Child>> _indexes;
+    std::size_t _level = 0;
+    std::size_t _cursor = 0;  // where the next field is looked for first: fields come in order
+    std::vector<Step> _path;
+    std::string _text;
 };
 
 }  // namespace serializer

@@ -200,6 +200,16 @@ TEST(Serializer, FieldsTakeTheFirstElementElseAnAttributeElseKeepTheirDefault) {
     EXPECT_EQ(empty->Name, "");
     EXPECT_EQ(empty->Nested.A, "");
 
+    // Many children, the fields' elements late and out of order: the first of each name still wins.
+    std::string many = "<S>";
+    for (int i = 0; i < 40; ++i) many += "<X" + std::to_string(i) + "/>";
+    many += "<Nested><B>1</B></Nested><Name>one</Name><U>7</U><Name>two</Name><U>8</U></S>";
+    auto late = read(many);
+    ASSERT_TRUE(late) << late.error;
+    EXPECT_EQ(late->Name, "one");
+    EXPECT_EQ(late->U, 7u);
+    EXPECT_TRUE(late->Nested.B);
+
     auto markup = read("<S><Name>before <b a=\"1\">bold</b></Name></S>");
     ASSERT_TRUE(markup) << markup.error;
     EXPECT_EQ(markup->Name, "<Name>\n  before\n  <b a=\"1\">bold</b>\n</Name>");

@@ -93,21 +93,34 @@ const std::array<DateHelper::TimeZone, 76> DateHelper::TIMEZONES{{
 }};
 
 namespace {
-// A Gregorian calendar in the device's zone, lenient so that fields roll over.
-std::unique_ptr<icu::GregorianCalendar> localCalendar() {
-    UErrorCode status = U_ZERO_ERROR;
-    auto cal = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::createDefault(), status);
-    if (U_FAILURE(status)) return nullptr;
-    cal->setLenient(true);
-    return cal;
+// The device's zone and a lenient Gregorian calendar in it (so that fields roll over), kept per
+// thread: building them takes microseconds, while checking that the default zone is still the
+// same takes a copy and a comparison. A new default zone builds them again.
+struct LocalCalendar {
+    std::unique_ptr<icu::TimeZone> zone;
+    std::unique_ptr<icu::GregorianCalendar> calendar;
+};
+
+LocalCalendar* localCalendar() {
+    thread_local LocalCalendar kept;
+    std::unique_ptr<icu::TimeZone> current(icu::TimeZone::createDefault());
+    if (!current) return nullptr;
+    if (!kept.calendar || !kept.zone || *kept.zone != *current) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto cal = std::make_unique<icu::GregorianCalendar>(current->clone(), status);
+        if (U_FAILURE(status)) return nullptr;
+        cal->setLenient(true);
+        kept.zone = std::move(current);
+        kept.calendar = std::move(cal);
+    }
+    return &kept;
 }
 
 // Minutes east of UTC at the date (summer time included).
-int offsetMinutes(double date) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+int offsetMinutes(const icu::TimeZone& zone, double date) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0, dst = 0;
-    zone->getOffset(date, false, raw, dst, status);
+    zone.getOffset(date, false, raw, dst, status);
     return U_FAILURE(status) ? 0 : (raw + dst) / 60000;
 }
 
@@ -169,8 +182,9 @@ double DateHelper::extractDate(std::string_view text) {
 
 double DateHelper::localDate(std::int32_t year, std::int32_t monthIndex, std::int32_t day, std::int32_t hours,
                              std::int32_t minutes, std::int32_t seconds, std::int32_t milliseconds) {
-    auto cal = localCalendar();
-    if (!cal) return std::nan("");
+    LocalCalendar* local = localCalendar();
+    if (!local) return std::nan("");
+    icu::GregorianCalendar* cal = local->calendar.get();
     cal->clear();
     cal->set(year, monthIndex, day, hours, minutes, seconds);
     cal->set(UCAL_MILLISECOND, milliseconds);
@@ -181,8 +195,9 @@ double DateHelper::localDate(std::int32_t year, std::int32_t monthIndex, std::in
 
 std::string DateHelper::toString(double date, std::string_view dateFormat) {
     if (!std::isfinite(date)) return {};
-    auto cal = localCalendar();
-    if (!cal) return {};
+    LocalCalendar* local = localCalendar();
+    if (!local) return {};
+    icu::GregorianCalendar* cal = local->calendar.get();
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(date, status);
     auto field = [&](UCalendarDateFields f) { return cal->get(f, status); };
@@ -203,20 +218,22 @@ std::string DateHelper::toString(double date, std::string_view dateFormat) {
 
 bool DateHelper::isDaylightSavings(double date) {
     if (!std::isfinite(date)) return false;
-    auto cal = localCalendar();
-    if (!cal) return false;
+    LocalCalendar* local = localCalendar();
+    if (!local) return false;
+    icu::GregorianCalendar* cal = local->calendar.get();
+    const icu::TimeZone& zone = *local->zone;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(date, status);
     const int year = cal->get(UCAL_YEAR, status);
     if (U_FAILURE(status)) return false;
     // Offsets as UTC minus local time (negative east of Greenwich).
-    const int o = -offsetMinutes(date);
+    const int o = -offsetMinutes(zone, date);
     for (int month = 11; month >= 0; --month) {
         cal->clear();
         cal->set(year, month, 1, 0, 0, 0);
         const UDate first = cal->getTime(status);
         if (U_FAILURE(status)) return false;
-        const int monthOffset = -offsetMinutes(first);
+        const int monthOffset = -offsetMinutes(zone, first);
         if (monthOffset != o) return monthOffset > o;
     }
     return false;
@@ -224,7 +241,8 @@ bool DateHelper::isDaylightSavings(double date) {
 
 std::string DateHelper::getGMTString(std::optional<double> date, bool cancelDaylightSavings) {
     const double d = date ? *date : now();
-    int minutes = std::isfinite(d) ? offsetMinutes(d) : 0;
+    const LocalCalendar* local = localCalendar();
+    int minutes = std::isfinite(d) && local ? offsetMinutes(*local->zone, d) : 0;
     if (cancelDaylightSavings && isDaylightSavings(d)) minutes -= 60;
     const int a = std::abs(minutes);
     std::string out(1, minutes < 0 ? '-' : '+');

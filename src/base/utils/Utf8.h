@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,14 @@ inline std::size_t count(std::string_view s) {
 inline bool valid(std::string_view s) {
     static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
     for (std::size_t i = 0; i < s.size();) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t n = 0;
         std::uint32_t cp = 0;

@@ -192,24 +192,18 @@ bool Decoder::fail(ErrorCode code, std::size_t at, std::string message) {
     return false;
 }
 
-bool Decoder::need(std::size_t count, const char* what) {
-    if (count <= remaining()) return true;
+bool Decoder::truncated(std::size_t count, const char* what) {
     return fail(ErrorCode::Truncated, _pos,
                 std::string("truncated ") + what + ": needs " + std::to_string(count) + " bytes, " +
                     std::to_string(remaining()) + " remain");
 }
 
-bool Decoder::charge(std::size_t cost) {
-    if (cost <= _budget) {
-        _budget -= cost;
-        return true;
-    }
+bool Decoder::overBudget() {
     return fail(ErrorCode::TooLarge, _pos,
                 "decoded values exceed the cap of " + std::to_string(_settings.maxDecodedBytes) + " bytes");
 }
 
-bool Decoder::checkDepth(std::size_t depth) {
-    if (depth <= _settings.maxDepth) return true;
+bool Decoder::tooDeep() {
     return fail(ErrorCode::TooDeep, _pos, "values nest deeper than " + std::to_string(_settings.maxDepth));
 }
 
@@ -217,12 +211,6 @@ bool Decoder::checkDepth(std::size_t depth) {
 bool Decoder::startValue(std::size_t depth, std::uint8_t& marker) {
     if (!checkDepth(depth) || !charge(kValueCost) || !u8(marker, "type marker")) return false;
     _height = 1;
-    return true;
-}
-
-bool Decoder::u8(std::uint8_t& v, const char* what) {
-    if (!need(1, what)) return false;
-    v = _in[_pos++];
     return true;
 }
 

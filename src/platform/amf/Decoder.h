@@ -66,12 +66,24 @@ private:
     enum class Head : std::uint8_t { Failed, Reference, Inline };
 
     bool fail(ErrorCode code, std::size_t at, std::string message);
-    bool need(std::size_t count, const char* what);
-    bool charge(std::size_t cost);
-    bool checkDepth(std::size_t depth);
+    // The checks that every value passes: inline while they pass, the failures out of the way.
+    bool need(std::size_t count, const char* what) { return count <= remaining() || truncated(count, what); }
+    bool charge(std::size_t cost) {
+        if (cost > _budget) return overBudget();
+        _budget -= cost;
+        return true;
+    }
+    bool checkDepth(std::size_t depth) { return depth <= _settings.maxDepth || tooDeep(); }
+    [[gnu::cold]] bool truncated(std::size_t count, const char* what);
+    [[gnu::cold]] bool overBudget();
+    [[gnu::cold]] bool tooDeep();
     bool startValue(std::size_t depth, std::uint8_t& marker);
 
-    bool u8(std::uint8_t& v, const char* what);
+    bool u8(std::uint8_t& v, const char* what) {
+        if (!need(1, what)) return false;
+        v = _in[_pos++];
+        return true;
+    }
     bool u16(std::uint16_t& v, const char* what);
     bool u32(std::uint32_t& v, const char* what);
     bool f64(double& v, const char* what);

@@ -18,10 +18,24 @@ std::uint64_t StringTable::hashOf(std::string_view text) {
         p += 8;
         n -= 8;
     }
+    // The tail in at most two fixed-size loads (overlapping what came before), not byte by byte.
     std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 29);
+    if (text.size() >= 8) {
+        std::memcpy(&w, text.data() + text.size() - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        w = a | std::uint64_t{b} << 32;
+    } else if (n > 0) {
+        w = std::uint64_t{static_cast<unsigned char>(p[0])} | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+            std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    }
+    // A full finalizer: the slot comes from the low bits, and a text's last bytes sit high in w.
+    h ^= w;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 std::size_t StringTable::slotOf(std::string_view text, std::uint64_t hash) const {
@@ -29,7 +43,7 @@ std::size_t StringTable::slotOf(std::string_view text, std::uint64_t hash) const
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = _slots[i];
         if (s.index == kNone) return i;
-        if (s.hash == hash && s.length == text.size() &&
+        if (s.hash == std::uint32_t(hash) && s.length == text.size() &&
             std::memcmp(_bytes.data() + s.offset, text.data(), text.size()) == 0)
             return i;
     }
@@ -44,8 +58,8 @@ std::uint32_t StringTable::add(std::string_view text) {
     if ((_count + 1) * 2 > _slots.size()) grow();
     const std::uint64_t hash = hashOf(text);
     Slot& s = _slots[slotOf(text, hash)];
-    s.hash = hash;
-    s.offset = _bytes.size();
+    s.hash = std::uint32_t(hash);
+    s.offset = static_cast<std::uint32_t>(_bytes.size());
     s.length = static_cast<std::uint32_t>(text.size());
     s.index = _count;
     _bytes.insert(_bytes.end(), text.begin(), text.end());

@@ -21,9 +21,11 @@ public:
     void clear();
 
 private:
+    // Sixteen bytes, four to a cache line: the low half of the hash places the slot and is
+    // compared before the bytes.
     struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t offset = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t offset = 0;
         std::uint32_t length = 0;
         std::uint32_t index = kNone;  // kNone: empty slot
     };

@@ -1,9 +1,11 @@
 #include "platform/display/DisplayObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/FilterEffects.h"
 #include "platform/display/FrameEvents.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Picker.h"
@@ -12,11 +14,28 @@
 
 namespace platform::display {
 
+namespace {
+// The box holding both; unlike Rectangle::united, a box of no area (a straight line) still counts.
+void addToHull(std::optional<Rectangle>& box, const Rectangle& r) {
+    if (!box) {
+        box = r;
+        return;
+    }
+    const double l = std::min(box->x, r.x), t = std::min(box->y, r.y);
+    box = Rectangle{l, t, std::max(box->right(), r.right()) - l, std::max(box->bottom(), r.bottom()) - t};
+}
+}  // namespace
+
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
-    // Only the links are undone here: the tree around may be half destroyed.
-    if (_mask) _mask->_maskOwner = nullptr;
+    // Only the links are undone here: the tree around may be half destroyed. A freed mask shows
+    // again in its own place; telling its stage is safe, as what it touches belongs to ancestors
+    // still alive, and a stage being destroyed no longer answers isStage().
+    if (_mask) {
+        _mask->_maskOwner = nullptr;
+        _mask->placementChanged();
+    }
     if (_maskOwner) _maskOwner->_mask = nullptr;
     if (_hitArea) _hitArea->_hitAreaOwner = nullptr;
     if (_hitAreaOwner) _hitAreaOwner->_hitArea = nullptr;
@@ -93,16 +112,47 @@ const DisplayObject& DisplayObject::top() const {
 
 void DisplayObject::contentChanged() {
     _cacheStale = true;
+    _paintStale = true;
     placementChanged();
 }
 
-void DisplayObject::placementChanged() {
+DisplayObject& DisplayObject::ancestorsChanged() {
     DisplayObject* n = this;
     for (DisplayObject* p = _parent; p; p = p->_parent) {
         p->_cacheStale = true;
+        p->_paintStale = true;
         n = p;
     }
-    if (n->isStage()) static_cast<Stage*>(n)->requestRender();
+    return *n;
+}
+
+void DisplayObject::placementChanged() {
+    DisplayObject& top = ancestorsChanged();
+    if (top.isStage()) static_cast<Stage&>(top).nodeChanged(*this);
+}
+
+const DisplayObject::PaintBounds& DisplayObject::paintBounds() const {
+    if (!_paintStale) return _paint;
+    const Graphics* g = selfGraphics();
+    PaintBounds b{selfBounds(true), g ? g->fixedReach() : 0.0};
+    if (const auto* kids = childList()) {
+        for (const auto& child : *kids) {
+            // What the renderer leaves out paints nothing.
+            if (!child->_visible || child->_maskOwner || child->_alpha <= 0) continue;
+            const PaintBounds& c = child->paintBounds();
+            if (c.box) addToHull(b.box, child->matrix().transformRect(*c.box));
+            b.reach = std::max(b.reach, c.reach);
+            b.unbounded = b.unbounded || c.unbounded;
+        }
+    }
+    for (const Filter& f : _filters) {
+        const Rectangle unit = FilterEffects::expand({0, 0, 1, 1}, f);
+        b.reach += std::max({-unit.left(), -unit.top(), unit.right() - 1, unit.bottom() - 1, 0.0});
+    }
+    b.unbounded = b.unbounded || _blendMode == BlendMode::Alpha;
+    _paint = b;
+    _paintStale = false;
+    return _paint;
 }
 
 void DisplayObject::setX(double v) {
@@ -167,6 +217,7 @@ void DisplayObject::setVisible(bool v) {
 void DisplayObject::setBlendMode(BlendMode mode) {
     if (mode == _blendMode) return;
     _blendMode = mode;
+    _paintStale = true;  // whether it reaches beyond its box
     placementChanged();
 }
 
@@ -215,8 +266,9 @@ void DisplayObject::setCacheAsBitmap(bool on) {
 }
 
 Matrix DisplayObject::matrix() const {
-    const double rad = _rotation * std::numbers::pi / 180.0;
-    Matrix m = Matrix::rotation(rad) * Matrix::scaling(_scaleX, _scaleY);
+    // Most nodes are not turned: no sine and cosine for them.
+    Matrix m = Matrix::scaling(_scaleX, _scaleY);
+    if (_rotation != 0) m = Matrix::rotation(_rotation * std::numbers::pi / 180.0) * m;
     m.tx = _x;
     m.ty = _y;
     return m;
@@ -244,18 +296,10 @@ void DisplayObject::renderSelf(const RenderContext&, double) const {}
 
 std::optional<Rectangle> DisplayObject::boundsUnder(const Matrix& m, bool withStrokes) const {
     std::optional<Rectangle> box;
-    auto add = [&box](const Rectangle& r) {
-        if (!box) {
-            box = r;
-            return;
-        }
-        const double l = std::min(box->x, r.x), t = std::min(box->y, r.y);
-        box = Rectangle{l, t, std::max(box->right(), r.right()) - l, std::max(box->bottom(), r.bottom()) - t};
-    };
-    if (auto own = selfBounds(withStrokes)) add(m.transformRect(*own));
+    if (auto own = selfBounds(withStrokes)) addToHull(box, m.transformRect(*own));
     if (const auto* kids = childList())
         for (const auto& child : *kids)
-            if (auto b = child->boundsUnder(m * child->matrix(), withStrokes)) add(*b);
+            if (auto b = child->boundsUnder(m * child->matrix(), withStrokes)) addToHull(box, *b);
     return box;
 }
 

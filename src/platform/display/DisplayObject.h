@@ -145,6 +145,14 @@ protected:
     void contentChanged();
     // The node's place or look in its parent changed, not its content.
     void placementChanged();
+    // Where the subtree paints in its own space, with the margin in frame pixels that filters and
+    // strokes of a fixed width add around it; no box when it paints nothing.
+    struct PaintBounds {
+        std::optional<Rectangle> box;
+        double reach = 0;
+        bool unbounded = false;  // a blend mode that clears what lies outside the node (Alpha)
+    };
+    [[nodiscard]] const PaintBounds& paintBounds() const;
     void listenerAdded(std::string_view type) override;
 
 private:
@@ -156,6 +164,8 @@ private:
     friend class FrameEvents;
 
     void setSize(bool horizontal, double value);
+    // Marks the caches of every ancestor stale; answers the top of the tree.
+    DisplayObject& ancestorsChanged();
     // Sends an event to this node's own listeners alone (frame and render events).
     void sendHere(events::Event& event);
 
@@ -176,6 +186,13 @@ private:
     bool _removing = false;  // its removal events are being sent
     mutable bool _cacheStale = true;
     mutable std::unique_ptr<RenderCache> _cache;
+    mutable bool _paintStale = true;
+    mutable PaintBounds _paint;
+    // For the stage's partial redraws: where the subtree was drawn in the last frame (frame
+    // pixels; a superset is fine), and whether it or something below it changed since.
+    mutable std::optional<Rectangle> _drawn;
+    mutable bool _changed = false;
+    mutable bool _changedBelow = false;
 };
 
 }  // namespace platform::display

@@ -84,11 +84,12 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject
     }
     // Listeners may have moved or destroyed the child, or this container.
     if (!removed || !self || child.parent() != this) return nullptr;
+    // Where the child was drawn is drawn again, while the stage can still see it.
+    child.placementChanged();
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
     std::unique_ptr<DisplayObject> out = std::move(*it);
     _children.erase(it);
     out->_parent = nullptr;
-    contentChanged();
     return out;
 }
 
@@ -125,7 +126,8 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, std::size_t ind
     auto moving = std::move(_children[from]);
     _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(from));
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(moving));
-    contentChanged();
+    // Only where the child lies can the new order show.
+    child.placementChanged();
 }
 
 void DisplayObjectContainer::swapChildren(DisplayObject& a, DisplayObject& b) {
@@ -136,7 +138,8 @@ void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b) {
     if (a >= _children.size() || b >= _children.size()) throw std::out_of_range("swapChildrenAt: index out of range");
     if (a == b) return;
     std::swap(_children[a], _children[b]);
-    contentChanged();
+    _children[a]->placementChanged();
+    _children[b]->placementChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject& node) const {

@@ -281,6 +281,17 @@ std::optional<Rectangle> Graphics::bounds(bool withStrokes) const {
     return *cache;
 }
 
+double Graphics::fixedReach() const {
+    double reach = 0;
+    for (const Op& op : ops()) {
+        if (op.fill || op.picture) continue;
+        const LineStyle& l = op.line;
+        if (l.thickness == 0 || l.scaleMode == LineScaleMode::None)
+            reach = std::max(reach, (l.thickness == 0 ? 1.0 : l.thickness) * std::max(1.0, l.miterLimit) / 2);
+    }
+    return reach;
+}
+
 bool Graphics::hitTest(Point p) const {
     cairo_t* cr = scratch();
     bool hit = false;
@@ -352,6 +363,9 @@ void Graphics::render(cairo_t* cr, double alpha, bool opaque) const {
             renderPicture(cr, op, opaque ? 1.0 : alpha);
             continue;
         }
+        // A paint that shows nothing (a stroke of opacity 0 around a fill) is left out; a mask
+        // paints it at full opacity.
+        if (!opaque && !op.fill && op.line.alpha * alpha <= 0) continue;
         cairo_new_path(cr);
         appendPath(cr, op.path);
         if (op.fill) {

@@ -89,6 +89,10 @@ public:
     // nothing is painted.
     [[nodiscard]] std::optional<Rectangle> bounds(bool withStrokes = true) const;
 
+    // How far strokes that keep their width on screen (hairlines, LineScaleMode::None) reach
+    // beyond the path, in frame pixels.
+    [[nodiscard]] double fixedReach() const;
+
     // True when the point, in the drawing's own coordinates, falls on a fill or a stroke
     // (transparent ones included: they still take the pointer).
     [[nodiscard]] bool hitTest(Point p) const;

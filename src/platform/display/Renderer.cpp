@@ -16,6 +16,12 @@ namespace {
 constexpr int kMaxDepth = 32;
 // A cached node larger than this is drawn afresh each time instead.
 constexpr std::int64_t kMaxCachePixels = 4096 * 4096;
+// Frame pixels around a node's box for antialiasing and whole-pixel snapping.
+constexpr double kFrameMargin = 2;
+
+bool meetsAny(const Rectangle& box, const std::vector<Rectangle>& boxes) {
+    return std::any_of(boxes.begin(), boxes.end(), [&box](const Rectangle& b) { return b.intersects(box); });
+}
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
     cairo_matrix_t cm;
@@ -63,10 +69,32 @@ Cuts cutAxis(double b0, double g0, double g1, double b1, double s, double devSca
 }  // namespace
 
 void Renderer::renderContent(const DisplayObject& root, cairo_t* cr, bool smoothing) {
-    RenderContext ctx{cr, smoothing, false, 0};
+    RenderContext ctx;
+    ctx.cr = cr;
+    ctx.smoothing = smoothing;
     cairo_save(cr);
     content(root, currentMatrix(cr), ctx);
     cairo_restore(cr);
+}
+
+void Renderer::renderFrame(const DisplayObject& root, cairo_t* cr, const std::vector<Rectangle>& damage,
+                           const Rectangle& frame) {
+    RenderContext ctx;
+    ctx.cr = cr;
+    ctx.record = true;
+    ctx.damage = &damage;
+    ctx.frame = frame;
+    cairo_save(cr);
+    content(root, currentMatrix(cr), ctx);
+    cairo_restore(cr);
+}
+
+std::optional<Rectangle> Renderer::frameBox(const DisplayObject& n, const Matrix& m, const Rectangle& frame) {
+    const DisplayObject::PaintBounds& b = n.paintBounds();
+    if (b.unbounded) return frame;
+    if (!b.box) return std::nullopt;
+    const double grow = b.reach + kFrameMargin;
+    return m.transformRect(*b.box).inflated(grow, grow);
 }
 
 bool Renderer::paintsOnce(const DisplayObject& n) {
@@ -87,11 +115,16 @@ void Renderer::content(const DisplayObject& n, const Matrix& m, const RenderCont
 }
 
 void Renderer::node(const DisplayObject& n, const Matrix& parent, const RenderContext& ctx) {
-    if (!n._visible || n._maskOwner) return;
-    if (!ctx.maskMode && n._alpha <= 0) return;
     const Matrix m = parent * n.matrix();
-    if (m.a * m.d - m.b * m.c == 0) return;
+    if (!n._visible || n._maskOwner || (!ctx.maskMode && n._alpha <= 0) || m.a * m.d - m.b * m.c == 0) {
+        if (ctx.record) n._drawn.reset();
+        return;
+    }
     if (ctx.maskMode) return content(n, m, ctx);
+    if (ctx.record) {
+        n._drawn = frameBox(n, Matrix::translation(ctx.offsetX, ctx.offsetY) * m, ctx.frame);
+        if (ctx.damage && !(n._drawn && meetsAny(*n._drawn, *ctx.damage))) return;
+    }
     const bool alphaOnly = n._blendMode == BlendMode::Normal && !n._mask && n._filters.empty() &&
                            n._colorTransform.isIdentity() && !n._cacheAsBitmap;
     if (alphaOnly && n._alpha >= 1) return content(n, m, ctx);
@@ -170,6 +203,12 @@ cairo_surface_t* Renderer::isolate(const DisplayObject& n, const Matrix& m, cons
     RenderContext inner = ctx;
     inner.cr = cr;
     inner.depth = ctx.depth + 1;
+    // Inside a group every node is drawn (filters read around what shows); cached pixels are
+    // placed later, so their nodes keep no frame box.
+    inner.damage = nullptr;
+    inner.record = ctx.record && !n._cacheAsBitmap;
+    inner.offsetX = ctx.offsetX + rect.x;
+    inner.offsetY = ctx.offsetY + rect.y;
     content(n, Matrix::translation(-rect.x, -rect.y) * m, inner);
     cairo_destroy(cr);
     for (const Filter& f : n._filters) FilterEffects::apply(s, f);
@@ -242,7 +281,11 @@ void Renderer::composite(const DisplayObject& n, cairo_surface_t* surface, const
         coverage = PixelOps::createSurface(rect.width, rect.height);
         if (coverage) {
             cairo_t* mc = cairo_create(coverage);
-            RenderContext inner{mc, ctx.smoothing, true, ctx.depth + 1};
+            RenderContext inner;
+            inner.cr = mc;
+            inner.smoothing = ctx.smoothing;
+            inner.maskMode = true;
+            inner.depth = ctx.depth + 1;
             content(*mask, Matrix::translation(-rect.x, -rect.y) * parent * maskPlacement(*mask, n), inner);
             if (n._alpha < 1) {
                 cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);

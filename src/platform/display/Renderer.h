@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/display/Forward.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Rectangle.h"
@@ -14,6 +17,12 @@ struct RenderContext {
     bool smoothing = false;  // scale every bitmap smoothly
     bool maskMode = false;   // drawing a mask: shapes only, at full opacity
     int depth = 0;
+    // The stage's frame: each node keeps where it lands (frame pixels are the context's plus
+    // the offset), and nodes that meet none of the damaged boxes are left out.
+    bool record = false;
+    double offsetX = 0, offsetY = 0;
+    const std::vector<Rectangle>* damage = nullptr;
+    Rectangle frame;
 };
 
 // Draws a tree through Cairo. A node with an opacity below 1, a blend mode, a mask, filters, a
@@ -24,6 +33,14 @@ public:
     // Draws `root`'s own drawing and children, leaving out its own transform, effects and
     // visibility; `cr`'s current matrix maps root's space to pixels.
     static void renderContent(const DisplayObject& root, cairo_t* cr, bool smoothing);
+    // The same for a stage's frame, whose pixels are `frame`: draws only the nodes that meet a box
+    // of `damage`, and records where each lands.
+    static void renderFrame(const DisplayObject& root, cairo_t* cr, const std::vector<Rectangle>& damage,
+                            const Rectangle& frame);
+    // Where the subtree of `n` paints in frame pixels when `m` maps its space there; none when
+    // it paints nothing.
+    [[nodiscard]] static std::optional<Rectangle> frameBox(const DisplayObject& n, const Matrix& m,
+                                                           const Rectangle& frame);
 
 private:
     struct PixelRect {

@@ -13,6 +13,22 @@ namespace platform::display {
 
 namespace {
 int clampSide(int v) { return std::clamp(v, 1, BitmapData::kMaxSide); }
+
+// Damage beyond this many boxes is drawn as the one box holding them; beyond this share of the
+// frame, the whole frame is drawn.
+constexpr std::size_t kMaxDamageBoxes = 8;
+constexpr double kWholeFrameShare = 0.6;
+// Masks of masks and the like may nest, but not forever.
+constexpr int kMaxMarkDepth = 32;
+
+Rectangle pixelsOut(const Rectangle& r) {
+    const double l = std::floor(r.left()), t = std::floor(r.top());
+    return {l, t, std::ceil(r.right()) - l, std::ceil(r.bottom()) - t};
+}
+
+bool touching(const Rectangle& a, const Rectangle& b) {
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
 }  // namespace
 
 Stage::Stage(int width, int height, std::uint32_t color)
@@ -38,6 +54,8 @@ void Stage::newFrame() {
         h = _height;
     }
     _frame = std::make_unique<BitmapData>(w, h, false, 0xFF000000u | _color);
+    _scratch.reset();
+    redrawAll();
 }
 
 void Stage::setSize(int width, int height) {
@@ -74,10 +92,82 @@ void Stage::setColor(std::uint32_t rgb) {
     rgb &= 0xFFFFFF;
     if (rgb == _color) return;
     _color = rgb;
-    requestRender();
+    redrawAll();
 }
 
 void Stage::requestRender() { _dirty = true; }
+
+void Stage::redrawAll() {
+    _redrawAll = true;
+    _damage.clear();
+    requestRender();
+}
+
+void Stage::nodeChanged(DisplayObject& node) {
+    requestRender();
+    if (_redrawAll) return;
+    if (&node == this) return redrawAll();
+    markChanged(node, 0);
+}
+
+// A node's change also shows through what draws it from pixels of its own: the node it masks,
+// and the filters and cached pixels of its ancestors, which are drawn again whole.
+void Stage::markChanged(DisplayObject& node, int depth) {
+    for (DisplayObject* p = node._parent; p && !p->_changedBelow; p = p->_parent) p->_changedBelow = true;
+    if (!node._changed) {
+        node._changed = true;
+        if (node._drawn) addDamage(*node._drawn);
+    }
+    if (depth >= kMaxMarkDepth) return redrawAll();
+    for (DisplayObject* p = &node; p && p != this; p = p->_parent) {
+        if (p->_maskOwner) markChanged(*p->_maskOwner, depth + 1);
+        if (p != &node && (p->_cacheAsBitmap || !p->_filters.empty())) markChanged(*p, depth + 1);
+        if (_redrawAll) return;
+    }
+}
+
+void Stage::addDamage(const Rectangle& box) {
+    if (_redrawAll) return;
+    Rectangle r = pixelsOut(box).intersection({0, 0, double(_frame->width()), double(_frame->height())});
+    if (r.isEmpty()) return;
+    // Boxes that meet become one, so that no pixel is drawn twice.
+    for (auto it = _damage.begin(); it != _damage.end();) {
+        if (touching(*it, r)) {
+            r = r.united(*it);
+            _damage.erase(it);
+            it = _damage.begin();
+        } else {
+            ++it;
+        }
+    }
+    _damage.push_back(r);
+    if (_damage.size() > kMaxDamageBoxes) {
+        Rectangle all = _damage.front();
+        for (const Rectangle& d : _damage) all = all.united(d);
+        _damage.assign(1, all);
+    }
+}
+
+void Stage::collectChanged(const DisplayObject& n, const Matrix& m, bool drawn) {
+    const auto* kids = n.childList();
+    if (!kids) return;
+    const Rectangle frameBox{0, 0, double(_frame->width()), double(_frame->height())};
+    for (const auto& k : *kids) {
+        const DisplayObject& c = *k;
+        if (!c._changed && !c._changedBelow) continue;
+        const bool shows = drawn && c._visible && !c._maskOwner && c._alpha > 0;
+        const Matrix cm = m * c.matrix();
+        if (c._changed) {
+            c._changed = false;
+            if (shows)
+                if (auto box = Renderer::frameBox(c, cm, frameBox)) addDamage(*box);
+        }
+        if (c._changedBelow) {
+            c._changedBelow = false;
+            collectChanged(c, cm, shows);
+        }
+    }
+}
 
 bool Stage::invalidate() {
     if (_sendingRender) return false;
@@ -113,16 +203,40 @@ bool Stage::render() {
     }
     if (!_dirty) return false;
     _dirty = false;
-    cairo_t* cr = cairo_create(_frame->surface());
-    cairo_set_source_rgb(cr, ((_color >> 16) & 0xFF) / 255.0, ((_color >> 8) & 0xFF) / 255.0, (_color & 0xFF) / 255.0);
-    cairo_paint(cr);
-    if (_scale != 1) cairo_scale(cr, _scale, _scale);
-    Renderer::renderContent(*this, cr, false);
-    cairo_destroy(cr);
+    const Rectangle whole{0, 0, double(_frame->width()), double(_frame->height())};
+    collectChanged(*this, Matrix::scaling(_scale, _scale), !_redrawAll);
+    double area = 0;
+    for (const Rectangle& d : _damage) area += d.width * d.height;
+    const bool all = _redrawAll || area > kWholeFrameShare * whole.width * whole.height;
+    _redrawAll = false;
+    _redrawn = all ? std::vector<Rectangle>{whole} : std::move(_damage);
+    _damage.clear();
+    if (all) {
+        draw(*_frame, _redrawn, whole);
+    } else if (!_redrawn.empty()) {
+        if (!_scratch) _scratch = std::make_unique<BitmapData>(_frame->width(), _frame->height(), false);
+        draw(*_scratch, _redrawn, whole);
+        cairo_t* cr = cairo_create(_frame->surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, _scratch->surface(), 0, 0);
+        for (const Rectangle& d : _redrawn) cairo_rectangle(cr, d.x, d.y, d.width, d.height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
     _frame->markChanged();
     ++_renders;
     if (_presenter) _presenter(*_frame);
     return true;
+}
+
+void Stage::draw(BitmapData& into, const std::vector<Rectangle>& boxes, const Rectangle& whole) {
+    cairo_t* cr = cairo_create(into.surface());
+    cairo_set_source_rgb(cr, ((_color >> 16) & 0xFF) / 255.0, ((_color >> 8) & 0xFF) / 255.0, (_color & 0xFF) / 255.0);
+    for (const Rectangle& d : boxes) cairo_rectangle(cr, d.x, d.y, d.width, d.height);
+    cairo_fill(cr);
+    if (_scale != 1) cairo_scale(cr, _scale, _scale);
+    Renderer::renderFrame(*this, cr, boxes, whole);
+    cairo_destroy(cr);
 }
 
 bool Stage::snapshot(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -18,6 +19,13 @@ enum class StageAspectRatio { Any, Portrait, Landscape };
 // The root of the display list and its frame: one image, drawn again after the handlers of each
 // frame of the runtime in which something in the tree changed, and only then. A window presents `frame()`;
 // headless, the frame stays in memory and `snapshot()` writes it as a PNG.
+//
+// Only what changed is drawn again: each changed node adds where it was drawn in the last frame
+// and where it lands now, and the next drawing covers those boxes and skips the nodes outside
+// them. Cairo rasterizes a path under a clip with other rounding than without, so the nodes that
+// meet the boxes are drawn whole, unclipped, into a scratch frame, and only the boxes are copied
+// from there: their pixels are those of a whole drawing.
+// A new size, density or colour draws the whole frame.
 //
 // The stage also holds what input needs of the whole tree: the node with the key focus and the
 // pointer's last position.
@@ -62,9 +70,14 @@ public:
     // "render" event asked for goes first.
     bool render();
     [[nodiscard]] bool renderPending() const { return _dirty; }
+    // Draws the whole frame at the next drawing.
+    void redrawAll();
     [[nodiscard]] const BitmapData& frame() const { return *_frame; }
     // Frames drawn so far.
     [[nodiscard]] std::uint64_t renderCount() const { return _renders; }
+    // The boxes of frame pixels that the last drawing painted again (the whole frame when it
+    // drew all of it).
+    [[nodiscard]] const std::vector<Rectangle>& redrawn() const { return _redrawn; }
     // Writes the current frame (drawn first when stale) as a PNG file.
     [[nodiscard]] bool snapshot(const std::string& path);
     // Called after every drawing of the frame (a window presents it).
@@ -87,6 +100,14 @@ private:
     friend class DisplayObject;
     // Something changed: draw after the handlers of this frame, or the next.
     void requestRender();
+    // A node of this stage changed: its old box joins the damage now, its new one at the drawing.
+    void nodeChanged(DisplayObject& node);
+    void markChanged(DisplayObject& node, int depth);
+    void addDamage(const Rectangle& box);
+    // The new boxes of the changed nodes below `n`, whose space maps to frame pixels by `m`.
+    void collectChanged(const DisplayObject& n, const Matrix& m, bool drawn);
+    // Paints the background of `boxes` (frame pixels) and draws the nodes that meet them.
+    void draw(BitmapData& into, const std::vector<Rectangle>& boxes, const Rectangle& whole);
     void sendRenderEvent();
     void newFrame();
 
@@ -97,7 +118,11 @@ private:
     StageAspectRatio _aspectRatio = StageAspectRatio::Any;
     bool _autoOrients = false;
     std::unique_ptr<BitmapData> _frame;
+    std::unique_ptr<BitmapData> _scratch;  // where damaged boxes are drawn before they are copied
     bool _dirty = true;
+    bool _redrawAll = true;
+    std::vector<Rectangle> _damage;
+    std::vector<Rectangle> _redrawn;
     bool _renderAsked = false;
     bool _sendingRender = false;
     std::uint64_t _renders = 0;

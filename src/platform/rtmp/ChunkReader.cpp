@@ -11,6 +11,8 @@ constexpr std::uint32_t kExtendedMarker = 0xFFFFFF;
 constexpr std::size_t kMessageHeaderSize[4] = {11, 7, 3, 0};
 // Chunk sizes have 31 bits on the wire.
 constexpr std::uint32_t kMaxChunkSize = 0x7FFFFFFF;
+// The longest chunk header: a basic header of 3 bytes, a message header of 11, an extended timestamp.
+constexpr std::size_t kMaxChunkHeader = 3 + 11 + 4;
 }  // namespace
 
 const char* ChunkReader::describe(Error e) {
@@ -73,20 +75,34 @@ void ChunkReader::applyControl(const Message& m) {
 
 ChunkReader::Error ChunkReader::feed(const std::uint8_t* data, std::size_t size, const Sink& sink) {
     if (_error != Error::None) return _error;
-    if (_leftover.empty()) {
-        const std::size_t used = parse(data, size, sink);
-        if (_error == Error::None && used < size) _leftover.assign(data + used, data + size);
-    } else {
-        _leftover.insert(_leftover.end(), data, data + size);
-        // Parse from a moved buffer so that the sink may feed again safely.
+    std::size_t at = 0;
+    if (!_leftover.empty()) {
+        // Only the chunk that straddles the two reads is completed in the buffer, with at most
+        // one chunk's worth of the new bytes; the rest is parsed where it lies. The buffer is
+        // moved out first so that the sink may feed again safely.
         std::vector<std::uint8_t> work;
         work.swap(_leftover);
+        const std::size_t old = work.size();
+        const std::size_t take = std::min<std::size_t>(size, kMaxChunkHeader + std::size_t(_chunkSize));
+        work.insert(work.end(), data, data + take);
         const std::size_t used = parse(work.data(), work.size(), sink);
-        if (_error == Error::None && used < work.size()) {
-            work.erase(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(used));
-            _leftover.swap(work);
+        if (_error != Error::None) {
+            _leftover.clear();
+            return _error;
         }
+        if (used < old || take == size) {
+            // Still not whole, or nothing is left of the read: keep what is not parsed.
+            work.erase(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(used));
+            work.insert(work.end(), data + take, data + size);
+            _leftover.swap(work);
+            return _error;
+        }
+        at = used - old;
+        work.clear();
+        if (_leftover.empty()) _leftover.swap(work);  // keeps the buffer's memory for the next time
     }
+    const std::size_t used = parse(data + at, size - at, sink);
+    if (_error == Error::None && at + used < size) _leftover.assign(data + at + used, data + size);
     if (_error != Error::None) _leftover.clear();
     return _error;
 }

@@ -23,6 +23,9 @@ struct SocketTransport::Io {
     std::unique_ptr<asio::ip::tcp::socket> plain;
     std::unique_ptr<TlsStream> stream;
     std::deque<std::vector<std::uint8_t>> queue;
+    // Every read goes into this one buffer, taken once and never zeroed: one read is under way
+    // at a time, and its handler holds the Io.
+    std::unique_ptr<std::uint8_t[]> readBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kReadSize);
     std::size_t queued = 0;  // in the queue and in the write under way
     bool open = false;
     bool writing = false;
@@ -170,19 +173,19 @@ void SocketTransport::connected() {
 }
 
 void SocketTransport::readMore() {
-    auto buffer = std::make_shared<std::vector<std::uint8_t>>(kReadSize);
     auto io = _io;
-    auto handler = [this, self = Self(this), buffer, io](const asio::error_code& ec, std::size_t n) {
+    auto handler = [this, self = Self(this), io](const asio::error_code& ec, std::size_t n) {
         if (!self || _closed) return;
         if (ec) return broken(ec == asio::error::eof ? "closed by the peer" : ec.message());
-        if (_listener) _listener->onTransportData(buffer->data(), n);
+        if (_listener) _listener->onTransportData(io->readBuffer.get(), n);
         if (!self || _closed) return;
         readMore();
     };
+    const auto buffer = asio::buffer(io->readBuffer.get(), kReadSize);
     if (io->stream)
-        io->stream->async_read_some(asio::buffer(*buffer), std::move(handler));
+        io->stream->async_read_some(buffer, std::move(handler));
     else
-        io->plain->async_read_some(asio::buffer(*buffer), std::move(handler));
+        io->plain->async_read_some(buffer, std::move(handler));
 }
 
 void SocketTransport::send(std::vector<std::uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace platform {
 
@@ -39,11 +40,68 @@ const T& Value::view() const {
     return *static_cast<const T*>(_p.get());
 }
 
+Value::Value(std::string s) : _type(Type::String) {
+    if (s.size() <= kInlineText) {
+        new (&_text) std::string(std::move(s));
+        _inline = true;
+    } else {
+        share(std::make_shared<std::string>(std::move(s)));
+    }
+}
+
+Value::Value(std::string_view s) : _type(Type::String) {
+    if (s.size() <= kInlineText) {
+        new (&_text) std::string(s);
+        _inline = true;
+    } else {
+        share(std::make_shared<std::string>(s));
+    }
+}
+
+Value& Value::operator=(const Value& o) {
+    if (this != &o) {
+        // Copied first: `o` may live inside this value's payload.
+        Value copy(o);
+        release();
+        moveFrom(std::move(copy));
+    }
+    return *this;
+}
+
+void Value::replaceWith(Value&& o) noexcept {
+    Value taken(std::move(o));
+    release();
+    moveFrom(std::move(taken));
+}
+
+void Value::copyFrom(const Value& o) {
+    _type = o._type;
+    _bool = o._bool;
+    _inline = o._inline;
+    if (o.inlineText()) new (&_text) std::string(o._text);
+    else if (o.shared()) new (&_p) std::shared_ptr<void>(o._p);
+    else _number = o._number;
+}
+
+void Value::share(std::shared_ptr<void> p) noexcept {
+    new (&_p) std::shared_ptr<void>(std::move(p));
+    _inline = false;
+}
+
+void Value::release() noexcept {
+    if (inlineText()) _text.~basic_string();
+    else if (shared()) _p.~shared_ptr();
+    _inline = false;
+    _number = 0;
+}
+
 template <class T>
 T& Value::mut(Type t) {
     if (_type != t || !_p) {
+        auto fresh = std::make_shared<T>();
+        release();
+        share(std::move(fresh));
         _type = t;
-        _p = std::make_shared<T>();
     } else if (_p.use_count() > 1) {
         _p = std::make_shared<T>(*static_cast<const T*>(_p.get()));
     }
@@ -73,50 +131,51 @@ Value Value::date(double ms) {
 
 Value Value::array(std::vector<Value> dense, std::vector<Property> associative) {
     Value v;
+    v.share(std::make_shared<ArrayData>(ArrayData{std::move(dense), std::move(associative)}));
     v._type = Type::Array;
-    v._p = std::make_shared<ArrayData>(ArrayData{std::move(dense), std::move(associative)});
     return v;
 }
 
 Value Value::object(std::vector<Property> properties, std::string className) {
     Value v;
-    v._type = Type::Object;
     auto d = std::make_shared<ObjectData>();
     d->className = std::move(className);
     d->properties = std::move(properties);
-    v._p = std::move(d);
+    v.share(std::move(d));
+    v._type = Type::Object;
     return v;
 }
 
 Value Value::bytes(std::vector<std::uint8_t> data) {
     Value v;
+    v.share(std::make_shared<std::vector<std::uint8_t>>(std::move(data)));
     v._type = Type::Bytes;
-    v._p = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
     return v;
 }
 
 Value Value::xml(std::string text, Type kind) {
     Value v;
+    v.share(std::make_shared<std::string>(std::move(text)));
     v._type = kind == Type::XmlDocument ? Type::XmlDocument : Type::Xml;
-    v._p = std::make_shared<std::string>(std::move(text));
     return v;
 }
 
 Value Value::vector(VectorKind kind, std::vector<Value> items, bool fixed, std::string typeName) {
     Value v;
+    v.share(std::make_shared<VectorData>(VectorData{kind, fixed, std::move(typeName), std::move(items)}));
     v._type = Type::Vector;
-    v._p = std::make_shared<VectorData>(VectorData{kind, fixed, std::move(typeName), std::move(items)});
     return v;
 }
 
 Value Value::dictionary(std::vector<std::pair<Value, Value>> entries, bool weakKeys) {
     Value v;
+    v.share(std::make_shared<DictionaryData>(DictionaryData{weakKeys, std::move(entries)}));
     v._type = Type::Dictionary;
-    v._p = std::make_shared<DictionaryData>(DictionaryData{weakKeys, std::move(entries)});
     return v;
 }
 
 const std::string& Value::asString() const {
+    if (inlineText()) return _text;
     return (_type == Type::String || isXml()) && _p ? view<std::string>() : kEmptyString;
 }
 const Value::ArrayData& Value::asArray() const { return _type == Type::Array ? view<ArrayData>() : kEmptyArray; }
@@ -384,7 +443,7 @@ bool Value::operator==(const Value& o) const {
         case Type::Date: return sameNumber(_number, o._number);
         default: break;
     }
-    if (_p == o._p) return true;
+    if (shared() && o.shared() && _p == o._p) return true;
     switch (_type) {
         case Type::String:
         case Type::Xml:

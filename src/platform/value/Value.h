@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,7 +12,8 @@
 namespace platform {
 
 // The runtime's dynamic value: what server calls, shared-object slots and connect parameters
-// carry. Compound payloads are shared and copied on write, so passing a Value is cheap.
+// carry. Compound payloads and long texts are shared and copied on write, and short texts are kept
+// in the value itself, so passing a Value is cheap.
 // A Value is a tree: it can hold no cycles.
 class Value {
 public:
@@ -63,7 +65,7 @@ public:
         bool operator==(const DictionaryData&) const;
     };
 
-    Value() = default;
+    Value() {}
     Value(std::nullptr_t) : _type(Type::Null) {}
     Value(bool b) : _type(Type::Boolean), _bool(b) {}
     Value(double d) : _type(Type::Number), _number(d) {}
@@ -71,9 +73,21 @@ public:
     Value(unsigned i) : _type(Type::Number), _number(i) {}
     Value(std::int64_t i) : _type(Type::Number), _number(static_cast<double>(i)) {}
     Value(std::uint64_t i) : _type(Type::Number), _number(static_cast<double>(i)) {}
-    Value(const char* s) : _type(Type::String), _p(std::make_shared<std::string>(s)) {}
-    Value(std::string s) : _type(Type::String), _p(std::make_shared<std::string>(std::move(s))) {}
-    Value(std::string_view s) : _type(Type::String), _p(std::make_shared<std::string>(s)) {}
+    Value(const char* s) : Value(std::string_view(s)) {}
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(const Value& o) { copyFrom(o); }
+    Value(Value&& o) noexcept { moveFrom(std::move(o)); }
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept {
+        // Over a scalar nothing is destroyed, and `o` cannot live inside this value.
+        if (!owns()) moveFrom(std::move(o));
+        else if (this != &o) replaceWith(std::move(o));
+        return *this;
+    }
+    ~Value() {
+        if (owns()) release();
+    }
 
     static Value undefined() { return {}; }
     static Value null() { return Value(nullptr); }
@@ -171,11 +185,40 @@ private:
     template <class T>
     T& mut(Type t);
 
+    // Texts this short fit in a string's own storage: they are kept in the value, with no
+    // allocation, and copied with it.
+    static constexpr std::size_t kInlineText = 15;
+
+    // Whether the union holds a text or a payload rather than a number.
+    [[nodiscard]] bool owns() const { return _type == Type::String || _type >= Type::Array; }
+    [[nodiscard]] bool inlineText() const { return _type == Type::String && _inline; }
+    // Whether `_p` is the live member: long strings, XML texts and compound kinds.
+    [[nodiscard]] bool shared() const { return owns() && !inlineText(); }
+    // Each of these expects the union to hold a number (nothing to destroy) when it starts.
+    void copyFrom(const Value& o);
+    void moveFrom(Value&& o) noexcept {
+        _type = o._type;
+        _bool = o._bool;
+        _inline = o._inline;
+        if (o.inlineText()) new (&_text) std::string(std::move(o._text));
+        else if (o.owns()) new (&_p) std::shared_ptr<void>(std::move(o._p));
+        else _number = o._number;
+    }
+    void share(std::shared_ptr<void> p) noexcept;
+    // Ends the live member of the union, leaving a number.
+    void release() noexcept;
+    // Destroys what this value holds and takes `o`, which may live inside it.
+    void replaceWith(Value&& o) noexcept;
+
     Type _type = Type::Undefined;
     bool _bool = false;
-    double _number = 0;
-    // The payload of strings, XML texts and compound kinds, shared until written.
-    std::shared_ptr<void> _p;
+    bool _inline = false;  // a string kept in `_text`
+    union {
+        double _number = 0;
+        std::string _text;
+        // The payload of long strings, XML texts and compound kinds, shared until written.
+        std::shared_ptr<void> _p;
+    };
 };
 
 // The runtimes' number-to-text form: integers without a fraction, others with the fewest

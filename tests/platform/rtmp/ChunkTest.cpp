@@ -65,7 +65,9 @@ TEST(ChunkStream, roundTripsAcrossChunkSizesIdsAndSplits) {
         writer.setChunkSize(size);
         std::vector<std::uint8_t> wire;
         for (const auto& m : sent) writer.write(m, wire);
-        for (std::size_t step : {std::size_t(1), std::size_t(7), std::size_t(100000)}) {
+        // Reads longer than a chunk complete the straddling chunk and go on where they lie.
+        for (std::size_t step :
+             {std::size_t(1), std::size_t(7), std::size_t(333), std::size_t(5000), std::size_t(100000)}) {
             SCOPED_TRACE("split " + std::to_string(step));
             ChunkReader reader;
             // The reader learns the chunk size from the peer's Set Chunk Size message.

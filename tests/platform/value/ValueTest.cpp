@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/value/Value.h"
 
@@ -65,6 +67,45 @@ TEST(Value, copiesAreIndependent) {
     EXPECT_EQ(b.size(), 3u);
     EXPECT_FALSE(a.has("k"));
     EXPECT_NE(a, b);
+}
+
+// Short texts live in the value and long ones are shared: every copy, move and assignment
+// between the kinds, on both sides of the boundary, keeps the text and the type.
+TEST(Value, textsSurviveCopiesMovesAndAssignmentsOfEveryKind) {
+    const std::string shortText(15, 's'), longText(16, 'l');
+    const std::vector<Value> kinds = {Value(),           Value(2.5),   Value(shortText), Value(longText),
+                                      Value::xml("<a/>"), Value::array({Value(shortText)}),
+                                      Value::date(7)};
+    for (const Value& from : kinds) {
+        for (const Value& to : kinds) {
+            Value copy = to;
+            copy = from;
+            EXPECT_EQ(copy, from) << from.debugString() << " over " << to.debugString();
+            Value moved = to;
+            Value source = from;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from) << from.debugString() << " moved over " << to.debugString();
+        }
+        Value built(from);
+        Value taken(std::move(built));
+        EXPECT_EQ(taken, from);
+    }
+    EXPECT_EQ(Value(shortText).asString(), shortText);
+    EXPECT_EQ(Value(std::string_view(longText)).asString(), longText);
+    EXPECT_EQ(Value("").asString(), "");
+    EXPECT_NE(Value(shortText), Value(shortText + "x"));
+
+    // A value given its own member, and a text turned into a compound kind.
+    Value tree = Value::array({Value(longText), Value(shortText)});
+    tree = tree.at(1);
+    EXPECT_EQ(tree, Value(shortText));
+    Value outer = Value::object({{"k", Value::array({Value(longText)})}});
+    outer = std::move(outer.mutableObject().properties[0].second);
+    EXPECT_EQ(outer, Value::array({Value(longText)}));
+    Value text(shortText);
+    text.push(Value(1));
+    EXPECT_TRUE(text.isArray());
+    EXPECT_EQ(text.size(), 1u);
 }
 
 TEST(Value, deepEqualityTreatsNaNAsEqualAndTypesApart) {
