@@ -53,7 +53,7 @@
 #include "ui/views/ViewBackground.h"
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewHome.h"
-#include "ui/views/ViewStubs.h"
+#include "ui/views/activities/ViewActivities.h"
 #include "ui/views/ViewSuggestion.h"
 #include "ui/views/settings/ViewAccessSettings.h"
 #include "ui/windows/WindowSettings.h"
@@ -593,7 +593,7 @@ base::ui::views::ViewClass KelMobile::sessionClass() const {
 
 base::ui::views::ViewClass KelMobile::activitiesClass() const {
     return _options.screens.activities ? _options.screens.activities
-                                       : base::ui::views::ViewClass::of<ui::views::ViewActivitiesStub>();
+                                       : base::ui::views::ViewClass::of<ui::views::activities::ViewActivities>();
 }
 
 base::ui::views::ViewClass KelMobile::accessClass() const {

@@ -23,14 +23,14 @@
 #include "ui/views/ViewDisconnection.h"
 #include "ui/views/ViewLogin.h"
 #include "ui/views/ViewAccess.h"
-#include "ui/views/ViewStubs.h"
+#include "ui/views/activities/ViewActivities.h"
 #include "ui/views/settings/ViewAccessSettings.h"
 
 using core::sync::info::ExitInfo;
 using kel::test::NavSteps;
 using kel::test::ShellHarness;
 using ui::views::ViewAccess;
-using ui::views::ViewActivitiesStub;
+using ui::views::activities::ViewActivities;
 using ui::views::ViewHome;
 using ui::views::settings::ViewAccessSettings;
 
@@ -56,7 +56,7 @@ protected:
     std::string link(const std::string& rest) const { return "kel:" + shell.sim->url() + "/" + rest; }
 
     // Signs in through the home screen's form; the activities screen follows.
-    ViewActivitiesStub* signIn(const std::string& user, const std::string& password,
+    ViewActivities* signIn(const std::string& user, const std::string& password,
                                std::optional<std::string> server = std::nullopt) {
         auto* home = steps.screen<ViewHome>();
         EXPECT_TRUE(home);
@@ -69,7 +69,7 @@ protected:
         steps.typeInto(*form->usernameInput(), user);
         steps.typeInto(*form->passwordInput(), password);
         steps.tap(*form->connectionBtn());
-        return steps.until<ViewActivitiesStub>();
+        return steps.until<ViewActivities>();
     }
 
     ShellHarness shell{setup()};
@@ -86,7 +86,7 @@ TEST_F(Navigation, aNewUserSignsInReachesTheActivitiesAndSignsOutToTheHomeScreen
     EXPECT_TRUE(core::Kel::connected());
     EXPECT_TRUE(shell.app->invokeSettings().userPassword.empty()) << "the password is not kept after the sign-in";
 
-    steps.tap(*activities->disconnectButton());
+    steps.tap(*activities->disconnectBtn());
     auto* out = steps.untilContent<ui::views::ViewDisconnection>();
     ASSERT_TRUE(out);
     // Linux can exit: the quit variant, its quit button emphasized, the sign-out one not.
@@ -275,7 +275,7 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
         const auto* s = access ? access->settingsAs<ViewAccessSettings>() : nullptr;
         switch (c.next) {
             case Activities:
-                EXPECT_TRUE(steps.screen<ViewActivitiesStub>());
+                EXPECT_TRUE(steps.screen<ViewActivities>());
                 if (c.pending) EXPECT_TRUE(steps.untilContent<ui::views::ViewDisconnection>()) << "the link, routed";
                 break;
             case Home:

@@ -12,7 +12,7 @@
 #include "support/NavSteps.h"
 #include "ui/views/ViewLogin.h"
 #include "ui/views/ViewAccess.h"
-#include "ui/views/ViewStubs.h"
+#include "ui/views/activities/ViewActivities.h"
 
 using core::events::KelCoreEvent;
 using kel::test::NavSteps;
@@ -108,7 +108,7 @@ TEST_F(Remembered, theNextStartSignsInWithoutATap) {
     shell.stop();
     shell.start();
     ASSERT_TRUE(steps.throughFirstDisplay());
-    ASSERT_TRUE(steps.until<ui::views::ViewActivitiesStub>());
+    ASSERT_TRUE(steps.until<ui::views::activities::ViewActivities>());
     EXPECT_TRUE(core::Kel::connected());
     EXPECT_EQ(shell.app->invokeSettings().userName, "alice");
 }

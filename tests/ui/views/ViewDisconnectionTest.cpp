@@ -12,12 +12,12 @@
 #include "ui/views/ViewActivityLogin.h"
 #include "ui/views/ViewDisconnection.h"
 #include "ui/views/ViewLogin.h"
-#include "ui/views/ViewStubs.h"
+#include "ui/views/activities/ViewActivities.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
 
 using kel::test::NavSteps;
 using kel::test::ShellHarness;
-using ui::views::ViewActivitiesStub;
+using ui::views::activities::ViewActivities;
 using ui::views::ViewDisconnection;
 using ui::views::settings::ViewDisconnectionSettings;
 
@@ -32,7 +32,7 @@ protected:
     }
 
     // Signed in as alice on the activities screen.
-    ViewActivitiesStub* signedIn() {
+    ViewActivities* signedIn() {
         shell.start();
         if (!steps.throughFirstDisplay()) return nullptr;
         bool success = false;
@@ -40,7 +40,7 @@ protected:
         shell.app->login(shell.sim->url() + "/", "alice", "Wonder-Land1");
         if (!kel::test::runUntil([&] { return success; })) return nullptr;
         shell.app->accessActivities();
-        return steps.until<ViewActivitiesStub>();
+        return steps.until<ViewActivities>();
     }
     std::string link(const std::string& rest) const { return "kel:" + shell.sim->url() + "/" + rest; }
     std::string guestLink() const { return link("guestActivity?activityID=1001&userID=9001&firstName=Ann&lastName=Lee"); }
@@ -100,7 +100,7 @@ TEST_F(Disconnection, closingKeepsTheSignInAndDropsTheInvitation) {
     steps.tap(*win->closeButton());
     ASSERT_TRUE(kel::test::runUntil([&] { return steps.openWindows() == 0 && !shell.app->invokePendingSettings(); }));
     EXPECT_TRUE(core::Kel::connected());
-    EXPECT_TRUE(steps.screen<ViewActivitiesStub>());
+    EXPECT_TRUE(steps.screen<ViewActivities>());
 }
 
 TEST_F(Disconnection, signingOutWithAnInvitationWaitingOpensItsWindowOnTheHomeScreen) {
@@ -138,6 +138,9 @@ TEST_F(Disconnection, aSecondInvitationReplacesTheWindowOfTheFirstAndSurvivesIts
 TEST_F(Disconnection, theLooksOfTheSignOutWindow) {
     auto* screen = signedIn();
     ASSERT_TRUE(screen);
+    // The activities behind the window change with the day: only the window is compared.
+    screen->listPane()->setVisible(false);
+    screen->activityPane()->setVisible(false);
     struct Case {
         const char* action;
         const char* reference;
