@@ -35,9 +35,28 @@
 #include "platform/runtime/InvokeEvent.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/Runtime.h"
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/net/NetworkHelper.h"
+#include "base/ui/mobile/ViewMobileSettings.h"
+#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/windows/Windows.h"
+#include "base/ui/windows/WindowsEvent.h"
+#include "core/events/KelCoreEvent.h"
+#include "core/sync/KelSyncMobile.h"
+#include "core/sync/events/KelSyncEvent.h"
+#include "ui/views/FormArtwork.h"
 #include "ui/views/TextsFailureNotice.h"
+#include "ui/views/ViewAccess.h"
 #include "ui/views/ViewBackground.h"
+#include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewHome.h"
+#include "ui/views/activities/ViewActivities.h"
+#include "ui/views/ViewSuggestion.h"
+#include "ui/views/settings/ViewAccessSettings.h"
+#include "ui/windows/WindowSettings.h"
 
 namespace {
 
@@ -91,6 +110,8 @@ KelMobile::~KelMobile() {
     _firstDisplay.reset();
     if (mainObject() == this) mainObject() = nullptr;
     if (auto* n = base::ui::Notification::instance()) n->unload();
+    // The network probe started at the first sign-in ends with the run.
+    base::net::NetworkHelper::deactivateDetection();
     if (_kel) _kel->unload();
     if (_dataStore) _dataStore->unload();
     if (_fileCache) _fileCache->unload();
@@ -436,8 +457,8 @@ void KelMobile::_doInvoke(AppInvoke& record) {
             dispatchInvoke();
             return;
         }
-        const auto& session = _options.screens.session;
-        if (session && session.isInstance(_contents->activeView()) && record.activityID == _invokeSettings.activityID &&
+        const auto session = sessionClass();
+        if (session.isInstance(_contents->activeView()) && record.activityID == _invokeSettings.activityID &&
             record.userID == _invokeSettings.userID)
             return;
         setPending(record);
@@ -483,8 +504,10 @@ void KelMobile::runFirstDisplay() {
     }
     // The password lives only in the encrypted store; the plain one never has it.
     if (!_dataStore->isSecured()) return;
-    const std::string scrambled = textOf(_dataStore->read("password"));
-    if (scrambled.empty()) return;
+    // A single sign-on leaves an empty password: the form then opens without submitting itself.
+    const platform::Value stored = _dataStore->read("password");
+    if (!stored.isString()) return;
+    const std::string scrambled = stored.asString();
     const std::string serverURL = textOf(_dataStore->read("serverURL"));
     if (!_options.offeredServerURL.empty() &&
         withoutTrailingSlash(serverURL) != withoutTrailingSlash(_options.offeredServerURL)) {
@@ -546,15 +569,149 @@ void KelMobile::toggleConsole() {
 // --- navigation ---
 
 namespace {
-void notYet(const base::log::ConsoleChannelORU& log, const char* operation) {
-    log.error(std::string(operation) + ": pas encore disponible");
+
+// The memory the process holds, in megabytes; 0 where it cannot be read.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+std::string megabytes(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 }  // namespace
 
-void KelMobile::login(const std::string&, const std::string&, const std::string&) { notYet(_log, "login"); }
-void KelMobile::connectToActivity(bool) { notYet(_log, "connectToActivity"); }
-void KelMobile::accessActivities() { notYet(_log, "accessActivities"); }
-void KelMobile::accessActivity(const std::string&) { notYet(_log, "accessActivity"); }
+base::ui::views::ViewClass KelMobile::sessionClass() const {
+    return _options.screens.session ? _options.screens.session
+                                    : base::ui::views::ViewClass::of<ui::views::ViewCommunication>();
+}
+
+base::ui::views::ViewClass KelMobile::activitiesClass() const {
+    return _options.screens.activities ? _options.screens.activities
+                                       : base::ui::views::ViewClass::of<ui::views::activities::ViewActivities>();
+}
+
+base::ui::views::ViewClass KelMobile::accessClass() const {
+    return _options.screens.access ? _options.screens.access
+                                   : base::ui::views::ViewClass::of<ui::views::ViewAccess>();
+}
+
+bool KelMobile::signedIn() const { return core::Kel::connected() && !core::Kel::userInfo().isGuest; }
+
+void KelMobile::listenBackEnd(bool accessConfig) {
+    using core::events::KelCoreEvent;
+    if (!_backEndListening) {
+        _backEndListening = true;
+        _lifetime += _kel->subscribe(KelCoreEvent::CONNECTION_SUCCESS,
+                                     [this] { _log.info("Connexion au serveur réussie"); });
+        _lifetime += _kel->subscribe(KelCoreEvent::CONNECTION_FAILED,
+                                     [this](KelCoreEvent& e) { _connectionFailedHandler(e); });
+        _lifetime += _kel->subscribe(KelCoreEvent::AUTHENTICATION_SUCCESS, [this] { _authenticationSuccessHandler(); });
+    }
+    if (accessConfig && !_accessListening) {
+        _accessListening = true;
+        _lifetime += _kel->subscribe(KelCoreEvent::ACCESSCONFIG_SUCCESS, [] {});
+        _lifetime += _kel->subscribe(KelCoreEvent::ACCESSCONFIG_ERROR, [this](KelCoreEvent& e) {
+            _log.error("Erreur de configuration d'accès: " + e.message());
+        });
+    }
+}
+
+void KelMobile::_connectionFailedHandler(const core::events::KelCoreEvent& e) {
+    // The facade fires this for a sign-in that failed only (a later call's network failure is
+    // "KelCore.NetworkError"), so a wrong password is not tried again at the next start.
+    _log.error(e.type() + ": " + e.message());
+    _invokeSettings.userPassword.clear();
+    _dataStore->erase("password");
+}
+
+void KelMobile::_authenticationSuccessHandler() {
+    try {
+        if (core::Kel::userInfo().isGuest) {
+            _dataStore->write("userFirstName", platform::Value(_invokeSettings.firstName));
+            _dataStore->write("userLastName", platform::Value(_invokeSettings.lastName));
+        } else {
+            const std::string host = base::utils::URLHelper::extractDomain(_invokeSettings.serverURL);
+            _dataStore->write("serverURL", platform::Value(_invokeSettings.serverURL));
+            _dataStore->write(host + "_userName", platform::Value(_invokeSettings.userName));
+            _dataStore->write("serverType", platform::Value(core::Kel::serverType().value_or("")));
+            // The password only goes to the encrypted store; the plain one must not hold it.
+            if (_dataStore->isSecured())
+                _dataStore->write("password", platform::Value(base::crypto::Crypto::encrypt(
+                                                  _invokeSettings.userPassword, _invokeSettings.userName)));
+            else
+                _dataStore->erase("password");
+        }
+    } catch (...) {
+        _log.catchError("_authenticationSuccessHandler");
+    }
+    // The outcome is known: the password is kept no longer than its secured copy needs.
+    _invokeSettings.userPassword.clear();
+    const std::string probe = core::Kel::apiURL() + "/NetTest";
+    base::net::NetworkHelper::activateDetection(probe, 60);
+    _log.info("Activation de la détection réseau: " + probe);
+}
+
+void KelMobile::login(const std::string& serverURL, const std::string& username, const std::string& password) {
+    try {
+        listenBackEnd(false);
+        _invokeSettings.serverURL = serverURL;
+        _invokeSettings.userName = username;
+        _invokeSettings.userPassword = password;
+        _invokeSettings.action = AppInvokeAction::USER_LOGIN;
+        _kel->setServerURL(serverURL);
+        _kel->connect(serverURL, username, password, _invokeSettings.serverType);
+    } catch (...) {
+        _log.catchError("login");
+    }
+}
+
+void KelMobile::connectToActivity(bool asGuest) {
+    try {
+        listenBackEnd(true);
+        const AppInvoke& r = _invokeSettings;
+        _kel->setServerURL(r.serverURL);
+        if (asGuest) {
+            _appUsageData.userFirstName = r.firstName;
+            _appUsageData.userLastName = r.lastName;
+            _kel->connectGuest(r.serverURL, r.userID, r.activityID, r.firstName, r.lastName);
+        } else if (r.action == AppInvokeAction::SSO_USER_ACTIVITY) {
+            _kel->connectSSO(r.serverURL, r.tokenSSO);
+        } else {
+            _kel->connect(r.serverURL, r.userName, r.userPassword, r.serverType);
+        }
+    } catch (...) {
+        _log.catchError("connectToActivity");
+    }
+}
+
+void KelMobile::accessActivities() {
+    try {
+        if (_contents) _contents->show(activitiesClass());
+    } catch (...) {
+        _log.catchError("accessActivities");
+    }
+}
+
+void KelMobile::accessActivity(const std::string& activityID) {
+    try {
+        if (!_contents) return;
+        const std::string picture = _invokeSettings.presenterPictureID.empty()
+                                        ? std::string()
+                                        : core::Kel::getPictureURL(_invokeSettings.presenterPictureID);
+        _contents->show(accessClass(),
+                        std::make_shared<ui::views::settings::ViewAccessSettings>(
+                            ui::views::ViewAccess::LOADING, _invokeSettings.title,
+                            _invokeSettings.presenterName, activityID, std::nullopt, picture));
+    } catch (...) {
+        _log.catchError("accessActivity");
+    }
+}
 
 void KelMobile::accessInvokedActivity() {
     if (_pending) {
@@ -564,22 +721,142 @@ void KelMobile::accessInvokedActivity() {
     accessActivity(_invokeSettings.activityID);
 }
 
-void KelMobile::accessHome() { notYet(_log, "accessHome"); }
-void KelMobile::cancelPendingInvoke() { _pending.reset(); }
-void KelMobile::startSyncApp() { notYet(_log, "startSyncApp"); }
-void KelMobile::connectSyncApp() { notYet(_log, "connectSyncApp"); }
-void KelMobile::showSyncApp() { notYet(_log, "showSyncApp"); }
-
-void KelMobile::quit(std::optional<core::sync::info::ExitInfo> exitInfo) {
-    if (exitInfo) _exitInfo = std::move(exitInfo);
-    notYet(_log, "quit");
+void KelMobile::showBack(const base::ui::views::ViewClass& view, base::ui::views::ViewSettingsPtr settings) {
+    if (_contents) _contents->show(view, std::move(settings), std::nullopt, true, true);
 }
 
-void KelMobile::stopSyncApp() { notYet(_log, "stopSyncApp"); }
+void KelMobile::accessHome() {
+    try {
+        showBack(homeClass());
+    } catch (...) {
+        _log.catchError("accessHome");
+    }
+    terminateSyncApp();
+    _invokeSettings.userPassword.clear();
+    _dataStore->erase("password");
+    _kel->disconnect();
+}
+
+void KelMobile::cancelPendingInvoke() { _pending.reset(); }
+
+void KelMobile::startSyncApp() {
+    try {
+        const core::api::APIAccessInfoObject* access = core::Kel::accessConfig();
+        if (!access) throw std::runtime_error("pas de configuration d'accès");
+        const std::string applicationURL = withoutTrailingSlash(_invokeSettings.serverURL) + "/application/";
+        std::unique_ptr<core::sync::KelSync> made =
+            _options.syncFactory
+                ? _options.syncFactory(applicationURL)
+                : std::make_unique<core::sync::KelSyncMobile>(descriptor(), &core::Kel::userInfo(), applicationURL,
+                                                              core::Kel::serverInfo(), *access, nullptr, &_stage);
+        core::sync::KelSync* sync = _kel->startSync(std::move(made));
+        using core::sync::events::KelSyncEvent;
+        for (const char* type : {KelSyncEvent::SESSIONENDED, KelSyncEvent::KICKED})
+            _lifetime += sync->subscribe(type, [this](KelSyncEvent& e) { onAppSessionEnd(e.info()); });
+        if (access->MustWait == "1")
+            sync->makeWaitingConnection();
+        else
+            sync->makeConnection();
+        platform::runtime::NativeApplication::get().setKeepAwake(true);
+    } catch (...) {
+        _log.catchError("startSyncApp");
+    }
+}
+
+void KelMobile::connectSyncApp() {
+    if (core::sync::KelSync* sync = core::Kel::syncApp()) sync->makeConnection();
+}
+
+void KelMobile::showSyncApp() {
+    try {
+        if (_contents)
+            _contents->show(sessionClass(), std::make_shared<base::ui::mobile::ViewMobileSettings>(true, true));
+    } catch (...) {
+        _log.catchError("showSyncApp");
+    }
+}
 
 void KelMobile::onAppSessionEnd(const core::sync::info::ExitInfo& exitInfo) {
     _exitInfo = exitInfo;
     quit();
 }
 
-void KelMobile::openSuggestionWin() { notYet(_log, "openSuggestionWin"); }
+void KelMobile::quit(std::optional<core::sync::info::ExitInfo> exitInfo) {
+    if (exitInfo) _exitInfo = std::move(exitInfo);
+    // A guest's sign-in ends with the session; an account stays signed in.
+    if (!core::Kel::connected() || core::Kel::userInfo().isGuest) _kel->disconnect();
+    stopSyncApp();
+}
+
+void KelMobile::showAccessAfterSession(const char* status, std::optional<std::string> prompt) {
+    showBack(accessClass(), std::make_shared<ui::views::settings::ViewAccessSettings>(
+                                status, _invokeSettings.title, _invokeSettings.presenterName, "", std::move(prompt)));
+}
+
+void KelMobile::routePending() {
+    if (_pending) _doInvoke(*_pending);
+}
+
+void KelMobile::stopSyncApp() {
+    using core::sync::info::ExitInfo;
+    using ui::views::settings::ViewAccessSettings;
+    try {
+        const std::uint32_t code = _exitInfo ? _exitInfo->code() : ExitInfo::MANUAL;
+        const bool fromSession = _contents && sessionClass().isInstance(_contents->activeView());
+        if (fromSession && code == ExitInfo::KICKED) {
+            const std::string& message = _exitInfo->message();
+            showAccessAfterSession(ui::views::ViewAccess::KICKED,
+                                   message.empty() ? std::nullopt : std::optional<std::string>(message));
+        } else if (fromSession && code == ExitInfo::ALREADY_CONNECTED) {
+            showAccessAfterSession(ui::views::ViewAccess::KICKED,
+                                   _texts.getHTMLText("views.viewAccess.kicked.alreadyConnected"));
+        } else if (fromSession && code != ExitInfo::MANUAL && !_pending) {
+            showAccessAfterSession(ui::views::ViewAccess::ACTIVITYENDED, std::nullopt);
+        } else {
+            if (signedIn())
+                accessActivities();
+            else
+                showBack(homeClass());
+            routePending();
+        }
+    } catch (...) {
+        _log.catchError("stopSyncApp");
+    }
+    terminateSyncApp();
+}
+
+void KelMobile::terminateSyncApp() {
+    if (!core::Kel::syncApp()) return;
+    const double before = residentMegabytes();
+    _log.warn("Mémoire utilisée avant la fermeture de la session: " + megabytes(before) + " Mo");
+    try {
+        _kel->stopSync();
+    } catch (...) {
+        _log.catchError("terminateSyncApp");
+    }
+    const double after = residentMegabytes();
+    _log.warn("Mémoire utilisée après la fermeture de la session: " + megabytes(after) + " Mo (" +
+              megabytes(before - after) + " Mo libérés)");
+    platform::runtime::NativeApplication::get().setKeepAwake(false);
+}
+
+void KelMobile::openSuggestionWin() {
+    try {
+        auto* screen = _contents ? dynamic_cast<base::ui::views::ViewExtended*>(_contents->activeView()) : nullptr;
+        if (!screen) throw std::runtime_error("pas de gestionnaire de fenêtres");
+        base::ui::windows::Windows& manager = screen->windows();
+        const double s = nativeScale();
+        auto record = std::make_shared<ui::windows::WindowSettings>(
+            _texts.getText("views.suggestion.title"), base::geom::RectSize(0, 0, 450 * s, 270 * s),
+            base::ui::GraphicClass::of<ui::views::IconSuggestion>(),
+            base::ui::views::ViewClass::of<ui::views::ViewSuggestion>(), nullptr, true,
+            _texts.getText("views.suggestion.cancelBtn"), false, true);
+        manager.open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), record);
+        _suggestionClosed = manager.subscribe(base::ui::windows::WindowsEvent::CLOSED, [this] {
+            _suggestionClosed.reset();
+            if (_contents && accessClass().isInstance(_contents->activeView())) showBack(homeClass());
+        });
+    } catch (...) {
+        _log.catchError("openSuggestionWin");
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,12 @@ class LocalCache;
 namespace ui::views {
 class TextsFailureNotice;
 }
+namespace core::sync {
+class KelSync;
+}
+namespace core::events {
+class KelCoreEvent;
+}
 
 // The hidden swipe that shows or hides the debug console: pressed within `corner` of the stage's
 // top-left corner, released at least `distance` to the right and down within `maxMs` (design
@@ -63,9 +70,15 @@ public:
 
     // The screens the shell routes links between; tests give stand-ins.
     struct Screens {
-        base::ui::views::ViewClass home;     // none: ViewHome
-        base::ui::views::ViewClass session;  // the live session's screen; none: there is none
+        base::ui::views::ViewClass home;        // none: ViewHome
+        base::ui::views::ViewClass session;     // the live session's screen; none: ViewCommunication
+        base::ui::views::ViewClass activities;  // none: the activities screen
+        base::ui::views::ViewClass access;      // none: the access screen
     };
+
+    // Makes the live-session controller from what the facade holds and the application's
+    // address; tests give a fake.
+    using SyncFactory = std::function<std::unique_ptr<core::sync::KelSync>(const std::string& applicationURL)>;
 
     struct Options {
         // The server this run offers (--server); empty for none.
@@ -77,6 +90,8 @@ public:
         std::string storeName = "localData";
         base::local::LocalDataStore::Options store;
         Screens screens;
+        // None: a KelSyncMobile that hears this stage's notifications.
+        SyncFactory syncFactory;
     };
 
     // The hidden console gesture.
@@ -180,6 +195,21 @@ private:
     template <class E, class F>
     void watchStage(std::string_view type, F handler, platform::events::Lifetime& into);
     [[nodiscard]] base::ui::views::ViewClass homeClass() const;
+    [[nodiscard]] base::ui::views::ViewClass sessionClass() const;
+    [[nodiscard]] base::ui::views::ViewClass activitiesClass() const;
+    [[nodiscard]] base::ui::views::ViewClass accessClass() const;
+
+    // The back end's outcomes, followed from the first sign-in on.
+    void listenBackEnd(bool accessConfig);
+    void _connectionFailedHandler(const core::events::KelCoreEvent& e);
+    void _authenticationSuccessHandler();
+    // Shows a screen going back, made anew.
+    void showBack(const base::ui::views::ViewClass& view, base::ui::views::ViewSettingsPtr settings = nullptr);
+    // The access screen after a session, in its "kicked" or "activityEnded" state.
+    void showAccessAfterSession(const char* status, std::optional<std::string> prompt);
+    void routePending();
+    void terminateSyncApp();
+    [[nodiscard]] bool signedIn() const;
 
     platform::display::Stage& _stage;
     Options _options;
@@ -207,5 +237,8 @@ private:
     std::optional<std::pair<platform::display::Point, std::int64_t>> _gesture;
     platform::events::Lifetime _gestureRelease;
     platform::events::Subscription _firstDisplay;
+    bool _backEndListening = false;
+    bool _accessListening = false;
+    platform::events::Subscription _suggestionClosed;
     platform::events::Lifetime _lifetime;
 };

@@ -61,7 +61,8 @@ class Routing : public ::testing::Test {
 protected:
     static ShellHarness::Setup setup() {
         ShellHarness::Setup s;
-        s.options.screens = {ViewClass::of<FakeHome>(), ViewClass::of<FakeSession>()};
+        s.options.screens.home = ViewClass::of<FakeHome>();
+        s.options.screens.session = ViewClass::of<FakeSession>();
         return s;
     }
 
@@ -409,7 +410,7 @@ protected:
         const fs::path assets = fs::path(package.path()) / "assets";
         fs::create_directories(assets);
         const fs::path real = fs::path(std::getenv("KEL_SOURCE_DIR")) / "assets";
-        for (const char* folder : {"backgrounds", "logo", "skins"}) fs::create_directory_symlink(real / folder, assets / folder);
+        for (const char* folder : {"backgrounds", "logo", "pictures", "skins"}) fs::create_directory_symlink(real / folder, assets / folder);
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(package / ("assets/" + name)) << text;
@@ -424,7 +425,9 @@ protected:
 
 TEST_F(BrokenPackage, anUnreadableFileFallsBackToEnglishAndAMissingDescriptorTo100) {
     write("mobile_fr-CA.xml", "<texts><date>");
-    write("mobile_en-CA.xml", "<texts><windows><backButton>Back</backButton></windows></texts>");
+    // The English file as shipped: the home screen reads its texts.
+    std::filesystem::copy_file(std::filesystem::path(std::getenv("KEL_SOURCE_DIR")) / "assets/mobile_en-CA.xml",
+                               package / "assets/mobile_en-CA.xml");
     ShellHarness shell(setup());
     KelMobile& app = shell.start();
     ASSERT_TRUE(shell.untilScreens());

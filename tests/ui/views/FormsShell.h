@@ -1,5 +1,8 @@
 #pragma once
 
+#include "IShell.h"
+#include "ui/views/ViewBackground.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +94,16 @@ private:
     platform::events::Lifetime _subscriptions;
 };
 
+// The home screen's place without its content: the forms open their windows on an empty screen
+// over the home background.
+class FormsHome : public base::ui::mobile::ViewMobile {
+public:
+    FormsHome(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings)
+        : ViewMobile(manager, id, std::move(settings)) {
+        if (auto* bg = IShell::current()->bg()) bg->changeTo(ui::views::ViewBackground::HOME, false);
+    }
+};
+
 // A headless run of the forms against kel-sim: the FormsShell on the stage, the home screen
 // shown, the desktop's opener recorded.
 class FormsRun {
@@ -141,6 +154,7 @@ public:
 
 private:
     static ShellHarness::Setup withShell(ShellHarness::Setup s) {
+        s.options.screens.home = base::ui::views::ViewClass::of<FormsHome>();
         s.make = [](platform::display::Stage& stage, KelMobile::Options options) -> std::unique_ptr<KelMobile> {
             return std::make_unique<FormsShell>(stage, std::move(options));
         };

@@ -5,6 +5,8 @@
 #include "base/ui/views/Views.h"
 #include "base/ui/UiFixture.h"
 #include "platform/display/Stage.h"
+#include "support/ShellHarness.h"
+#include "ui/buttons/ButtonLabel.h"
 #include "support/Snapshot.h"
 #include "ui/views/BackgroundArtwork.h"
 #include "ui/views/LogoKelAnimated.h"
@@ -118,6 +120,14 @@ public:
 }  // namespace
 
 TEST_F(Background, theLogoPlaysItsIntroOnceAndTellsTheHomeScreen) {
+    // A home screen reads the running shell's texts and store; the shell's own took the run's intro.
+    kel::test::ShellHarness shell;
+    shell.start();
+    ASSERT_TRUE(kel::test::runUntil([&] {
+        auto* first = shell.app->contents() ? dynamic_cast<ui::views::ViewHome*>(shell.app->contents()->activeView())
+                                            : nullptr;
+        return first && first->signInButton()->parent();
+    }));
     base::ui::views::Views& area = stage.addChild(std::make_unique<base::ui::views::Views>(Size(400, 300)));
     auto& home = dynamic_cast<CountingHome&>(*area.show(base::ui::views::ViewClass::of<CountingHome>()));
     auto& logo = home.addChild(std::make_unique<ui::views::LogoKelAnimated>());

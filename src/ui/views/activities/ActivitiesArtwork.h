@@ -32,11 +32,6 @@ public:
     IconRefresh() : SvgGraphic("assets/skins/activities/IconRefresh.svg") {}
 };
 
-class IconSignOut : public base::ui::SvgGraphic {
-public:
-    IconSignOut() : SvgGraphic("assets/skins/activities/IconSignOut.svg") {}
-};
-
 class ListNormalItem : public base::ui::SvgGraphic {
 public:
     ListNormalItem() : SvgGraphic("assets/skins/activities/ListNormalItem.svg") {}

@@ -29,6 +29,9 @@
 #include "ui/views/activities/ViewActivitiesList.h"
 #include "ui/views/activities/activity/ViewActivity.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
+#include "ui/views/HomeArtwork.h"
+#include "ui/views/ViewDisconnection.h"
+#include "ui/views/settings/ViewDisconnectionSettings.h"
 #include "ui/windows/WindowSettings.h"
 
 namespace ui::views::activities {
@@ -164,7 +167,8 @@ void ViewActivities::openDisconnection(const std::string& action) {
         activitiesText("views.viewDisconnection.title"),
         base::geom::RectSize(0, 0, kStyle.disconnectionWidth * base::app::App::nativeScale(),
                              kStyle.disconnectionHeight * base::app::App::nativeScale()),
-        base::ui::GraphicClass::of<IconSignOut>(), base::ui::views::ViewClass(), nullptr, true,
+        base::ui::GraphicClass::of<ui::views::IconSignOut>(), base::ui::views::ViewClass::of<ui::views::ViewDisconnection>(),
+        std::make_shared<ui::views::settings::ViewDisconnectionSettings>(action), true,
         activitiesText("views.viewDisconnection.backBtn"), false, true);
     manager.open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), settings, kDisconnectionWindow);
 }

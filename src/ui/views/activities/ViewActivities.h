@@ -50,11 +50,13 @@ public:
     // the scheme's default port written or not, a trailing "/" or not.
     [[nodiscard]] static bool sameServer(std::string_view a, std::string_view b);
 
+    // Opens the sign-out window for the action ("Quit", "AccessActivity" or "DoLogin").
+    void openDisconnection(const std::string& action);
+
     void unload() override;
 
 private:
     void layout();
-    void openDisconnection(const std::string& action);
     void onInvoke();
     void onActivated();
     void onFirstUpdate();
