@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AppInvoke.h"
+#include "AppUsageData.h"
 #include "IShell.h"
 #include "base/stageVideo/StageVideoManager.h"
 #include "base/xml/TextsXML.h"
@@ -26,17 +28,28 @@ namespace kel::test {
 // startSyncApp() makes the controller with `makeSync` (by default the mobile controller from the
 // facade's records) and opens its waiting-room or normal connection as the access record asks;
 // connectSyncApp() opens the normal one; quit() records the exit and stops the controller.
+// The second constructor borrows the texts and the facade of a test that made them itself.
 class FakeShell : public IShell, public platform::events::EventDispatcher {
 public:
     using SyncMaker = std::function<std::unique_ptr<core::sync::KelSync>()>;
 
-    explicit FakeShell(const std::string& language = "en-CA") : _texts(nullptr, loadTexts(language)) {
+    explicit FakeShell(const std::string& language = "en-CA")
+        : _ownTexts(std::make_unique<base::xml::TextsXML>(nullptr, loadTexts(language))),
+          _ownKel(std::make_unique<core::Kel>(2)),
+          _texts(*_ownTexts),
+          _kel(*_ownKel) {
+        _previous = IShell::current();
+        IShell::setCurrent(this);
+    }
+    FakeShell(base::xml::TextsXML& texts, core::Kel& kel) : _texts(texts), _kel(kel) {
         _previous = IShell::current();
         IShell::setCurrent(this);
     }
     ~FakeShell() override {
-        _kel.stopSync();
-        _kel.unload();
+        if (_ownKel) {
+            _kel.stopSync();
+            _kel.unload();
+        }
         IShell::setCurrent(_previous);
     }
     FakeShell(const FakeShell&) = delete;
@@ -62,7 +75,11 @@ public:
     void connectToActivity(bool) override { calls.push_back("connectToActivity"); }
     void accessActivities() override { calls.push_back("accessActivities"); }
     void accessActivity(const std::string& id) override { calls.push_back("accessActivity " + id); }
-    void accessInvokedActivity() override { calls.push_back("accessInvokedActivity"); }
+    void accessInvokedActivity() override {
+        if (pending) _invoke.copyFrom(*pending);
+        pending.reset();
+        calls.push_back("accessInvokedActivity " + _invoke.activityID);
+    }
     void accessHome() override { calls.push_back("accessHome"); }
     void cancelPendingInvoke() override { pending.reset(); }
     void startSyncApp() override {
@@ -129,8 +146,10 @@ private:
     }
 
     IShell* _previous = nullptr;
-    base::xml::TextsXML _texts;
-    core::Kel _kel{2};
+    std::unique_ptr<base::xml::TextsXML> _ownTexts;
+    std::unique_ptr<core::Kel> _ownKel;
+    base::xml::TextsXML& _texts;
+    core::Kel& _kel;
     base::stageVideo::StageVideoManager _stageVideo;
     AppInvoke _invoke;
     AppUsageData _usage;

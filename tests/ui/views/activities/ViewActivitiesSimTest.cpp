@@ -28,7 +28,7 @@
 #include "ui/views/activities/ActivityDates.h"
 #include "ui/views/activities/ActivityItemUI.h"
 #include "ui/views/activities/DateModule.h"
-#include "ui/views/activities/FakeShell.h"
+#include "support/FakeShell.h"
 #include "ui/views/activities/LanguageScope.h"
 #include "ui/views/activities/ScrollListTitleRenderer.h"
 #include "ui/views/activities/ViewActivities.h"

@@ -26,7 +26,7 @@
 #include "support/Loop.h"
 #include "ui/views/activities/ActivityItemUI.h"
 #include "ui/views/activities/DateModule.h"
-#include "ui/views/activities/FakeShell.h"
+#include "support/FakeShell.h"
 #include "ui/views/activities/LanguageScope.h"
 #include "ui/views/activities/ViewActivities.h"
 #include "ui/views/activities/ViewActivitiesList.h"

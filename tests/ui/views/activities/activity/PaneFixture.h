@@ -14,7 +14,7 @@
 #include "core/activities/Activity.h"
 #include "core/activities/FakeActivitiesAPI.h"
 #include "platform/host/DesktopOpener.h"
-#include "ui/views/activities/FakeShell.h"
+#include "support/FakeShell.h"
 #include "ui/views/activities/LanguageScope.h"
 #include "ui/views/activities/activity/FrameBudget.h"
 #include "ui/views/activities/activity/ViewActivity.h"
