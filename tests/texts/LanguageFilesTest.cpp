@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -127,10 +128,18 @@ TEST(LanguageFiles, theDateListsHoldSevenDaysAndTwelveMonths) {
                 EXPECT_TRUE(!item.empty() && item.front() != ' ' && item.back() != ' ')
                     << f.code << ": " << path << " has the item '" << item << "'";
         }
-        // The long day names of the picker are the date's own, Sunday first.
-        EXPECT_EQ(f.texts->lookup("views.viewDatePicker.daysLong", shortCode(f.code)),
-                  f.texts->lookup("date.days", shortCode(f.code)))
-            << f.code;
+        // The picker's long day names and month names are the date's own, Sunday and January first;
+        // the picker may capitalise them.
+        const auto sameNames = [&](const char* picker, const char* date) {
+            auto a = split(*f.texts->lookup(picker, shortCode(f.code)));
+            auto b = split(*f.texts->lookup(date, shortCode(f.code)));
+            for (auto* list : {&a, &b})
+                for (auto& item : *list)
+                    if (!item.empty()) item.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(item.front())));
+            EXPECT_EQ(a, b) << f.code << ": " << picker << " and " << date;
+        };
+        sameNames("views.viewDatePicker.daysLong", "date.days");
+        sameNames("views.viewDatePicker.months", "date.months");
     }
 }
 

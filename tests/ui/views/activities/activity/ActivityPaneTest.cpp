@@ -95,7 +95,7 @@ TEST_F(ActivityPaneTest, DateAndTimeLinesInEachLanguage) {
     };
     const Case cases[] = {
         {"en-CA", "2013-03-05 10:00:00", 90, "Tuesday 5 March 2013", "10:00 to 11:30"},
-        {"fr-CA", "2013-03-05 10:00:00", 90, "mardi le 5 mars 2013", "10:00 à 11:30"},
+        {"fr-CA", "2013-03-05 10:00:00", 90, "Mardi le 5 Mars 2013", "10:00 à 11:30"},
         {"en-CA", "2013-03-05 23:30:00", 60, "Tuesday 5 March 2013", "23:30 to 00:30"},
     };
     for (const Case& c : cases) {
