@@ -1,5 +1,6 @@
 // The activities page of the gallery against its references on both screens: the week, a day, the
-// date picker and the week list.
+// date picker and the week list; an activity's three tabs, the download window and the notice of
+// an activity without recordings.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "base/ui/UIComponent.h"
 #include "base/ui/views/Views.h"
 #include "base/ui/windows/Window.h"
+#include "base/ui/windows/Windows.h"
 #include "gallery/ActivitiesPage.h"
 #include "gallery/Gallery.h"
 #include "platform/display/Stage.h"
@@ -18,8 +20,13 @@
 #include "platform/input/InputManager.h"
 #include "support/Loop.h"
 #include "support/Snapshot.h"
+#include "ui/views/activities/ActivityItemUI.h"
 #include "ui/views/activities/DateModule.h"
 #include "ui/views/activities/ViewActivitiesList.h"
+#include "ui/views/activities/activity/RecordItemUI.h"
+#include "ui/views/activities/activity/ViewActivity.h"
+#include "ui/views/activities/activity/ViewActivityParticipants.h"
+#include "ui/views/activities/activity/ViewActivityRecords.h"
 
 namespace {
 
@@ -51,14 +58,23 @@ struct ActivitiesScreen : Pretending {
         platform::host::Host::get().configure({});
         base::app::App::settings() = {};
     }
-    DateModule& module() const {
-        auto& page = dynamic_cast<kel::gallery::ActivitiesPage&>(*pages->activeView());
-        return *page.pane()->dateModule();
+    kel::gallery::ActivitiesPage& page() const { return dynamic_cast<kel::gallery::ActivitiesPage&>(*pages->activeView()); }
+    DateModule& module() const { return *page().pane()->dateModule(); }
+    ui::views::activities::activity::ViewActivity& activity() const { return *page().activityPane(); }
+    template <class T>
+    T* tab() const {
+        return dynamic_cast<T*>(activity().contents()->activeView());
     }
-    void tap(const base::ui::UIComponent& button) {
-        const auto c = button.localToGlobal({button.width() / 2, button.height() / 2});
+    void tap(const platform::display::DisplayObject& node, double w, double h) {
+        const auto c = node.localToGlobal({w / 2, h / 2});
         inject.click(c.x, c.y);
         kel::test::advance(2000);  // the click delay, the request and the openings
+    }
+    void tap(const base::ui::UIComponent& button) { tap(button, button.width(), button.height()); }
+    void tapRow(const char* id) {
+        auto* row = page().pane()->rowOf(id);
+        ASSERT_NE(row, nullptr) << id;
+        tap(*row, row->width(), row->height());
     }
     ::testing::AssertionResult matches(const std::string& frame, const char* device) {
         stage.render();
@@ -90,5 +106,39 @@ TEST(ActivitiesGallery, theWeekADayThePickerAndTheWeekListMatchTheirReferences) 
         screen.tap(*screen.module().modeButton(DateModule::WEEK));
         screen.tap(*screen.module().selectionButton());
         EXPECT_TRUE(screen.matches("weeklist", name));
+    }
+}
+
+TEST(ActivitiesGallery, anActivitysTabsItsDownloadWindowAndTheNoticeOfNoRecordingMatchTheirReferences) {
+    using namespace ui::views::activities::activity;
+    for (const auto& [name, device] : kDevices) {
+        SCOPED_TRACE(name);
+        ActivitiesScreen screen(device);
+        ASSERT_NE(screen.pages, nullptr);
+        screen.tapRow("1001");
+        ASSERT_EQ(screen.activity().activeView(), std::optional<std::string>(ViewActivity::VIEW_DETAILS));
+        EXPECT_TRUE(screen.matches("details", name));
+
+        screen.tap(*screen.activity().tab(2));
+        ASSERT_NE(screen.tab<ViewActivityParticipants>(), nullptr);
+        EXPECT_FALSE(screen.tab<ViewActivityParticipants>()->building());
+        EXPECT_TRUE(screen.matches("participants", name));
+
+        screen.tap(*screen.activity().tab(1));
+        auto* records = screen.tab<ViewActivityRecords>();
+        ASSERT_NE(records, nullptr);
+        EXPECT_TRUE(screen.matches("records", name));
+        auto* record = dynamic_cast<RecordItemUI*>(records->list()->getListItemAt(0));
+        ASSERT_NE(record, nullptr);
+        screen.tap(*record, record->width(), record->height());
+        ASSERT_EQ(screen.page().windows().length(), 1u);
+        EXPECT_TRUE(screen.matches("download", name));
+        screen.page().windows().closeAll(false);
+        kel::test::advance(2000);
+
+        // Another activity keeps the Recordings tab; this one has none.
+        screen.tapRow("1002");
+        ASSERT_NE(screen.tab<ViewActivityRecords>(), nullptr);
+        EXPECT_TRUE(screen.matches("norecording", name));
     }
 }

@@ -536,7 +536,8 @@ void Button::layout(bool iconReplaced) {
     if (wl > 0) {
         const double lw = W - (_icon ? wi + L : 0) - L - R, lh = H - T - B;
         label.setWidth(lw);
-        label.setHeight(lh);
+        // A text taller than the padded area keeps its own height rather than lose its descenders.
+        label.setHeight(std::max(lh, label.textHeight()));
         double x;
         if (_icon)
             x = labelRight ? _icon->x() + wi + L : _icon->x() - L - wl;

@@ -164,6 +164,15 @@ TEST_F(ButtonTest, sizesFollowTheMeasuredLabelTheIconAndThePadding) {
         EXPECT_EQ(b.icon()->y(), std::floor(4 + (40 - 4 - 4 - c.shown) / 2 + 0.5));
         EXPECT_EQ(b.icon()->x(), (100 - (c.shown + 4)) / 2);  // centred with its padding: no label
     }
+
+    // A text taller than the padded box keeps its descenders; a short one fills the box.
+    for (const double size : {30.0, 12.0}) {
+        auto& b = add<Button>("Recordings", Styles{{"textFormat", plain(size)}, {"padding", base::geom::Padding(4, 4, 20, 4)}});
+        b.setSize(200, 52);
+        b.validate();
+        EXPECT_GE(b.labelField().height(), b.labelField().textHeight()) << size;
+        EXPECT_GE(b.labelField().height(), 52 - 24) << size;
+    }
 }
 
 TEST_F(ButtonTest, theBackButtonIsItsTextHighPlusTwelveAndAsWideAsItsPaddedText) {

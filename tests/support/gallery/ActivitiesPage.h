@@ -12,13 +12,16 @@ class Activities;
 namespace ui::views::activities {
 class ViewActivitiesList;
 }
+namespace ui::views::activities::activity {
+class ViewActivity;
+}
 
 namespace kel::gallery {
 
 // The activities page: the activity list pane and the empty activity pane beside it, as the
 // activities screen lays them out, in English, on a model whose answers the page makes itself:
 // the seed's titles in the week of Wednesday 6 March 2013, so that the page looks the same every
-// day.
+// day, and the details of two of them.
 class ActivitiesPage : public base::ui::mobile::ViewMobile {
 public:
     // 10:00 on Wednesday 6 March 2013, local time.
@@ -28,6 +31,7 @@ public:
     ~ActivitiesPage() override;
 
     [[nodiscard]] ui::views::activities::ViewActivitiesList* pane() const;
+    [[nodiscard]] ui::views::activities::activity::ViewActivity* activityPane() const;
     [[nodiscard]] core::activities::Activities& model() const { return *_model; }
     void unload() override;
 

@@ -136,12 +136,10 @@ void ViewActivityDownload::layout() {
         c.icon->move(c.button->x() + kStyle.iconInset, iconY);
         c.label->move(c.icon->x() + c.icon->width() + kStyle.labelGap, iconY);
     }
-    const double buttonY = _columns[0].icon->y() + _columns[0].icon->height() + kStyle.buttonDrop;
     const bool tablet = !_compact;
     bool videoEnabled[2] = {false, false};
     for (std::size_t i = 0; i < _columns.size(); ++i) {
         Column& c = _columns[i];
-        c.button->setY(buttonY);
         const std::string label =
             std::string("<FONT COLOR='") + kStyle.labelColor + "'>" + HtmlText::escape(activitiesText(c.labelKey)) + "</FONT>";
         if (!c.file) {
@@ -174,6 +172,11 @@ void ViewActivityDownload::layout() {
             });
         }
     }
+    // The buttons go below the tallest icon or description, whose four lines outgrow the icons.
+    double bottom = 0;
+    for (const Column& c : _columns)
+        bottom = std::max({bottom, c.icon->y() + c.icon->height(), c.label->y() + c.label->height()});
+    for (Column& c : _columns) c.button->setY(bottom + kStyle.buttonDrop);
     // At most one highlighted: tablets prefer the full video, phones the mobile one, audio only
     // without any video.
     _columns[0].button->setEmphasized(_columns[0].file.has_value() && tablet);

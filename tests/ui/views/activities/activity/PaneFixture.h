@@ -29,14 +29,6 @@ using ui::views::activities::activity::ViewActivity;
 using ui::views::activities::activity::ViewActivitySettings;
 using Lines = std::vector<std::string>;
 
-// The shell of the pane's tests: its screen area is one of the test's.
-class PaneShell : public FakeShell {
-public:
-    using FakeShell::FakeShell;
-    base::ui::views::Views* contents() const override { return area; }
-    base::ui::views::Views* area = nullptr;
-};
-
 // An activity entry of an answer; `details` holds the detailed fields as XML.
 struct Detail {
     std::string id;
@@ -120,7 +112,7 @@ protected:
 
     InLanguage english{"en-CA"};
     core::Kel kel{2};
-    PaneShell shell{english.texts(), kel};
+    FakeShell shell{english.texts(), kel};
     std::shared_ptr<ActivitiesBackend> backend = std::make_shared<ActivitiesBackend>();
     std::unique_ptr<Activities> model = std::make_unique<Activities>(std::make_unique<FakeActivitiesAPI>(backend));
     ViewActivity* pane = nullptr;

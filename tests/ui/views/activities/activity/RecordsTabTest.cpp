@@ -167,6 +167,9 @@ TEST_F(RecordsTabTest, DescriptionsWithSizesAndTheFirstFileOfAType) {
             call)));
     EXPECT_EQ(view.description(0)->text(), "Video\n1920x1080\n12.5 MB\n01:02:05");
     EXPECT_EQ(view.description(2)->text(), "Podcast\nAudio\n< 1 MB\n00:01:00");
+    // The four lines stay above the buttons.
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_GT(view.button(i)->y(), view.description(i)->y() + view.description(i)->height()) << i;
     view.button(0)->click();
     nextFrames(6);
     EXPECT_EQ(asked, (Lines{"a"}));
