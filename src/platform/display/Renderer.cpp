@@ -226,9 +226,15 @@ void Renderer::group(const DisplayObject& n, const Matrix& parent, const Matrix&
         Matrix linear = m;
         linear.tx = linear.ty = 0;
         RenderCache* cache = n._cache.get();
+        const bool current =
+            cache && !n._cacheStale && cache->a == m.a && cache->b == m.b && cache->c == m.c && cache->d == m.d;
+        if (!current) {
+            // Pixels are cached only for what shows: a node outside the clip waits until it does.
+            const auto shown = n.boundsUnder(m, true);
+            if (!shown || !withFilters(*shown).intersects(deviceClip(ctx.cr))) return;
+        }
         const bool fits = [&] {
-            if (cache && !n._cacheStale && cache->a == m.a && cache->b == m.b && cache->c == m.c && cache->d == m.d)
-                return true;
+            if (current) return true;
             n._cache.reset();
             cache = nullptr;
             auto b = n.boundsUnder(linear, true);

@@ -182,6 +182,22 @@ TEST(Renderer, cachedNodeShowsTheSameAndFollowsChangesInside) {
     holder.setScale(0.5);
     EXPECT_TRUE(near(probe(stage, 50, 50), {0, 255, 0}, 0));
     EXPECT_TRUE(near(probe(stage, 65, 65), {255, 255, 255}, 0));
+
+    // Off the stage it keeps no pixels; changed there, it shows its new look once back.
+    holder.setScale(1);
+    holder.move(200, 0);
+    EXPECT_TRUE(near(probe(stage, 60, 60), {255, 255, 255}, 0));
+    inner.graphics().clear();
+    inner.graphics().beginFill(0xFF0000);
+    inner.graphics().drawRect(10, 10, 30, 30);
+    EXPECT_TRUE(near(probe(stage, 20, 20), {255, 255, 255}, 0));
+    holder.move(0, 0);
+    EXPECT_TRUE(near(probe(stage, 20, 20), {255, 0, 0}, 0));
+
+    // Just outside, its blur still reaches in.
+    holder.move(-41, 0);
+    holder.setFilters({BlurFilter{10, 10, 2}});
+    EXPECT_LT(Rgb(probe(stage, 0, 25)).g, 250);
 }
 
 TEST(Renderer, hiddenNodesAndZeroOpacityDrawNothing) {

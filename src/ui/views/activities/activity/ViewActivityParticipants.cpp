@@ -68,6 +68,9 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
         const auto* record = settingsAs<ViewActivitySettings>();
         _model = record && record->model ? record->model.get() : core::Kel::activities();
         takeActivity(record ? record->activity.get() : nullptr);
+        // A tab made while the activity's first details are on their way missed their
+        // "Activities.CurrentUpdating".
+        if (core::activities::Activity* a = _activity.get(); a && !a->detailed() && a->participants().empty()) _updating = true;
 
         auto watermark = std::make_unique<FiligraneParticipants>();
         watermark->setAlpha(kWatermarkAlpha);
@@ -140,6 +143,8 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
 
 ViewActivityParticipants::~ViewActivityParticipants() = default;
 
+// While the first details are awaited, their participant events are left to the full build that
+// their "Activities.CurrentUpdated" starts: rows made at once would stall the frame, then be dropped.
 void ViewActivityParticipants::takeActivity(core::activities::Activity* activity) {
     if (activity && activity == _activity.get()) return;
     _activityEvents.release();
@@ -147,21 +152,21 @@ void ViewActivityParticipants::takeActivity(core::activities::Activity* activity
     if (!activity) return;
     _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_ADDED, [this](ActivityEvent& e) {
         try {
-            if (e.participants()) onAdded(*e.participants());
+            if (e.participants() && !_updating) onAdded(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsAdded", ex);
         }
     });
     _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_REMOVED, [this](ActivityEvent& e) {
         try {
-            if (e.participants()) onRemoved(*e.participants());
+            if (e.participants() && !_updating) onRemoved(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsRemoved", ex);
         }
     });
     _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_UPDATED, [this](ActivityEvent& e) {
         try {
-            if (e.participants()) onUpdated(*e.participants());
+            if (e.participants() && !_updating) onUpdated(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsUpdated", ex);
         }

@@ -46,6 +46,9 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
         const auto* record = settingsAs<ViewActivitySettings>();
         _model = record && record->model ? record->model.get() : core::Kel::activities();
         follow(record ? record->activity.get() : nullptr);
+        // A tab made while the activity's first details are on their way missed their
+        // "Activities.CurrentUpdating".
+        if (core::activities::Activity* a = _activity.get(); a && !a->detailed()) _updating = true;
 
         auto watermark = std::make_unique<FiligraneRecords>();
         watermark->setAlpha(kWatermarkAlpha);
@@ -123,6 +126,8 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
     }
 }
 
+// While the first details are awaited, their recording events are left to the rebuild that their
+// "Activities.CurrentUpdated" starts: rows made at once would stall the frame, then be dropped.
 void ViewActivityRecords::follow(core::activities::Activity* activity) {
     if (activity && activity == _activity.get()) return;
     _activityEvents.release();
@@ -130,6 +135,7 @@ void ViewActivityRecords::follow(core::activities::Activity* activity) {
     if (!activity) return;
     _activityEvents += activity->subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
         try {
+            if (_updating) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été ajoutés... (" + std::to_string(n) + ")");
             sort();
@@ -142,6 +148,7 @@ void ViewActivityRecords::follow(core::activities::Activity* activity) {
     });
     _activityEvents += activity->subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
         try {
+            if (_updating) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été supprimés... (" + std::to_string(n) + ")");
             // Removed recordings are unloaded already: only their id counts.
@@ -155,6 +162,7 @@ void ViewActivityRecords::follow(core::activities::Activity* activity) {
     });
     _activityEvents += activity->subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
         try {
+            if (_updating) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été mis à jour... (" + std::to_string(n) + ")");
             sort();

@@ -9,6 +9,7 @@
 #include "platform/runtime/Runtime.h"
 
 #include "PaneFixture.h"
+#include "core/activities/events/ActivityEvent.h"
 #include "core/activities/ActivityParticipant.h"
 #include "ui/views/activities/activity/GroupItemUI.h"
 #include "ui/views/activities/activity/ParticipantItemUI.h"
@@ -125,7 +126,12 @@ TEST_F(ParticipantsTabTest, BuildsInFrameSlicesOfTwentyMillisecondsAtLeastOneRow
     answer(people);  // the same users: nothing changes
     list({{"1002", "B", 1, "2013-03-06 10:00:00"}});
     model->setCurrent("1002");
+    // The first details' rows come from the build alone, none at once from their events.
+    std::optional<std::size_t> rowsAtTheEvent;
+    auto seen = model->get("1002")->subscribe(core::activities::events::ActivityEvent::PARTICIPANTS_ADDED,
+                                              [&](core::activities::events::ActivityEvent&) { rowsAtTheEvent = tab->list()->length(); });
     backend->answerLast(detailsAnswer({{"1002", "B", 1, "2013-03-06 10:00:00", "<Duration>60</Duration>" + users(people)}}));
+    EXPECT_EQ(rowsAtTheEvent, std::optional<std::size_t>(0));
     ASSERT_EQ(tab->list()->length(), 0u);
     nextFrames(1);
     EXPECT_EQ(tab->list()->length(), 2u);  // the header and one participant
@@ -240,6 +246,24 @@ TEST_F(ParticipantsTabTest, AnotherActivityWhileHiddenRebuildsOnlyWhenShownAgain
     pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
     finish();
     EXPECT_EQ(rows(), (Lines{"participantsGroup", "q"}));
+}
+
+TEST_F(ParticipantsTabTest, ATabOpenedWhileTheFirstDetailsAreAwaitedBuildsThemFrameByFrame) {
+    openPane();
+    list({{"1001", "A", 1, "2013-03-05 10:00:00"}});
+    model->setCurrent("1001");  // its details asked, not answered yet
+    pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
+    tab = dynamic_cast<ViewActivityParticipants*>(pane->contents()->activeView());
+    ASSERT_NE(tab, nullptr);
+    std::optional<std::size_t> rowsAtTheEvent;
+    auto seen = model->get("1001")->subscribe(core::activities::events::ActivityEvent::PARTICIPANTS_ADDED,
+                                              [&](core::activities::events::ActivityEvent&) { rowsAtTheEvent = tab->list()->length(); });
+    backend->answerLast(detailsAnswer(
+        {{"1001", "A", 1, "2013-03-05 10:00:00", "<Duration>60</Duration>" + users({{"q", 1, "Bo", "Li"}, {"p", 2, "Ana", "Lopez"}})}}));
+    EXPECT_EQ(rowsAtTheEvent, std::optional<std::size_t>(0));
+    EXPECT_TRUE(tab->building());
+    finish();
+    EXPECT_EQ(rows(), (Lines{"presentersGroup", "p", "participantsGroup", "q"}));
 }
 
 }  // namespace

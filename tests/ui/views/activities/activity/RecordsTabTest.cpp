@@ -2,6 +2,7 @@
 
 #include "PaneFixture.h"
 #include "base/ui/Notification.h"
+#include "core/activities/events/ActivityEvent.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "base/ui/windows/Window.h"
 #include "base/ui/windows/Windows.h"
@@ -82,6 +83,38 @@ TEST_F(RecordsTabTest, RowsByDateFromTheFirstBuildOnAndTheirLines) {
     answer(recording("r9", "2013-03-02 10:00:00", 5));
     EXPECT_EQ(tab->rowIds(), (Lines{"r9"}));
     EXPECT_FALSE(tab->noticeShown());
+
+    // Another activity's first details while the tab is shown: no row at once from their events,
+    // every one from the build that follows.
+    list({{"1002", "B", 1, "2013-03-06 10:00:00"}});
+    model->setCurrent("1002");
+    std::optional<std::size_t> rowsAtTheEvent;
+    auto seen = model->get("1002")->subscribe(core::activities::events::ActivityEvent::RECORDS_ADDED,
+                                              [&](core::activities::events::ActivityEvent&) { rowsAtTheEvent = tab->list()->length(); });
+    backend->answerLast(detailsAnswer({{"1002", "B", 1, "2013-03-06 10:00:00",
+                                        "<Duration>60</Duration><Records>" + recording("r6", "2013-03-06 10:00:00", 5) +
+                                            recording("r5", "2013-03-05 10:00:00", 5) + "</Records>"}}));
+    EXPECT_EQ(rowsAtTheEvent, std::optional<std::size_t>(0));
+    for (int i = 0; i < 100 && tab->building(); ++i) nextFrames(1);
+    EXPECT_EQ(tab->rowIds(), (Lines{"r5", "r6"}));
+}
+
+TEST_F(RecordsTabTest, ATabOpenedWhileTheFirstDetailsAreAwaitedBuildsThemFrameByFrame) {
+    openPane();
+    list({{"1001", "A", 1, "2013-03-05 10:00:00"}});
+    model->setCurrent("1001");  // its details asked, not answered yet
+    pane->activateView(ViewActivity::VIEW_RECORDS);
+    tab = dynamic_cast<ViewActivityRecords*>(pane->contents()->activeView());
+    ASSERT_NE(tab, nullptr);
+    std::optional<std::size_t> rowsAtTheEvent;
+    auto seen = model->get("1001")->subscribe(core::activities::events::ActivityEvent::RECORDS_ADDED,
+                                              [&](core::activities::events::ActivityEvent&) { rowsAtTheEvent = tab->list()->length(); });
+    backend->answerLast(detailsAnswer({{"1001", "A", 1, "2013-03-05 10:00:00",
+                                        "<Duration>60</Duration><Records>" + recording("r2", "2013-03-06 10:00:00", 5) +
+                                            recording("r1", "2013-03-05 10:00:00", 5) + "</Records>"}}));
+    EXPECT_EQ(rowsAtTheEvent, std::optional<std::size_t>(0));
+    for (int i = 0; i < 100 && tab->building(); ++i) nextFrames(1);
+    EXPECT_EQ(tab->rowIds(), (Lines{"r1", "r2"}));
 }
 
 TEST_F(RecordsTabTest, NoticeWithoutRecordingsAndTheDownloadIconOnlyWithFiles) {
