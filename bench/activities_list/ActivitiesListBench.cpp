@@ -21,6 +21,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "serializer/Serializer.h"
+#include "support/HeldActivitiesAPI.h"
 #include "support/MillisecondReporter.h"
 #include "ui/views/activities/ActivityDates.h"
 #include "ui/views/activities/ActivityItemUI.h"
@@ -43,14 +44,7 @@ void timed(benchmark::State& state, F step) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-// Keeps the model's requests; the bench answers the last one.
-class HeldAPI : public core::activities::IActivitiesAPI {
-public:
-    [[nodiscard]] std::optional<std::string> apiToken() const override { return "bench"; }
-    void call(std::string, core::api::APIRequestActivitiesList, Answer answer) override { last = std::move(answer); }
-    void call(std::string, core::api::APIRequestActivities, Answer answer) override { last = std::move(answer); }
-    Answer last;
-};
+using kel::bench::HeldActivitiesAPI;
 
 // `count` activities from `first` on, in the week of now: a quarter permanent, a quarter personal.
 std::string answer(int first, int count) {
@@ -66,15 +60,10 @@ std::string answer(int first, int count) {
     return xml + "</ListActivities></Activities>";
 }
 
-core::api::APIActivities record(const std::string& xml) {
-    auto r = serializer::Serializer::deserializeText<core::api::APIActivities>(xml, core::api::APIActivities::classMap());
-    return r ? *r : core::api::APIActivities{};
-}
-
 // The pane on a stage of 1280 × 800 over a model whose first request waits.
 struct Pane {
     Pane() : stage(1280, 800) {
-        auto held = std::make_unique<HeldAPI>();
+        auto held = std::make_unique<HeldActivitiesAPI>();
         api = held.get();
         model = std::make_unique<core::activities::Activities>(std::move(held));
         model->activate(false, false);
@@ -91,13 +80,13 @@ struct Pane {
     void reply(core::api::APIActivities r) const { api->last(r); }
 
     platform::display::Stage stage;
-    HeldAPI* api = nullptr;
+    HeldActivitiesAPI* api = nullptr;
     std::unique_ptr<core::activities::Activities> model;
     base::ui::views::Views* area = nullptr;
 };
 
 void firstBuild(benchmark::State& state) {
-    const auto data = record(answer(0, int(state.range(0))));
+    const auto data = kel::bench::activitiesRecord(answer(0, int(state.range(0))));
     for (auto _ : state) {
         Pane p;
         timed(state, [&] { p.reply(data); });
@@ -128,8 +117,8 @@ void rowsBuilt(benchmark::State& state) { rowsAlone(state, 0, int(state.range(0)
 void rowsAdded(benchmark::State& state) { rowsAlone(state, 5000, 200, 5000); }
 
 void answerAdding200(benchmark::State& state) {
-    const auto first = record(answer(0, 5000));
-    const auto more = record(answer(5000, 200));
+    const auto first = kel::bench::activitiesRecord(answer(0, 5000));
+    const auto more = kel::bench::activitiesRecord(answer(5000, 200));
     for (auto _ : state) {
         Pane p;
         p.reply(first);
@@ -140,7 +129,7 @@ void answerAdding200(benchmark::State& state) {
 
 void idleFrame(benchmark::State& state) {
     Pane p;
-    p.reply(record(answer(0, 1000)));
+    p.reply(kel::bench::activitiesRecord(answer(0, 1000)));
     for (int i = 0; i < 10; ++i) nextFrame();
     for (auto _ : state)
         timed(state, [&] {
@@ -172,12 +161,7 @@ int main(int argc, char** argv) {
     platform::runtime::Runtime::get().setVirtualClock(true);
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    // A benchmark's time by its name and argument ("firstBuild/1000"), its options left aside.
-    auto exact = [&collect](const std::string& name) {
-        for (const auto& [key, value] : collect.ms)
-            if (key == name || key.rfind(name + "/", 0) == 0) return value;
-        return 0.0;
-    };
+    auto exact = [&collect](const std::string& name) { return collect.exact(name); };
     auto pair = [&exact](const std::string& what, const std::string& base, const char* baseLabel,
                          const std::string& measured, const char* measuredLabel, const char* ratioLabel) {
         const double a = exact(base), b = exact(measured);

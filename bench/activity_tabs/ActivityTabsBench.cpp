@@ -22,6 +22,7 @@
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
 #include "serializer/Serializer.h"
+#include "support/HeldActivitiesAPI.h"
 #include "support/MillisecondReporter.h"
 #include "ui/views/activities/activity/FrameBudget.h"
 #include "ui/views/activities/activity/ParticipantItemUI.h"
@@ -41,19 +42,7 @@ constexpr double kPaneWidth = 943, kPaneHeight = 800, kListWidth = kPaneWidth - 
 void nextFrame() { platform::runtime::Runtime::get().advance(1000 / platform::runtime::Runtime::kFrameRate + 1); }
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Keeps the model's requests; the bench answers the last one.
-class HeldAPI : public core::activities::IActivitiesAPI {
-public:
-    [[nodiscard]] std::optional<std::string> apiToken() const override { return "bench"; }
-    void call(std::string, core::api::APIRequestActivitiesList, Answer answer) override { last = std::move(answer); }
-    void call(std::string, core::api::APIRequestActivities, Answer answer) override { last = std::move(answer); }
-    Answer last;
-};
-
-core::api::APIActivities record(const std::string& xml) {
-    auto r = serializer::Serializer::deserializeText<core::api::APIActivities>(xml, core::api::APIActivities::classMap());
-    return r ? *r : core::api::APIActivities{};
-}
+using kel::bench::HeldActivitiesAPI;
 
 std::string entry(const std::string& details) {
     return "<Activities><Result><Status>SUCCESS</Status></Result><ListActivities><Activity><ID>1001</ID><Status>1</Status>"
@@ -89,12 +78,12 @@ std::string details(int participants, int recordings) {
 // A model whose activity 1001 is listed and current, its details request waiting.
 struct Model {
     Model() {
-        auto held = std::make_unique<HeldAPI>();
+        auto held = std::make_unique<HeldActivitiesAPI>();
         api = held.get();
         model = std::make_unique<core::activities::Activities>(std::move(held));
         model->activate(false, false);
         model->setDateRange(base::date::DateHelper::localDate(2013, 2, 1), base::date::DateHelper::localDate(2013, 2, 31));
-        auto listed = record(entry(""));
+        auto listed = kel::bench::activitiesRecord(entry(""));
         api->last(listed);
         model->setCurrent("1001");
     }
@@ -102,7 +91,7 @@ struct Model {
         model->unload();
         nextFrame();
     }
-    HeldAPI* api = nullptr;
+    HeldActivitiesAPI* api = nullptr;
     std::unique_ptr<core::activities::Activities> model;
 };
 
@@ -135,7 +124,7 @@ bool building(const Pane& p) {
 // the whole build, or its worst frame when `worst`.
 template <class Tab>
 void progressive(benchmark::State& state, const char* view, int participants, int recordings, bool worst) {
-    const auto answer = record(entry(details(participants, recordings)));
+    const auto answer = kel::bench::activitiesRecord(entry(details(participants, recordings)));
     for (auto _ : state) {
         Pane p(view);
         auto copy = answer;  // the model takes the record's lists
@@ -172,7 +161,7 @@ void recordingsWorstFrame(benchmark::State& state) {
 template <class Add>
 void atOnce(benchmark::State& state, int participants, int recordings, Add add) {
     Model m;
-    auto answer = record(entry(details(participants, recordings)));
+    auto answer = kel::bench::activitiesRecord(entry(details(participants, recordings)));
     m.api->last(answer);
     const core::activities::Activity& activity = *m.model->get("1001");
     for (auto _ : state) {
@@ -227,11 +216,7 @@ int main(int argc, char** argv) {
     });
     kel::bench::MillisecondReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
-    auto exact = [&collect](const std::string& name) {
-        for (const auto& [key, value] : collect.ms)
-            if (key == name || key.rfind(name + "/", 0) == 0) return value;
-        return 0.0;
-    };
+    auto exact = [&collect](const std::string& name) { return collect.exact(name); };
     auto figures = [&exact](const std::string& what, const std::string& build, const std::string& worst,
                             const std::string& alone) {
         const double b = exact(build), w = exact(worst), a = exact(alone);

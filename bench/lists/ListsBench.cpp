@@ -158,11 +158,7 @@ int main(int argc, char** argv) {
         const std::string what = std::string("lists tick of ") + rows + " rows,";
         const std::string bounds = std::string("boundsAlone/") + rows, rest = std::string("tickAtRest/") + rows,
                           flung = std::string("tickFlung/") + rows;
-        auto exact = [&collect](const std::string& name) {
-            for (const auto& [key, value] : collect.ms)
-                if (key == name || key.rfind(name + "/", 0) == 0) return value;
-            return 0.0;
-        };
+        auto exact = [&collect](const std::string& name) { return collect.exact(name); };
         const double b = exact(bounds), r = exact(rest), fl = exact(flung);
         std::printf("%s row boxes alone: %.3f ms\n", what.c_str(), b);
         std::printf("%s at rest: %.3f ms\n", what.c_str(), r);

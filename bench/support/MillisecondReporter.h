@@ -31,6 +31,14 @@ public:
         return 0.0;
     }
 
+    // The time of a benchmark by its name and argument ("build/500"), its options left aside; 0
+    // when it did not run.
+    [[nodiscard]] double exact(const std::string& name) const {
+        for (const auto& [key, value] : ms)
+            if (key == name || key.rfind(name + "/", 0) == 0) return value;
+        return 0.0;
+    }
+
     // Two benchmarks' times and the ratio of the second to the first, one figure a line:
     // "<what> <firstLabel>: x ms", "<what> <secondLabel>: y ms", "<what> <ratioLabel>: r".
     void printPair(const std::string& what, const std::string& first, const char* firstLabel,
