@@ -7,11 +7,8 @@
 
 #include "base/ui/PictureLoader.h"
 #include "base/ui/views/ViewEvent.h"
-#include "core/Kel.h"
-#include "core/activities/Activities.h"
 #include "core/activities/Activity.h"
 #include "core/activities/ActivityParticipant.h"
-#include "core/activities/events/ActivitiesEvent.h"
 #include "core/activities/events/ActivityEvent.h"
 #include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
@@ -20,12 +17,10 @@
 #include "ui/views/activities/activity/GroupItemUI.h"
 #include "ui/views/activities/activity/ListOrder.h"
 #include "ui/views/activities/activity/ParticipantItemUI.h"
-#include "ui/views/activities/activity/settings/ViewActivitySettings.h"
 
 namespace ui::views::activities::activity {
 
 using core::activities::ActivityParticipant;
-using core::activities::events::ActivitiesEvent;
 using core::activities::events::ActivityEvent;
 
 namespace {
@@ -56,21 +51,13 @@ const char* ViewActivityParticipants::headerId(int group) {
 
 ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manager, const std::string& id,
                                                    base::ui::views::ViewSettingsPtr settings)
-    : View(manager, id, std::move(settings)) {
-    _persistent = true;
+    : ActivityTab(manager, id, std::move(settings), "ViewActivityParticipants") {
     try {
         UErrorCode status = U_ZERO_ERROR;
         _collator.reset(icu::Collator::createInstance(ActivityDates::locale(activitiesLocale()), status));
         if (U_FAILURE(status)) _collator.reset();
         // Secondary strength: accents count, case does not.
         if (_collator) _collator->setStrength(icu::Collator::SECONDARY);
-
-        const auto* record = settingsAs<ViewActivitySettings>();
-        _model = record && record->model ? record->model.get() : core::Kel::activities();
-        takeActivity(record ? record->activity.get() : nullptr);
-        // A tab made while the activity's first details are on their way missed their
-        // "Activities.CurrentUpdating".
-        if (core::activities::Activity* a = _activity.get(); a && !a->detailed() && a->participants().empty()) _updating = true;
 
         auto watermark = std::make_unique<FiligraneParticipants>();
         watermark->setAlpha(kWatermarkAlpha);
@@ -94,48 +81,7 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
                 _log.catchError("resized", e);
             }
         });
-        _lifetime += subscribe(base::ui::views::ViewEvent::ACTIVATED, [this](base::ui::views::ViewEvent&) {
-            try {
-                if (!_activityChanged) return;
-                _activityChanged = false;
-                fullBuild();
-            } catch (const std::exception& e) {
-                _log.catchError("activated", e);
-            }
-        });
-        if (core::activities::Activities* model = _model.get()) {
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
-                try {
-                    takeActivity(e.activity());
-                    _updating = false;
-                    if (active()) {
-                        _activityChanged = false;
-                        fullBuild();
-                    } else {
-                        _activityChanged = true;
-                    }
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentSet", ex);
-                }
-            });
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATING, [this](ActivitiesEvent&) {
-                core::activities::Activity* activity = _activity.get();
-                if (activity && activity->participants().empty()) _updating = true;
-            });
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
-                try {
-                    takeActivity(e.activity());
-                    _activityChanged = !active();
-                    if (_updating) {
-                        _updating = false;
-                        fullBuild();
-                    }
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentUpdated", ex);
-                }
-            });
-        }
-        fullBuild();
+        follow();
     } catch (const std::exception& e) {
         _log.catchError("constructor", e);
     }
@@ -143,30 +89,28 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
 
 ViewActivityParticipants::~ViewActivityParticipants() = default;
 
-// While the first details are awaited, their participant events are left to the full build that
-// their "Activities.CurrentUpdated" starts: rows made at once would stall the frame, then be dropped.
-void ViewActivityParticipants::takeActivity(core::activities::Activity* activity) {
-    if (activity && activity == _activity.get()) return;
-    _activityEvents.release();
-    _activity = activity;
-    if (!activity) return;
-    _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_ADDED, [this](ActivityEvent& e) {
+bool ViewActivityParticipants::awaitsDetails(const core::activities::Activity& activity) const {
+    return activity.participants().empty();
+}
+
+void ViewActivityParticipants::listen(core::activities::Activity& activity) {
+    _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_ADDED, [this](ActivityEvent& e) {
         try {
-            if (e.participants() && !_updating) onAdded(*e.participants());
+            if (e.participants() && !awaitingFirstDetails()) onAdded(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsAdded", ex);
         }
     });
-    _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_REMOVED, [this](ActivityEvent& e) {
+    _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_REMOVED, [this](ActivityEvent& e) {
         try {
-            if (e.participants() && !_updating) onRemoved(*e.participants());
+            if (e.participants() && !awaitingFirstDetails()) onRemoved(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsRemoved", ex);
         }
     });
-    _activityEvents += activity->subscribe(ActivityEvent::PARTICIPANTS_UPDATED, [this](ActivityEvent& e) {
+    _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_UPDATED, [this](ActivityEvent& e) {
         try {
-            if (e.participants() && !_updating) onUpdated(*e.participants());
+            if (e.participants() && !awaitingFirstDetails()) onUpdated(*e.participants());
         } catch (const std::exception& ex) {
             _log.catchError("participantsUpdated", ex);
         }
@@ -391,14 +335,12 @@ std::vector<std::string> ViewActivityParticipants::rowIds() const {
 void ViewActivityParticipants::unload() {
     if (unloaded()) return;
     _frames.reset();
-    _activityEvents.release();
     _lifetime.release();
     _loading.clear();
     _pictureQueue.clear();
     _participantsList.clear();
     _order.clear();
     _rows.clear();
-    _activity.reset();
     if (_list) {
         _list->unload();
         platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
@@ -409,7 +351,7 @@ void ViewActivityParticipants::unload() {
         platform::runtime::Runtime::get().deleteLater(removeChild(*_watermark));
     }
     _watermark = nullptr;
-    View::unload();
+    ActivityTab::unload();
 }
 
 }  // namespace ui::views::activities::activity

@@ -10,11 +10,10 @@
 
 #include <unicode/uversion.h>
 
-#include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollList.h"
-#include "base/ui/views/View.h"
 #include "platform/events/Weak.h"
+#include "ui/views/activities/activity/ActivityTab.h"
 #include "ui/views/activities/activity/FrameBudget.h"
 #include "ui/views/activities/activity/ListOrder.h"
 
@@ -39,7 +38,7 @@ class ParticipantItemUI;
 // its rows in the grouped order, a header directly before each non-empty group, each participant
 // once, also when events arrive during a build (the build skips those they listed). Pictures load
 // a few at a time, in the order the rows are made.
-class ViewActivityParticipants : public base::ui::views::View {
+class ViewActivityParticipants : public ActivityTab {
 public:
     static constexpr std::size_t kPictureTurns = 4;
     static constexpr double kWatermarkAlpha = 0.08;
@@ -51,7 +50,6 @@ public:
                              base::ui::views::ViewSettingsPtr settings);
     ~ViewActivityParticipants() override;
 
-    [[nodiscard]] core::activities::Activity* activity() const { return _activity.get(); }
     [[nodiscard]] base::ui::mobile::lists::ScrollList* list() const { return _list; }
     [[nodiscard]] bool building() const { return static_cast<bool>(_frames); }
     // The row ids in list order.
@@ -67,8 +65,9 @@ private:
         platform::events::Subscription done;
     };
 
-    void takeActivity(core::activities::Activity* activity);
-    void fullBuild();
+    void listen(core::activities::Activity& activity) override;
+    void fullBuild() override;
+    [[nodiscard]] bool awaitsDetails(const core::activities::Activity& activity) const override;
     void buildFrame();
     void regroup();
     // The position in the list for a row id of the grouped order: the rows before it there.
@@ -86,24 +85,18 @@ private:
     [[nodiscard]] static std::optional<int> groupOf(std::uint32_t type);
     [[nodiscard]] static const char* headerId(int group);
 
-    platform::events::Weak<core::activities::Activities> _model;
-    platform::events::Weak<core::activities::Activity> _activity;
     std::unique_ptr<icu::Collator> _collator;
     // The grouped list, the grouped order of every row id (headers included) and the ids listed.
     std::vector<core::activities::ActivityParticipant*> _participantsList;
     ListOrder _order;
     std::unordered_set<std::string> _rows;
     std::size_t _nextParticipant = 0;
-    bool _activityChanged = false;
-    bool _updating = false;
     FrameBudget _budget;
     base::ui::UISprite* _watermark = nullptr;
     base::ui::mobile::lists::ScrollList* _list = nullptr;
     std::deque<platform::events::Weak<ParticipantItemUI>> _pictureQueue;
     std::vector<Loading> _loading;
     platform::events::Subscription _frames;
-    platform::events::Lifetime _activityEvents;
-    base::log::ConsoleChannelORU _log{"ViewActivityParticipants"};
 };
 
 }  // namespace ui::views::activities::activity

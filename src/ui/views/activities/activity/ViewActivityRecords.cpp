@@ -8,24 +8,19 @@
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "base/ui/views/ViewEvent.h"
-#include "core/Kel.h"
-#include "core/activities/Activities.h"
 #include "core/activities/Activity.h"
 #include "core/activities/ActivityRecord.h"
-#include "core/activities/events/ActivitiesEvent.h"
 #include "core/activities/events/ActivityEvent.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/RecordItemUI.h"
-#include "ui/views/activities/activity/settings/ViewActivitySettings.h"
 
 namespace ui::views::activities::activity {
 
 using base::ui::mobile::TextFormatMobile;
 using core::activities::ActivityRecord;
-using core::activities::events::ActivitiesEvent;
 using core::activities::events::ActivityEvent;
 
 std::vector<ActivityRecord*> ViewActivityRecords::byDate(const core::activities::Activity& activity) {
@@ -40,15 +35,8 @@ std::vector<ActivityRecord*> ViewActivityRecords::byDate(const core::activities:
 
 ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const std::string& id,
                                          base::ui::views::ViewSettingsPtr settings)
-    : View(manager, id, std::move(settings)) {
-    _persistent = true;
+    : ActivityTab(manager, id, std::move(settings), "ViewActivityRecords") {
     try {
-        const auto* record = settingsAs<ViewActivitySettings>();
-        _model = record && record->model ? record->model.get() : core::Kel::activities();
-        follow(record ? record->activity.get() : nullptr);
-        // A tab made while the activity's first details are on their way missed their
-        // "Activities.CurrentUpdating".
-        if (core::activities::Activity* a = _activity.get(); a && !a->detailed()) _updating = true;
 
         auto watermark = std::make_unique<FiligraneRecords>();
         watermark->setAlpha(kWatermarkAlpha);
@@ -80,62 +68,18 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
                 _log.catchError("resized", e);
             }
         });
-        _lifetime += subscribe(base::ui::views::ViewEvent::ACTIVATED, [this](base::ui::views::ViewEvent&) {
-            try {
-                if (!_rebuild) return;
-                _rebuild = false;
-                rebuild();
-            } catch (const std::exception& e) {
-                _log.catchError("activated", e);
-            }
-        });
-        if (core::activities::Activities* model = _model.get()) {
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
-                try {
-                    follow(e.activity());
-                    _updating = false;
-                    if (active()) {
-                        _rebuild = false;
-                        rebuild();
-                    } else {
-                        _rebuild = true;
-                    }
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentSet", ex);
-                }
-            });
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATING, [this](ActivitiesEvent&) {
-                if (core::activities::Activity* a = _activity.get(); a && !a->detailed()) _updating = true;
-            });
-            _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
-                try {
-                    follow(e.activity());
-                    _rebuild = !active();
-                    if (_updating) {
-                        _updating = false;
-                        rebuild();
-                    }
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentUpdated", ex);
-                }
-            });
-        }
-        rebuild();
+        follow();
     } catch (const std::exception& e) {
         _log.catchError("constructor", e);
     }
 }
 
-// While the first details are awaited, their recording events are left to the rebuild that their
-// "Activities.CurrentUpdated" starts: rows made at once would stall the frame, then be dropped.
-void ViewActivityRecords::follow(core::activities::Activity* activity) {
-    if (activity && activity == _activity.get()) return;
-    _activityEvents.release();
-    _activity = activity;
-    if (!activity) return;
-    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
+bool ViewActivityRecords::awaitsDetails(const core::activities::Activity& activity) const { return !activity.detailed(); }
+
+void ViewActivityRecords::listen(core::activities::Activity& activity) {
+    _activityEvents += activity.subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
         try {
-            if (_updating) return;
+            if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été ajoutés... (" + std::to_string(n) + ")");
             sort();
@@ -146,9 +90,9 @@ void ViewActivityRecords::follow(core::activities::Activity* activity) {
             _log.catchError("recordsAdded", ex);
         }
     });
-    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
+    _activityEvents += activity.subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
         try {
-            if (_updating) return;
+            if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été supprimés... (" + std::to_string(n) + ")");
             // Removed recordings are unloaded already: only their id counts.
@@ -160,9 +104,9 @@ void ViewActivityRecords::follow(core::activities::Activity* activity) {
             _log.catchError("recordsRemoved", ex);
         }
     });
-    _activityEvents += activity->subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
+    _activityEvents += activity.subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
         try {
-            if (_updating) return;
+            if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été mis à jour... (" + std::to_string(n) + ")");
             sort();
@@ -183,7 +127,7 @@ void ViewActivityRecords::sort() {
     for (std::size_t i = 0; i < _sorted.size(); ++i) _order.emplace(_sorted[i]->id(), i);
 }
 
-void ViewActivityRecords::rebuild() {
+void ViewActivityRecords::fullBuild() {
     if (!_activity) return;
     _frames.reset();
     _pressPosition = -1;
@@ -270,11 +214,9 @@ void ViewActivityRecords::unload() {
     if (unloaded()) return;
     _frames.reset();
     _rowEvents.release();
-    _activityEvents.release();
     _lifetime.release();
     _sorted.clear();
     _order.clear();
-    _activity.reset();
     if (_list) {
         _list->unload();
         platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
@@ -289,7 +231,7 @@ void ViewActivityRecords::unload() {
     }
     if (_notice) platform::runtime::Runtime::get().deleteLater(removeChild(*_notice));
     _notice = nullptr;
-    View::unload();
+    ActivityTab::unload();
 }
 
 }  // namespace ui::views::activities::activity

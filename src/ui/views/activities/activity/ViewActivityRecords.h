@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollList.h"
-#include "base/ui/views/View.h"
 #include "platform/display/TextField.h"
-#include "platform/events/Weak.h"
+#include "ui/views/activities/activity/ActivityTab.h"
 #include "ui/views/activities/activity/FrameBudget.h"
 #include "ui/views/activities/activity/ListOrder.h"
 
@@ -26,7 +24,7 @@ class RecordItemUI;
 // several frames within a time budget and then kept in step with the recording events row by row;
 // a notice when there is none. A tap on a row (a press that did not turn into a scroll of 5
 // pixels) opens the recording's download window.
-class ViewActivityRecords : public base::ui::views::View {
+class ViewActivityRecords : public ActivityTab {
 public:
     static constexpr double kWatermarkAlpha = 0.08;
     static constexpr double kTapSlop = 5;
@@ -39,7 +37,6 @@ public:
     // The recordings by date, oldest first (the model's order among equal dates).
     [[nodiscard]] static std::vector<core::activities::ActivityRecord*> byDate(const core::activities::Activity& activity);
 
-    [[nodiscard]] core::activities::Activity* activity() const { return _activity.get(); }
     [[nodiscard]] base::ui::mobile::lists::ScrollList* list() const { return _list; }
     [[nodiscard]] platform::display::TextField* notice() const { return _notice; }
     [[nodiscard]] bool noticeShown() const { return _notice && _notice->visible(); }
@@ -49,21 +46,18 @@ public:
     void unload() override;
 
 private:
-    void follow(core::activities::Activity* activity);
-    void rebuild();
+    void listen(core::activities::Activity& activity) override;
+    void fullBuild() override;
+    [[nodiscard]] bool awaitsDetails(const core::activities::Activity& activity) const override;
     void buildFrame();
     void sort();
     void addRow(const core::activities::ActivityRecord& record);
     void updateNotice();
     void layout();
 
-    platform::events::Weak<core::activities::Activities> _model;
-    platform::events::Weak<core::activities::Activity> _activity;
     std::vector<core::activities::ActivityRecord*> _sorted;
     ListOrder _order;
     std::size_t _nextRecord = 0;
-    bool _rebuild = false;
-    bool _updating = false;
     double _pressPosition = -1;
     FrameBudget _budget;
     base::ui::UISprite* _watermark = nullptr;
@@ -72,8 +66,6 @@ private:
     base::ui::UISprite* _icon = nullptr;
     platform::events::Subscription _frames;
     platform::events::Lifetime _rowEvents;
-    platform::events::Lifetime _activityEvents;
-    base::log::ConsoleChannelORU _log{"ViewActivityRecords"};
 };
 
 }  // namespace ui::views::activities::activity
