@@ -179,16 +179,23 @@ TEST_F(ScrollListTest, rowOperationsKeepTheRowsNumberedContiguousAndCounted) {
                 ids.push_back("nobody");
                 l.reorderList(ids);
             }
+            // The content layer holds the rows within one view's length of the view (at 0 here).
+            const double view = l.vertical() ? 300 : 200;
+            std::size_t inBand = 0;
             double at = 0;
             for (std::size_t i = 0; i < l.length(); ++i) {
                 const auto& row = *l.getListItemAt(i);
                 ASSERT_EQ(row.index(), int(i)) << "step " << step << " op " << op;
                 const auto& node = row.display();
                 ASSERT_EQ(l.vertical() ? node.y() : node.x(), at) << "step " << step << " op " << op << " row " << i;
-                at += l.vertical() ? node.height() : node.width();
+                const double size = l.vertical() ? node.height() : node.width();
+                const bool near = at + size > -view && at < 2 * view;
+                ASSERT_EQ(node.parent() == l.list(), near) << "step " << step << " op " << op << " row " << i;
+                inBand += near;
+                at += size;
             }
             ASSERT_EQ(l.vertical() ? l.scrollListHeight() : l.scrollListWidth(), at) << "step " << step << " op " << op;
-            ASSERT_EQ(l.list()->numChildren(), l.length());
+            ASSERT_EQ(l.list()->numChildren(), inBand);
         }
         EXPECT_EQ(l.getListItemIndex("nobody"), -1);
         EXPECT_FALSE(l.removeListItemById("nobody"));
