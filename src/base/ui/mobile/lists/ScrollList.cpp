@@ -181,6 +181,7 @@ int ScrollList::entryIndex(const IScrollListItem& row) const {
     // The index the row was last given is right unless rows moved since.
     const int hint = row.index();
     if (hint >= 0 && std::size_t(hint) < _itemsList.size() && _itemsList[std::size_t(hint)]->row == &row) return hint;
+    if (const int at = indexedAt(row.id()); at >= 0 && _itemsList[std::size_t(at)]->row == &row) return at;
     for (std::size_t i = 0; i < _itemsList.size(); ++i)
         if (_itemsList[i]->row == &row) return int(i);
     return -1;
@@ -190,7 +191,30 @@ void ScrollList::place(std::size_t index) const {
     for (; _placedUpTo <= index && _placedUpTo < _itemsList.size(); ++_placedUpTo) {
         const std::size_t i = _placedUpTo;
         _itemsList[i]->at = i == 0 ? 0 : _itemsList[i - 1]->at + _itemsList[i - 1]->length;
+        _itemsList[i]->pos = i;
     }
+}
+
+int ScrollList::indexedAt(std::string_view id) const {
+    const auto it = _byId.find(std::string(id));
+    if (it == _byId.end() || !it->second) return -1;
+    place(_itemsList.size());
+    const std::size_t at = it->second->pos;
+    return at < _itemsList.size() && _itemsList[at].get() == it->second && idAt(at) == id ? int(at) : -1;
+}
+
+void ScrollList::idChanged(std::string_view was, IScrollListItem& row) {
+    const int i = entryIndex(row);
+    if (i < 0) return;
+    Entry* entry = _itemsList[std::size_t(i)].get();
+    if (const auto it = _byId.find(std::string(was)); it != _byId.end() && it->second == entry) _byId.erase(it);
+    const auto [known, fresh] = _byId.try_emplace(row.id(), entry);
+    if (!fresh) known->second = nullptr;
+}
+
+void ScrollList::forget(const Entry& entry) {
+    const auto it = _byId.find(std::string(entry.row ? std::string_view(entry.row->id()) : std::string_view(entry.id)));
+    if (it != _byId.end() && it->second == &entry) _byId.erase(it);
 }
 
 void ScrollList::changedFrom(std::size_t index) {
@@ -302,6 +326,8 @@ void ScrollList::insertEntry(std::unique_ptr<Entry> entry, bool scroll, int inde
     if (index >= 0 && std::size_t(index) < _itemsList.size()) at = std::size_t(index);
     if (entry->row) entry->row->setIndex(int(at));
     Entry& added = *entry;
+    const auto [known, fresh] = _byId.try_emplace(std::string(added.row ? std::string_view(added.row->id()) : std::string_view(added.id)), &added);
+    if (!fresh) known->second = nullptr;
     _itemsList.insert(_itemsList.begin() + std::ptrdiff_t(at), std::move(entry));
     changedFrom(at);
     setExtent(extent() + size);
@@ -378,6 +404,11 @@ IScrollListItem* ScrollList::getListItemById(std::string_view id) const {
 }
 
 int ScrollList::getListItemIndex(std::string_view id) const {
+    // An id that the index finds is the first with it: the index holds the ids of one row only.
+    const auto it = _byId.find(std::string(id));
+    if (it != _byId.end() && it->second) {
+        if (const int at = indexedAt(id); at >= 0) return at;
+    }
     for (std::size_t i = 0; i < _itemsList.size(); ++i)
         if (idAt(i) == id) return int(i);
     return -1;
@@ -429,6 +460,7 @@ void ScrollList::removeListItem(IScrollListItem& row) {
 
 void ScrollList::removeAt(std::size_t i) {
     std::unique_ptr<Entry> entry = std::move(_itemsList[i]);
+    forget(*entry);
     _itemsList.erase(_itemsList.begin() + std::ptrdiff_t(i));
     std::erase(_shown, entry.get());
     // The size recorded when the row came in, so that the extent stays the sum of the rows'.
@@ -446,6 +478,7 @@ void ScrollList::removeListItems() {
     _scrollListWidth = _scrollListHeight = 0;
     std::vector<std::unique_ptr<Entry>> entries;
     entries.swap(_itemsList);
+    _byId.clear();
     _shown.clear();
     _placedUpTo = 0;
     _selectedItem = nullptr;

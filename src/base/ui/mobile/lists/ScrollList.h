@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "base/geom/Size.h"
@@ -123,6 +124,8 @@ public:
     [[nodiscard]] std::string_view idAt(std::size_t index) const;
     // Whether row `index` is made (a lazy row that never came near the view is not).
     [[nodiscard]] bool isMade(std::size_t index) const;
+    // Told by a listed row whose id changed, for the look-ups by id.
+    void idChanged(std::string_view was, IScrollListItem& row);
     // Measures a listed row's size along the axis again: the rows after it move and the extent
     // follows the difference.
     void updateItemSize(IScrollListItem& row);
@@ -179,8 +182,9 @@ private:
         // the one it is stacked by.
         double size = 0;
         double length = 0;
-        // Its start along the axis, valid below _placedUpTo.
+        // Its start along the axis and its index, valid below _placedUpTo.
         double at = 0;
+        std::size_t pos = 0;
         // The band pass that last found it in the band.
         std::uint64_t band = 0;
         platform::events::Subscription pressed;
@@ -206,6 +210,10 @@ private:
     void detach(Entry& entry);
     void wake() const;
     [[nodiscard]] std::size_t firstEndingAfter(double along) const;
+    // The index of an entry known by id, checked against the id it has now (a row may change
+    // its id); -1 when the look-up must go through the rows.
+    [[nodiscard]] int indexedAt(std::string_view id) const;
+    void forget(const Entry& entry);
     void creatList();
     void drawBackground();
     [[nodiscard]] int entryIndex(const IScrollListItem& row) const;
@@ -260,6 +268,8 @@ private:
     // place rows, hence mutable.
     mutable std::vector<std::unique_ptr<Entry>> _itemsList;
     mutable std::size_t _placedUpTo = 0;
+    // The entry of each id as it was added; none for an id that more than one row had.
+    std::unordered_map<std::string, Entry*> _byId;
     // The rows on the content layer.
     std::vector<Entry*> _shown;
     std::uint64_t _bandPass = 0;
