@@ -117,11 +117,15 @@ void ScrollList::resize(double width, double height) {
 void ScrollList::_drawMask() {
     if (!_listMask) return;
     const double w = vertical() || _scrollListWidth > _listWidth ? _listWidth : _scrollListWidth;
-    auto& g = _listMask->graphics();
-    g.clear();
-    g.beginFill(0x000000);
-    g.drawRect(0, 0, w, _listHeight);
-    g.endFill();
+    // Drawn again only when its box changes: a new drawing of the mask repaints all it shows.
+    if (!_maskDrawn || _maskDrawn->width() != w || _maskDrawn->height() != _listHeight) {
+        auto& g = _listMask->graphics();
+        g.clear();
+        g.beginFill(0x000000);
+        g.drawRect(0, 0, w, _listHeight);
+        g.endFill();
+        _maskDrawn = geom::Size(w, _listHeight);
+    }
     _listMask->setX(_listWidth - w);
     if (_list) _list->setMask(_listMask);
 }

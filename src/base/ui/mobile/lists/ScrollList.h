@@ -248,6 +248,7 @@ private:
     double _scrollListWidth = 0, _scrollListHeight = 0;
     UISprite* _background = nullptr;
     platform::display::Shape* _listMask = nullptr;
+    std::optional<geom::Size> _maskDrawn;
     platform::display::Sprite* _list = nullptr;
     platform::display::Shape* _scrollBar = nullptr;
     // The bar's opacity in steps, so that it comes back to exactly 0.
