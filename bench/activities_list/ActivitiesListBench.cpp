@@ -2,7 +2,7 @@
 // period (the answer merged by the model, then the rows made from its events) beside making the
 // same rows and adding them to a list without any model; an answer that adds 200 activities to
 // 5,000 beside adding 200 such rows; a frame of the idle pane with 1,000 rows beside a frame of
-// an empty stage.
+// an empty stage; a second of frames of the pane of 5,000 at rest beside one of an empty stage.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -138,6 +138,28 @@ void idleFrame(benchmark::State& state) {
         });
 }
 
+// One second of the runtime's frames on the pane of 5,000 rows left at rest, beside an empty
+// stage: headless, the wall time of a second of the virtual clock is the time the loop works.
+constexpr int kSecondFrames = platform::runtime::Runtime::kFrameRate;
+
+void restSecond(benchmark::State& state) {
+    Pane p;
+    p.reply(kel::bench::activitiesRecord(answer(0, 5000)));
+    for (int i = 0; i < 60; ++i) nextFrame();
+    for (auto _ : state)
+        timed(state, [&] {
+            for (int i = 0; i < kSecondFrames; ++i) nextFrame();
+        });
+}
+
+void emptySecond(benchmark::State& state) {
+    platform::display::Stage stage(1280, 800);
+    for (auto _ : state)
+        timed(state, [&] {
+            for (int i = 0; i < kSecondFrames; ++i) nextFrame();
+        });
+}
+
 void emptyFrame(benchmark::State& state) {
     platform::display::Stage stage(1280, 800);
     for (auto _ : state)
@@ -153,6 +175,10 @@ BENCHMARK(answerAdding200)->Unit(benchmark::kMillisecond)->UseManualTime()->MinT
 BENCHMARK(rowsAdded)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(idleFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+// A minute of the virtual clock: left to run for hours, the pane would meet the model's own
+// timers and the change of day, which are no part of rest.
+BENCHMARK(restSecond)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(emptySecond)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 }  // namespace
 
@@ -176,5 +202,8 @@ int main(int argc, char** argv) {
          "pane from the answer", "pane / rows");
     pair("activities list, a frame of 1280x800,", "emptyFrame", "empty stage", "idleFrame", "idle pane of 1000 rows",
          "pane / empty");
+    // Milliseconds of work in a second are tenths of a percent of a core.
+    pair("activities screen at rest, headless, work in one second of frames (ms/10 = % of a core),", "emptySecond",
+         "empty stage", "restSecond", "pane of 5000 rows", "pane / empty");
     return 0;
 }

@@ -9,6 +9,10 @@ const ITextMeasurer*& installed() {
     static const ITextMeasurer* m = nullptr;
     return m;
 }
+std::uint64_t& installs() {
+    static std::uint64_t n = 0;
+    return n;
+}
 }  // namespace
 
 const ITextMeasurer& ITextMeasurer::current() {
@@ -17,6 +21,11 @@ const ITextMeasurer& ITextMeasurer::current() {
     return m ? *m : display;
 }
 
-void ITextMeasurer::setCurrent(const ITextMeasurer* measurer) { installed() = measurer; }
+void ITextMeasurer::setCurrent(const ITextMeasurer* measurer) {
+    installed() = measurer;
+    ++installs();
+}
+
+std::uint64_t ITextMeasurer::installation() { return installs(); }
 
 }  // namespace base::text

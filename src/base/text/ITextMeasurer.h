@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/display/TextFormat.h"
@@ -18,6 +19,8 @@ public:
     [[nodiscard]] static const ITextMeasurer& current();
     // Not owned; nullptr restores the display's.
     static void setCurrent(const ITextMeasurer* measurer);
+    // Changes at each setCurrent(), so that what was measured with another measurer is forgotten.
+    [[nodiscard]] static std::uint64_t installation();
 };
 
 }  // namespace base::text

@@ -228,11 +228,15 @@ void ViewActivitiesList::onModelEvent(std::string_view type, Activity* activity)
                 if (const auto group = SortedActivities::groupOf(activity->type())) setTitleText(*group);
             } else if (type == ActivitiesEvent::ACTIVITY_UPDATED) {
                 _log.info("Une actvité a été mise à jour: " + id + " - " + activity->title());
-                if (ActivityItemUI* row = rowOf(id)) {
-                    platform::Value data = row->data();
-                    data.set("label", activity->title());
-                    if (activity->type() == 1) data.set("date", dateText(*activity));
-                    row->setData(std::move(data));
+                if (_rows.count(id)) {
+                    // A row not made yet takes the activity's texts when it is.
+                    const int at = _list->getListItemIndex(id);
+                    if (auto* row = at >= 0 && _list->isMade(std::size_t(at)) ? rowOf(id) : nullptr) {
+                        platform::Value data = row->data();
+                        data.set("label", activity->title());
+                        if (activity->type() == 1) data.set("date", dateText(*activity));
+                        row->setData(std::move(data));
+                    }
                     if (_sorted.indexOf(id)) _sorted.place(*activity);
                     _pendingReorder = true;
                 }
@@ -300,12 +304,33 @@ void ViewActivitiesList::insertRow(const SortedActivities::Entry& entry, std::si
     // Every activity before it has its row (rows are made as activities are placed, in order when
     // many are): its place is its index with the titles up to its group's.
     const std::size_t position = SortedActivities::rowIndex(sortedIndex, entry.group);
-    auto row = std::make_unique<ActivityItemUI>(entry.id);
-    platform::Value data = platform::Value::object();
-    data.set("id", entry.id);
-    data.set("label", entry.activity->title());
-    data.set("date", dateText(*entry.activity));
-    row->setData(std::move(data));
+    const int index = position < _list->length() ? int(position) : -1;
+    _rows.insert(entry.id);
+    // The first row made tells the height of all; the others are made as they come near the view.
+    if (!_rowHeight) {
+        ActivityItemUI& row = _list->addListItem(makeRow(entry.id, entry.activity), true, std::nullopt, false, index);
+        _rowHeight = row.height();
+        return;
+    }
+    _list->addLazyListItem<ActivityItemUI>(
+        entry.id, *_rowHeight,
+        [this, id = entry.id]() {
+            // An activity that left the model while its row waits for removal gives a bare row.
+            const auto at = _sorted.indexOf(id);
+            return makeRow(id, at ? _sorted.entries()[*at].activity : nullptr);
+        },
+        true, false, index);
+}
+
+std::unique_ptr<ActivityItemUI> ViewActivitiesList::makeRow(const std::string& id, const Activity* activity) {
+    auto row = std::make_unique<ActivityItemUI>(id);
+    if (activity) {
+        platform::Value data = platform::Value::object();
+        data.set("id", id);
+        data.set("label", activity->title());
+        data.set("date", dateText(*activity));
+        row->setData(std::move(data));
+    }
     ActivityItemUI* made = row.get();
     auto events = std::make_unique<platform::events::Lifetime>();
     *events += made->subscribe(platform::input::MouseEvent::MOUSE_DOWN,
@@ -314,10 +339,8 @@ void ViewActivitiesList::insertRow(const SortedActivities::Entry& entry, std::si
                                [this, made](platform::input::MouseEvent&) { onRowClick(*made); });
     *events += made->subscribe(ScrollListItemEvent::ITEM_SELECTED,
                                [this, made](ScrollListItemEvent&) { onItemSelected(*made, true); });
-    _rowEvents[entry.id] = std::move(events);
-    const int index = position < _list->length() ? int(position) : -1;
-    _list->addListItem(std::move(row), true, std::nullopt, false, index);
-    _rows.insert(entry.id);
+    _rowEvents[id] = std::move(events);
+    return row;
 }
 
 void ViewActivitiesList::removeRow(std::string_view id) {
@@ -341,7 +364,7 @@ void ViewActivitiesList::reorder() {
     }
     titlesUpTo(SortedActivities::kGroups - 1);
     bool same = order.size() == _list->length();
-    for (std::size_t i = 0; same && i < order.size(); ++i) same = _list->getListItemAt(i)->id() == order[i];
+    for (std::size_t i = 0; same && i < order.size(); ++i) same = _list->idAt(i) == order[i];
     if (!same) _list->reorderList(order);
 }
 
@@ -502,6 +525,7 @@ void ViewActivitiesList::unload() {
     _sorted.clear();
     _rows.clear();
     _rowEvents.clear();
+    _rowHeight.reset();
     _model = nullptr;
     ViewMobile::unload();
 }

@@ -89,6 +89,7 @@ private:
     void firstBuild();
     // Inserts the row of a listed activity at its place.
     void insertRow(const SortedActivities::Entry& entry, std::size_t sortedIndex);
+    [[nodiscard]] std::unique_ptr<ActivityItemUI> makeRow(const std::string& id, const core::activities::Activity* activity);
     void removeRow(std::string_view id);
     void addTitleRow(const char* id);
     void reorder();
@@ -108,6 +109,7 @@ private:
     platform::events::Weak<core::activities::Activities> _model;
     SortedActivities _sorted;
     std::unordered_set<std::string> _rows;
+    std::optional<double> _rowHeight;
     bool _built = false;
     bool _pendingReorder = false;
     bool _pendingDateChange = false;

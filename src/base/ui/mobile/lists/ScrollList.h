@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "base/geom/Size.h"
@@ -25,16 +27,24 @@ namespace base::ui::mobile::lists {
 
 // The touch list: a view over a stack of rows that the finger drags along one axis (top to
 // bottom, or left to right), with inertia after the release, a square-root rubber band past
-// either end and an eased return into range, all driven by one tick every 33 ms from
-// construction to unload(). A thin bar shows while the content moves and fades out after; a tap
-// is relayed only while the bar is fully faded, so a tap that ends a scroll is swallowed. Each
-// tick hides the rows whose box on the stage leaves the view and shows (fading in) those that
-// come back.
+// either end and an eased return into range, driven by a tick every 33 ms while anything moves.
+// A thin bar shows while the content moves and fades out after; a tap is relayed only while the
+// bar is fully faded, so a tap that ends a scroll is swallowed. At rest (nothing moving, the bar
+// faded) the tick stops; a press, a row operation, a resize or a call of list() starts it again.
 //
-// The owner makes each row and adds it; the list never makes, recycles or takes off a row for
-// being out of view. Row i has index i, rows follow each other from 0 along the axis, and the
-// extent is the sum of the sizes recorded when they were added (apart from what addItemWidth()
-// and removeItemWidth() declare).
+// Rows are virtual: only those within one view's length of the view (the band) are children of
+// the content layer; the others are held off the display, hidden. Each tick hides the rows of the
+// band whose box on the stage leaves the view and shows (fading in) those that come back. A row
+// is placed, numbered and given its box only while it is in the band or handed out by a look-up,
+// so that changes in the middle of a long list cost what the band holds. A row's size along the
+// axis is measured once, when it is added (updateItemSize() measures it again).
+//
+// The owner makes each row and adds it, or gives the list a maker and the row's size
+// (addLazyListItem): the list then makes the row the first time it comes near the view or is
+// looked up, and keeps it. The list never recycles or takes off a row for being out of view.
+// Row i has index i, rows follow each other from 0 along the axis, and the extent is the sum of
+// the sizes recorded when they were added (apart from what addItemWidth() and removeItemWidth()
+// declare).
 //
 // Children, back to front: the background (so that presses on empty parts reach the list), the
 // mask, the content layer (`list`, whose y or x is the scroll position: 0 at the start, negative
@@ -53,7 +63,8 @@ public:
     [[nodiscard]] bool vertical() const { return _direction == Direction::Vertical; }
     // None once unloaded.
     [[nodiscard]] platform::display::Shape* listMask() const { return _listMask; }
-    [[nodiscard]] platform::display::Sprite* list() const { return _list; }
+    // The content layer. Its caller may move it: the list wakes to follow.
+    [[nodiscard]] platform::display::Sprite* list() const;
     [[nodiscard]] platform::display::Shape* scrollBar() const { return _scrollBar; }
     [[nodiscard]] UISprite* background() const { return _background; }
     [[nodiscard]] double listWidth() const { return _listWidth; }
@@ -63,9 +74,11 @@ public:
     // The extents along each axis.
     [[nodiscard]] double scrollListWidth() const { return _scrollListWidth; }
     [[nodiscard]] double scrollListHeight() const { return _scrollListHeight; }
-    // The displayed height of the content layer, every row in it.
+    // The displayed length of every row along the axis, stacked.
     [[nodiscard]] double contentHeight() const;
     [[nodiscard]] std::size_t length() const { return _itemsList.size(); }
+    // Whether the tick runs (it stops at rest).
+    [[nodiscard]] bool ticking() const;
     [[nodiscard]] IScrollListItem* selectedItem() const { return _selectedItem; }
     [[nodiscard]] double scrollRatio() const { return kStyle.dragThreshold; }
     [[nodiscard]] bool isTouching() const { return _isTouching; }
@@ -93,6 +106,29 @@ public:
                   std::move(itemSize), scroll, index);
         return added;
     }
+    // A row made by `make` only when it first comes near the view or is looked up; `size` is its
+    // length along the axis, which the made row is expected to have.
+    template <class T>
+        requires(std::is_base_of_v<platform::display::DisplayObject, T> && std::is_base_of_v<IScrollListItem, T>)
+    void addLazyListItem(std::string id, double size, std::function<std::unique_ptr<T>()> make,
+                         bool mouseEnabled = false, bool scroll = true, int index = -1) {
+        insertLazy(std::move(id), size,
+                   [make = std::move(make)]() -> Made {
+                       std::unique_ptr<T> row = make();
+                       IScrollListItem* item = row.get();
+                       return {std::unique_ptr<platform::display::DisplayObject>(row.release()), item};
+                   },
+                   mouseEnabled, scroll, index);
+    }
+    // The id of row `index` without making it; empty beyond the last.
+    [[nodiscard]] std::string_view idAt(std::size_t index) const;
+    // Whether row `index` is made (a lazy row that never came near the view is not).
+    [[nodiscard]] bool isMade(std::size_t index) const;
+    // Told by a listed row whose id changed, for the look-ups by id.
+    void idChanged(std::string_view was, IScrollListItem& row);
+    // Measures a listed row's size along the axis again: the rows after it move and the extent
+    // follows the difference.
+    void updateItemSize(IScrollListItem& row);
     // Moves the row with that id to `index`, or to the end (−1 or beyond the last); every row is
     // placed again. Nothing happens for an id no row has.
     void setListItemAt(std::string_view id, int index = -1);
@@ -131,11 +167,26 @@ protected:
     virtual void createScrollBar();
 
 private:
-    struct Entry {
+    struct Made {
+        std::unique_ptr<platform::display::DisplayObject> node;
         IScrollListItem* row = nullptr;
+    };
+    struct Entry {
+        IScrollListItem* row = nullptr;  // none until a lazy row is made
+        std::function<Made()> make;
+        std::string id;                  // of a lazy row until it is made
+        // The row's node while it is off the content layer.
+        std::unique_ptr<platform::display::DisplayObject> held;
         bool mouseEnabled = false;
-        // The size along the axis as recorded when the row was added.
+        // The size along the axis as recorded when the row was added (the extent's share), and
+        // the one it is stacked by.
         double size = 0;
+        double length = 0;
+        // Its start along the axis and its index, valid below _placedUpTo.
+        double at = 0;
+        std::size_t pos = 0;
+        // The band pass that last found it in the band.
+        std::uint64_t band = 0;
         platform::events::Subscription pressed;
         platform::events::Subscription selected;
         platform::runtime::Handle fade;
@@ -143,14 +194,32 @@ private:
 
     void insertRow(std::unique_ptr<platform::display::DisplayObject> node, IScrollListItem& row, bool mouseEnabled,
                    std::optional<geom::Size> itemSize, bool scroll, int index);
+    void insertLazy(std::string id, double size, std::function<Made()> make, bool mouseEnabled, bool scroll, int index);
+    void insertEntry(std::unique_ptr<Entry> entry, bool scroll, int index);
+    // Makes a lazy row; the row is then held off the content layer until the band takes it.
+    Entry& made(std::size_t index) const;
+    // The row of `index`, made, numbered and placed.
+    IScrollListItem* handOut(std::size_t index) const;
+    // Brings the starts up to date through `index`.
+    void place(std::size_t index) const;
+    void changedFrom(std::size_t index);
+    // Puts the rows of the band on the content layer, in place and numbered, and takes the others
+    // off (hidden).
+    void band();
+    void attach(Entry& entry) const;
+    void detach(Entry& entry);
+    void wake() const;
+    [[nodiscard]] std::size_t firstEndingAfter(double along) const;
+    // The index of an entry known by id, checked against the id it has now (a row may change
+    // its id); -1 when the look-up must go through the rows.
+    [[nodiscard]] int indexedAt(std::string_view id) const;
+    void forget(const Entry& entry);
     void creatList();
     void drawBackground();
     [[nodiscard]] int entryIndex(const IScrollListItem& row) const;
     void relay(Entry& entry);
     void itemPressed(IScrollListItem& row);
     void itemSelected(IScrollListItem& row);
-    // Places the rows from `from` on, each right after the one before it (the first at 0).
-    void stackFrom(std::size_t from);
     [[nodiscard]] double along(const platform::display::DisplayObject& node) const;
     void setAlong(platform::display::DisplayObject& node, double value) const;
     [[nodiscard]] double sizeAlong(const platform::display::DisplayObject& node) const;
@@ -167,7 +236,8 @@ private:
     void moveHandler(platform::input::MouseEvent& event);
     void releaseHandler(platform::input::MouseEvent& event);
     void follow(bool on);
-    void dropRow(platform::display::DisplayObject& node, IScrollListItem& row);
+    void dropRow(Entry& entry);
+    void removeAt(std::size_t index);
 
     Direction _direction;
     bool _inverted;
@@ -178,6 +248,7 @@ private:
     double _scrollListWidth = 0, _scrollListHeight = 0;
     UISprite* _background = nullptr;
     platform::display::Shape* _listMask = nullptr;
+    std::optional<geom::Size> _maskDrawn;
     platform::display::Sprite* _list = nullptr;
     platform::display::Shape* _scrollBar = nullptr;
     // The bar's opacity in steps, so that it comes back to exactly 0.
@@ -194,7 +265,19 @@ private:
     bool _isTouching = false;
 
     IScrollListItem* _selectedItem = nullptr;
-    std::vector<Entry> _itemsList;
+    // Entries are held by pointer so that an insertion moves pointers only. Look-ups make and
+    // place rows, hence mutable.
+    mutable std::vector<std::unique_ptr<Entry>> _itemsList;
+    mutable std::size_t _placedUpTo = 0;
+    // The entry of each id as it was added; none for an id that more than one row had.
+    std::unordered_map<std::string, Entry*> _byId;
+    // The rows on the content layer.
+    std::vector<Entry*> _shown;
+    std::uint64_t _bandPass = 0;
+    // The position the last tick left, to tell a list at rest.
+    double _tickedAt = 0;
+    // Something changed since the last full tick.
+    mutable bool _stirred = true;
     std::unique_ptr<platform::runtime::Timer> _listTimer;
     platform::runtime::Handle _slide;
     platform::events::Subscription _moves;

@@ -1,6 +1,9 @@
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
 
 #include <cstdint>
+#include <utility>
+
+#include "base/ui/mobile/lists/ScrollList.h"
 
 namespace base::ui::mobile::lists {
 
@@ -23,7 +26,8 @@ void ScrollListItemBaseRenderer::setData(platform::Value data) {
 
 void ScrollListItemBaseRenderer::setId(std::string id) {
     if (id == _id) return;
-    _id = std::move(id);
+    std::string was = std::exchange(_id, std::move(id));
+    if (_list) _list->idChanged(was, *this);
 }
 
 geom::Size ScrollListItemBaseRenderer::size() const { return _size ? _size->copy() : UISprite::size(); }

@@ -24,7 +24,7 @@ using ListOrder = std::unordered_map<std::string, std::size_t>;
     std::size_t lo = 0, hi = list.length();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (rankIn(order, list.getListItemAt(mid)->id()) < want)
+        if (rankIn(order, std::string(list.idAt(mid))) < want)
             lo = mid + 1;
         else
             hi = mid;

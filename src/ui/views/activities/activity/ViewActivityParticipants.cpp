@@ -281,14 +281,14 @@ void ViewActivityParticipants::onUpdated(const std::vector<ActivityParticipant*>
         // Out of the list first, so that the place counts the other rows only.
         const int from = _list->getListItemIndex(p->id());
         const std::size_t want = rankIn(_order, p->id());
-        const bool before = from <= 0 || rankIn(_order, _list->getListItemAt(std::size_t(from - 1))->id()) < want;
+        const bool before = from <= 0 || rankIn(_order, std::string(_list->idAt(std::size_t(from - 1)))) < want;
         const bool after = std::size_t(from + 1) >= _list->length() ||
-                           rankIn(_order, _list->getListItemAt(std::size_t(from + 1))->id()) > want;
+                           rankIn(_order, std::string(_list->idAt(std::size_t(from + 1)))) > want;
         if (before && after) continue;
         // The place among the other rows, which stay in the grouped order.
         int target = 0;
         for (std::size_t i = 0; i < _list->length(); ++i) {
-            const std::string& other = _list->getListItemAt(i)->id();
+            const std::string other(_list->idAt(i));
             if (other != p->id() && rankIn(_order, other) < want) ++target;
         }
         _list->setListItemAt(p->id(), target);
@@ -328,7 +328,7 @@ void ViewActivityParticipants::pumpPictures() {
 std::vector<std::string> ViewActivityParticipants::rowIds() const {
     std::vector<std::string> ids;
     if (!_list) return ids;
-    for (std::size_t i = 0; i < _list->length(); ++i) ids.push_back(_list->getListItemAt(i)->id());
+    for (std::size_t i = 0; i < _list->length(); ++i) ids.emplace_back(_list->idAt(i));
     return ids;
 }
 

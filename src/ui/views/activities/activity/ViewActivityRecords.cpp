@@ -206,7 +206,7 @@ void ViewActivityRecords::layout() {
 std::vector<std::string> ViewActivityRecords::rowIds() const {
     std::vector<std::string> ids;
     if (!_list) return ids;
-    for (std::size_t i = 0; i < _list->length(); ++i) ids.push_back(_list->getListItemAt(i)->id());
+    for (std::size_t i = 0; i < _list->length(); ++i) ids.emplace_back(_list->idAt(i));
     return ids;
 }
 

@@ -179,16 +179,23 @@ TEST_F(ScrollListTest, rowOperationsKeepTheRowsNumberedContiguousAndCounted) {
                 ids.push_back("nobody");
                 l.reorderList(ids);
             }
+            // The content layer holds the rows within one view's length of the view (at 0 here).
+            const double view = l.vertical() ? 300 : 200;
+            std::size_t inBand = 0;
             double at = 0;
             for (std::size_t i = 0; i < l.length(); ++i) {
                 const auto& row = *l.getListItemAt(i);
                 ASSERT_EQ(row.index(), int(i)) << "step " << step << " op " << op;
                 const auto& node = row.display();
                 ASSERT_EQ(l.vertical() ? node.y() : node.x(), at) << "step " << step << " op " << op << " row " << i;
-                at += l.vertical() ? node.height() : node.width();
+                const double size = l.vertical() ? node.height() : node.width();
+                const bool near = at + size > -view && at < 2 * view;
+                ASSERT_EQ(node.parent() == l.list(), near) << "step " << step << " op " << op << " row " << i;
+                inBand += near;
+                at += size;
             }
             ASSERT_EQ(l.vertical() ? l.scrollListHeight() : l.scrollListWidth(), at) << "step " << step << " op " << op;
-            ASSERT_EQ(l.list()->numChildren(), l.length());
+            ASSERT_EQ(l.list()->numChildren(), inBand);
         }
         EXPECT_EQ(l.getListItemIndex("nobody"), -1);
         EXPECT_FALSE(l.removeListItemById("nobody"));
@@ -318,6 +325,157 @@ TEST_F(ScrollListTest, removingTheSelectedOrLastRowAndUnloadingLeaveNothingBehin
     ticks(3);
     EXPECT_EQ(l.list(), nullptr);
     EXPECT_EQ(l.numChildren(), 1u);  // the background alone
+}
+
+// Virtual rows on a vertical list of 10,000 lazy rows of 50 (a view of 300): after each step the
+// list holds the ids in the order a plain vector of (id, size) says, the content layer holds
+// exactly the rows within one view's length of the view, each at the sum of the sizes before it
+// and numbered, and only rows that came near the view or were looked up were made.
+TEST_F(ScrollListTest, virtualRowsFollowTheTableOfOperations) {
+    struct Model {
+        std::vector<std::pair<std::string, double>> rows;
+        int made = 0;
+    };
+    using Step = std::function<void(ScrollList&, Model&)>;
+    auto lazy = [](ScrollList& l, Model& m, const std::string& id, double size, int index) {
+        l.addLazyListItem<TestRow>(
+            id, size,
+            [&m, id, size] {
+                ++m.made;
+                return std::make_unique<TestRow>(id, 200, size);
+            },
+            true, false, index);
+        const auto at = index < 0 || std::size_t(index) >= m.rows.size() ? m.rows.end() : m.rows.begin() + index;
+        m.rows.insert(at, {id, size});
+    };
+    auto start = [](const Model& m, std::size_t index) {
+        double at = 0;
+        for (std::size_t i = 0; i < index; ++i) at += m.rows[i].second;
+        return at;
+    };
+    auto remove = [](ScrollList& l, Model& m, std::size_t index) {
+        ASSERT_TRUE(l.removeListItemById(m.rows[index].first));
+        m.rows.erase(m.rows.begin() + std::ptrdiff_t(index));
+    };
+    struct Case {
+        const char* name;
+        Step step;
+        int made;  // rows made from the start, -1 to skip
+        std::function<void(ScrollList&, Model&)> check;
+    };
+    const Case cases[] = {
+        {"10,000 rows make the band alone", [](ScrollList&, Model&) {}, 12, nullptr},
+        {"inserting in the middle makes nothing",
+         [&](ScrollList& l, Model& m) { lazy(l, m, "mid", 80, 5000); }, 12, nullptr},
+        {"inserting at the start shifts the band",
+         [&](ScrollList& l, Model& m) { lazy(l, m, "first", 70, 0); }, 13,
+         [](ScrollList& l, Model&) { EXPECT_EQ(l.getListItemAt(1)->display().y(), 70); }},
+        {"appending past the band makes nothing",
+         [&](ScrollList& l, Model& m) { lazy(l, m, "last", 50, -1); }, 13, nullptr},
+        {"removing at the start, in the middle and at the end",
+         [&](ScrollList& l, Model& m) {
+             remove(l, m, 0);
+             remove(l, m, 4321);
+             remove(l, m, m.rows.size() - 1);
+         },
+         13, nullptr},
+        {"a look-up far down makes that row alone, placed and numbered off the display",
+         [&](ScrollList& l, Model& m) {
+             const IScrollListItem* row = l.getListItemAt(7000);
+             EXPECT_EQ(row->index(), 7000);
+             EXPECT_EQ(row->display().y(), start(m, 7000));
+             EXPECT_EQ(row->display().parent(), nullptr);
+             EXPECT_FALSE(row->display().visible());
+         },
+         14, nullptr},
+        {"a selected row far down is scrolled to and its band made",
+         [&](ScrollList& l, Model& m) {
+             auto& row = static_cast<TestRow&>(*l.getListItemAt(8000));
+             ScrollListItemEvent pressed(ScrollListItemEvent::ITEM_PRESS, &row);
+             (void)row.fire(pressed);
+             l.positionToSelection();
+             EXPECT_EQ(l.position(), 300 - start(m, 8001));
+         },
+         -1,
+         [](ScrollList& l, Model&) {
+             EXPECT_EQ(l.getListItemAt(8000)->display().parent(), l.list());
+             EXPECT_EQ(l.getListItemAt(0)->display().parent(), nullptr);
+         }},
+        {"a row's height changing moves the rows after it",
+         [](ScrollList& l, Model& m) {
+             auto& row = static_cast<TestRow&>(*l.getListItemAt(7998));
+             row.graphics().clear();
+             row.graphics().beginFill(0);
+             row.graphics().drawRect(0, 0, 200, 120);
+             row.graphics().endFill();
+             l.updateItemSize(row);
+             m.rows[7998].second = 120;
+         },
+         -1, [&](ScrollList& l, Model& m) { EXPECT_EQ(l.getListItemAt(7999)->display().y(), start(m, 7998) + 120); }},
+    };
+    ScrollList& l = make(Direction::Vertical);
+    Model m;
+    for (int i = 0; i < 10000; ++i) lazy(l, m, "r" + std::to_string(i), 50, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step(l, m);
+        if (c.check) c.check(l, m);
+        if (c.made >= 0) EXPECT_EQ(m.made, c.made);
+        ASSERT_EQ(l.length(), m.rows.size());
+        double at = 0, total = 0;
+        for (const auto& r : m.rows) total += r.second;
+        EXPECT_EQ(l.scrollListHeight(), total);
+        const double p = -l.position();
+        std::size_t inBand = 0;
+        for (std::size_t i = 0; i < m.rows.size(); ++i) {
+            ASSERT_EQ(l.idAt(i), m.rows[i].first) << i;
+            const bool near = at + m.rows[i].second > p - 300 && at < p + 600;
+            if (near) {
+                ++inBand;
+                const IScrollListItem& row = *l.getListItemAt(i);
+                EXPECT_EQ(row.display().parent(), l.list()) << i;
+                EXPECT_EQ(row.display().y(), at) << i;
+                EXPECT_EQ(row.index(), int(i));
+            }
+            at += m.rows[i].second;
+        }
+        EXPECT_EQ(l.list()->numChildren(), inBand);
+    }
+}
+
+// A row that comes into view is made then, shows (fading in) at the next tick, and its item
+// events are relayed; a list at rest stops its tick, and a press or a move of its content layer
+// starts it again.
+TEST_F(ScrollListTest, aLazyRowComingIntoViewIsMadeShownAndRelayedAndAListAtRestStopsTicking) {
+    ScrollList& l = make(Direction::Vertical);
+    int made = 0;
+    for (int i = 0; i < 100; ++i)
+        l.addLazyListItem<TestRow>(
+            std::to_string(i), 50,
+            [&made, i] {
+                ++made;
+                return std::make_unique<TestRow>(std::to_string(i), 200, 50);
+            },
+            true, false);
+    watch(l, {ScrollListItemEvent::ITEM_PRESS, ScrollListItemEvent::ITEM_SELECTED});
+    ticks(2);
+    EXPECT_FALSE(l.ticking());
+    EXPECT_EQ(made, 12);
+    l.list()->setY(-2000);  // rows 40 to 45 in view
+    EXPECT_TRUE(l.ticking());
+    ticks();
+    EXPECT_EQ(made, 12 + 18);
+    auto& row = l.getListItemAt(41)->display();
+    EXPECT_TRUE(row.visible());
+    EXPECT_LT(row.alpha(), 1);
+    kel::test::advance(310);
+    EXPECT_EQ(row.alpha(), 1);
+    EXPECT_FALSE(l.getListItemAt(2)->display().visible());
+    EXPECT_FALSE(l.ticking());
+    inject.click(100, 75);  // row 41
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"itemPressed", "itemSelected"}));
+    EXPECT_EQ(l.selectedItem(), l.getListItemAt(41));
+    EXPECT_TRUE(l.ticking());
 }
 
 // Rows made without an id are told apart by their ids.
