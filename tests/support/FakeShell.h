@@ -20,6 +20,7 @@
 #include "core/sync/KelSyncMobile.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/host/Host.h"
+#include "ui/views/AppContext.h"
 
 namespace kel::test {
 
@@ -29,6 +30,7 @@ namespace kel::test {
 // facade's records) and opens its waiting-room or normal connection as the access record asks;
 // connectSyncApp() opens the normal one; quit() records the exit and stops the controller.
 // The second constructor borrows the texts and the facade of a test that made them itself.
+// A test hands `context` to the screen area it makes.
 class FakeShell : public IShell, public platform::events::EventDispatcher {
 public:
     using SyncMaker = std::function<std::unique_ptr<core::sync::KelSync>()>;
@@ -150,6 +152,12 @@ private:
     std::unique_ptr<core::Kel> _ownKel;
     base::xml::TextsXML& _texts;
     core::Kel& _kel;
+
+public:
+    // What the screens of a test get from their area: these texts, this facade, this shell.
+    const ui::views::AppContext context{_texts, _kel, *this};
+
+private:
     base::stageVideo::StageVideoManager _stageVideo;
     AppInvoke _invoke;
     AppUsageData _usage;
