@@ -50,6 +50,7 @@
 #include "ui/views/FormArtwork.h"
 #include "ui/views/TextsFailureNotice.h"
 #include "ui/views/ViewAccess.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/ViewBackground.h"
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewHome.h"
@@ -359,7 +360,12 @@ void KelMobile::_textsErrorHandler(const std::string& type) {
         loadTexts(kDefaultLanguage);
         return;
     }
-    if (!_textsFailure) _textsFailure = &addChild(std::make_unique<ui::views::TextsFailureNotice>());
+    if (!_textsFailure) _textsFailure = &addChild(std::make_unique<ui::views::TextsFailureNotice>(screenContext()));
+}
+
+ui::views::AppContext& KelMobile::screenContext() {
+    if (!_screenContext) _screenContext = std::make_unique<ui::views::AppContext>(_texts, *_kel, *this);
+    return *_screenContext;
 }
 
 base::ui::views::ViewClass KelMobile::homeClass() const {
@@ -370,7 +376,7 @@ void KelMobile::_textsLoadedHandler() {
     if (_contents) return;
     try {
         using namespace base::ui::views;
-        auto area = std::make_unique<Views>(stageSize(), ViewsChangerClass::of<ViewsChangerSlide>(),
+        auto area = std::make_unique<Views>(screenContext(), stageSize(), ViewsChangerClass::of<ViewsChangerSlide>(),
                                             std::make_shared<ViewsChangerSlideSettings>(0.3));
         Views& views = *area;
         View* home = views.show(homeClass());

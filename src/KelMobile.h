@@ -35,6 +35,7 @@ namespace base::local {
 class LocalCache;
 }
 namespace ui::views {
+class AppContext;
 class TextsFailureNotice;
 }
 namespace core::sync {
@@ -194,6 +195,8 @@ private:
     // A listener of the stage for every event of the type, wherever it happens.
     template <class E, class F>
     void watchStage(std::string_view type, F handler, platform::events::Lifetime& into);
+    // What the screen area and the notice are given, made at the first need.
+    [[nodiscard]] ui::views::AppContext& screenContext();
     [[nodiscard]] base::ui::views::ViewClass homeClass() const;
     [[nodiscard]] base::ui::views::ViewClass sessionClass() const;
     [[nodiscard]] base::ui::views::ViewClass activitiesClass() const;
@@ -220,6 +223,8 @@ private:
     std::unique_ptr<base::local::LocalDataStore> _dataStore;
     std::unique_ptr<base::local::LocalCache> _fileCache;
     ui::views::ViewBackground* _bg = nullptr;
+    // What the screen area hands its screens: made with it.
+    std::unique_ptr<ui::views::AppContext> _screenContext;
     base::ui::views::Views* _contents = nullptr;
     ui::views::TextsFailureNotice* _textsFailure = nullptr;
     AppInvoke _invokeSettings;

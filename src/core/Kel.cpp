@@ -84,8 +84,12 @@ std::optional<std::string> Kel::serverType() { return api() ? api()->serverType(
 
 std::string Kel::apiURL() { return api() ? api::API::join(api()->url(), api()->apiPath()) : std::string(); }
 
-std::string Kel::getPictureURL(std::string_view pictureID) {
-    return serverURL() + "/application/downloadfile.aspx?filePathEncPhoto=" +
+std::string Kel::getPictureURL(std::string_view pictureID) { return pictureURLOn(serverURL(), pictureID); }
+
+std::string Kel::pictureAddress(std::string_view pictureID) const { return pictureURLOn(_serverURL, pictureID); }
+
+std::string Kel::pictureURLOn(std::string_view serverURL, std::string_view pictureID) {
+    return std::string(serverURL) + "/application/downloadfile.aspx?filePathEncPhoto=" +
            base::utils::URLHelper::escapeText(pictureID);
 }
 

@@ -71,6 +71,18 @@ public:
     // The address of a picture; the id is percent-encoded.
     [[nodiscard]] static std::string getPictureURL(std::string_view pictureID);
 
+    // The same state of this instance, for those that hold the facade by reference (the screens,
+    // through their context) rather than read the one running.
+    [[nodiscard]] api::API* apiClient() const { return _api.get(); }
+    [[nodiscard]] const api::APIAccessInfoObject* accessInfo() const {
+        return _accessConfig ? &*_accessConfig : nullptr;
+    }
+    [[nodiscard]] activities::Activities* activitiesModel() const { return _activities.get(); }
+    [[nodiscard]] sync::KelSync* syncController() const { return _syncApp.get(); }
+    [[nodiscard]] std::string pictureAddress(std::string_view pictureID) const;
+    // The address of a picture on a server.
+    [[nodiscard]] static std::string pictureURLOn(std::string_view serverURL, std::string_view pictureID);
+
     // What the sign-in requests tell the server about the client (CoreVersion is this layer's).
     void setClient(api::ClientDescription client) { _client = std::move(client); }
 

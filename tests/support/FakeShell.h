@@ -20,6 +20,7 @@
 #include "core/sync/KelSyncMobile.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/host/Host.h"
+#include "ui/views/AppContext.h"
 
 namespace kel::test {
 
@@ -29,6 +30,8 @@ namespace kel::test {
 // facade's records) and opens its waiting-room or normal connection as the access record asks;
 // connectSyncApp() opens the normal one; quit() records the exit and stops the controller.
 // The second constructor borrows the texts and the facade of a test that made them itself.
+// Nothing is registered: the screens reach the shell through `context`, which a test hands to the
+// screen area it makes.
 class FakeShell : public IShell, public platform::events::EventDispatcher {
 public:
     using SyncMaker = std::function<std::unique_ptr<core::sync::KelSync>()>;
@@ -37,20 +40,13 @@ public:
         : _ownTexts(std::make_unique<base::xml::TextsXML>(nullptr, loadTexts(language))),
           _ownKel(std::make_unique<core::Kel>(2)),
           _texts(*_ownTexts),
-          _kel(*_ownKel) {
-        _previous = IShell::current();
-        IShell::setCurrent(this);
-    }
-    FakeShell(base::xml::TextsXML& texts, core::Kel& kel) : _texts(texts), _kel(kel) {
-        _previous = IShell::current();
-        IShell::setCurrent(this);
-    }
+          _kel(*_ownKel) {}
+    FakeShell(base::xml::TextsXML& texts, core::Kel& kel) : _texts(texts), _kel(kel) {}
     ~FakeShell() override {
         if (_ownKel) {
             _kel.stopSync();
             _kel.unload();
         }
-        IShell::setCurrent(_previous);
     }
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;
@@ -145,11 +141,16 @@ private:
         return doc;
     }
 
-    IShell* _previous = nullptr;
     std::unique_ptr<base::xml::TextsXML> _ownTexts;
     std::unique_ptr<core::Kel> _ownKel;
     base::xml::TextsXML& _texts;
     core::Kel& _kel;
+
+public:
+    // What the screens of a test get from their area: these texts, this facade, this shell.
+    const ui::views::AppContext context{_texts, _kel, *this};
+
+private:
     base::stageVideo::StageVideoManager _stageVideo;
     AppInvoke _invoke;
     AppUsageData _usage;

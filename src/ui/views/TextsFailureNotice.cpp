@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/app/App.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/ButtonMobile.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -26,7 +25,7 @@ struct NoticeStyle {
 constexpr NoticeStyle kStyle;
 }  // namespace
 
-TextsFailureNotice::TextsFailureNotice() {
+TextsFailureNotice::TextsFailureNotice(const base::ui::views::ScreenContext& context) : _context(context) {
     using base::ui::mobile::TextFormatMobile;
     auto text = std::make_unique<platform::display::TextField>();
     text->setMultiline(true);
@@ -37,7 +36,7 @@ TextsFailureNotice::TextsFailureNotice() {
                                                 false, std::nullopt, platform::display::TextAlign::Center));
     text->setHtmlText(kMessage);
     _message = &addChild(std::move(text));
-    if (base::app::App::canExit()) {
+    if (_context.canExit()) {
         _quit = &addChild(std::make_unique<base::ui::mobile::ButtonMobile>(kQuitLabel));
         _lifetime += _quit->subscribe(base::ui::ButtonEvent::CLICK,
                                       [] { platform::runtime::NativeApplication::get().exit(kExitCode); });
@@ -51,7 +50,7 @@ TextsFailureNotice::TextsFailureNotice() {
 void TextsFailureNotice::layout() {
     auto* s = stage();
     if (!s) return;
-    const double scale = base::app::App::nativeScale();
+    const double scale = _context.nativeScale();
     const double width = std::min(kStyle.maxWidth * scale, s->stageWidth() - 2 * kStyle.margin * scale);
     _message->setWidth(width);
     double height = _message->height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ui/UISprite.h"
+#include "base/ui/views/ScreenContext.h"
 
 namespace platform::display {
 class TextField;
@@ -22,13 +23,15 @@ public:
     static constexpr const char* kQuitLabel = "Quitter / Quit";
     static constexpr int kExitCode = 1;
 
-    TextsFailureNotice();
+    // The shell's context, kept by reference, for the host's facts.
+    explicit TextsFailureNotice(const base::ui::views::ScreenContext& context);
 
     [[nodiscard]] platform::display::TextField& message() const { return *_message; }
     // None where the application cannot end by itself.
     [[nodiscard]] base::ui::mobile::ButtonMobile* quitButton() const { return _quit; }
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void layout();
 
     platform::display::TextField* _message = nullptr;

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/UISpriteTransparentRect.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/xml/TextsXML.h"
 #include "platform/input/MouseEvent.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/FormArtwork.h"
 
 namespace ui::views {
@@ -30,11 +30,11 @@ std::unique_ptr<TextField> label(const TextFormatMobile& format, const std::stri
 
 }  // namespace
 
-UISuggestionLink::UISuggestionLink(std::string_view layout) {
-    IShell* shell = IShell::current();
+UISuggestionLink::UISuggestionLink(const AppContext& context, std::string_view layout) {
+    IShell* shell = &context.shell();
     const bool access = layout == LAYOUT_ACCESS;
-    const bool phone = !base::app::App::host().display().isTablet();
-    base::xml::TextsXML& texts = shell->texts();
+    const bool phone = !context.tablet();
+    base::xml::TextsXML& texts = context.texts();
 
     _title = &addChild(label(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 16, access ? 0x80C334 : 0xFFFFFF, true),
                              texts.getText(access ? "views.viewHome.suggestion.titleLong"
@@ -58,9 +58,7 @@ UISuggestionLink::UISuggestionLink(std::string_view layout) {
     const base::geom::Size zone(_icon->x() + _icon->width(), _link->y() + _link->height());
     _hitZone = &addChild(std::make_unique<base::ui::UISpriteTransparentRect>(0xFF0000, zone));
     _hitZone->setButtonMode(true);
-    _lifetime += _hitZone->subscribe(platform::input::MouseEvent::CLICK, [] {
-        if (IShell* s = IShell::current()) s->openSuggestionWin();
-    });
+    _lifetime += _hitZone->subscribe(platform::input::MouseEvent::CLICK, [shell] { shell->openSuggestionWin(); });
     // Without the maker's site there is nowhere to send a comment.
     setVisible(!shell->feedbackSite().empty());
     setMouseEnabled(visible());

@@ -8,6 +8,8 @@
 
 namespace ui::views {
 
+class AppContext;
+
 // The link block that opens the feedback window: a title, an underlined link text and the
 // feedback icon, laid out for the home screen (texts right-aligned against the icon) or the
 // access screen (texts centred on the wider one). A tap anywhere on it asks the shell for the
@@ -17,7 +19,8 @@ public:
     static constexpr std::string_view LAYOUT_HOME = "home";
     static constexpr std::string_view LAYOUT_ACCESS = "access";
 
-    explicit UISuggestionLink(std::string_view layout);
+    // The context is the screen's: kept by reference.
+    UISuggestionLink(const AppContext& context, std::string_view layout);
     ~UISuggestionLink() override;
 
     [[nodiscard]] platform::display::TextField* titleText() const { return _title; }

@@ -4,7 +4,6 @@
 
 #include "AppInvoke.h"
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/html/HTMLTools.h"
 #include "base/ui/ButtonEvent.h"
@@ -23,6 +22,7 @@
 #include "ui/buttons/ButtonBack.h"
 #include "ui/buttons/ButtonNavigation.h"
 #include "ui/views/AccessArtwork.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/UIModuleStatus.h"
 #include "ui/views/UISuggestionLink.h"
 #include "ui/views/ViewAccessActivityInfo.h"
@@ -40,11 +40,9 @@ using settings::ViewAccessSettings;
 
 namespace {
 
-bool phone() { return !base::app::App::host().display().isTablet(); }
-
-std::unique_ptr<TextField> screenText(double tabletSize, double phoneSize, bool bold, bool multiline) {
+std::unique_ptr<TextField> screenText(bool phone, double tabletSize, double phoneSize, bool bold, bool multiline) {
     auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, phone() ? phoneSize : tabletSize,
+    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, phone ? phoneSize : tabletSize,
                                                  0xFFFFFF, bold, std::nullopt, platform::display::TextAlign::Center));
     field->setMultiline(multiline);
     field->setAutoSize(platform::display::TextFieldAutoSize::Center);
@@ -60,7 +58,7 @@ ViewAccess::ViewAccess(base::ui::views::Views& manager, const std::string& id,
     : ViewMobile(manager, id, std::move(settings)) {
     _record = std::dynamic_pointer_cast<ViewAccessSettings>(this->settings());
     if (!_record) _record = std::make_shared<ViewAccessSettings>();
-    IShell& shell = *IShell::current();
+    IShell& shell = AppContext::of(context()).shell();
     if (ViewBackground* bg = shell.bg()) bg->changeTo(ViewBackground::CONTENT, true);
     _status = _record->status.empty() ? LOADING : _record->status;
     _lifetime += shell.dispatcher().subscribe(::events::KelMobileEvent::INVOKE, [this] { leave(); });
@@ -75,12 +73,13 @@ ViewAccess::~ViewAccess() = default;
 bool ViewAccess::afterSession() const { return _status == ACTIVITYENDED || _status == KICKED; }
 
 void ViewAccess::build() {
-    IShell& shell = *IShell::current();
-    base::xml::TextsXML& texts = shell.texts();
+    const AppContext& app = AppContext::of(context());
+    base::xml::TextsXML& texts = app.texts();
     _header = &addChild(std::make_unique<Header>());
-    _headerTitle = &addChild(screenText(20, 16, true, false));
-    _title = &addChild(screenText(20, 16, true, true));
-    _prompt = &addChild(screenText(16, 14, false, true));
+    const bool phone = !app.tablet();
+    _headerTitle = &addChild(screenText(phone, 20, 16, true, false));
+    _title = &addChild(screenText(phone, 20, 16, true, true));
+    _prompt = &addChild(screenText(phone, 16, 14, false, true));
     for (TextField* f : {_title, _prompt}) f->setFilters({UIModuleStatus::statusShadow()});
     _indicator = &addChild(std::make_unique<IconAccessLoading>());
     _indicator->stop();
@@ -88,15 +87,15 @@ void ViewAccess::build() {
 
     auto quit = std::make_unique<buttons::ButtonNavigation>(
         texts.getText("views.viewAccess.quitBtn"),
-        base::geom::Size(kQuitWidth * base::app::App::nativeScale(), kQuitHeight), true);
+        base::geom::Size(kQuitWidth * app.nativeScale(), kQuitHeight), true);
     _quitButton = &addChild(std::move(quit));
     _lifetime += _quitButton->subscribe(base::ui::ButtonEvent::CLICK, [this] { leave(); });
 
     if (afterSession()) {
-        _link = &addChild(std::make_unique<UISuggestionLink>(UISuggestionLink::LAYOUT_ACCESS));
+        _link = &addChild(std::make_unique<UISuggestionLink>(app, UISuggestionLink::LAYOUT_ACCESS));
         // A tap on the link keeps the screen until the user leaves it.
         _lifetime += _link->subscribe(platform::input::MouseEvent::CLICK, [this] { _autoExitTimer.cancel(); });
-        _autoExitTimer = platform::runtime::Runtime::get().setInterval(kAutoExitDelay, [this] {
+        _autoExitTimer = app.runtime().setInterval(kAutoExitDelay, [this] {
             _autoExitTimer.cancel();
             leave();
         });
@@ -109,7 +108,7 @@ void ViewAccess::build() {
     _info = &addChild(std::make_unique<ViewAccessActivityInfo>(base::geom::Size(width(), 0),
                                                                _record->activityPresenterPicture,
                                                                _record->activityTitle, presenter));
-    core::Kel& kel = shell.kel();
+    core::Kel& kel = app.kel();
     _backEnd += kel.subscribe(KelCoreEvent::ACCESSCONFIG_SUCCESS, [this] { onAccessConfigSuccess(); });
     _backEnd += kel.subscribe(KelCoreEvent::ACCESSCONFIG_ERROR, [this](KelCoreEvent& e) {
         _errorCode = e.message();
@@ -122,11 +121,11 @@ void ViewAccess::build() {
 void ViewAccess::onActivated() {
     if (_status != LOADING) return;
     _log.info("Accès à l'activité: " + _record->activityID);
-    IShell::current()->kel().accessActivity(_record->activityID);
+    AppContext::of(context()).kel().accessActivity(_record->activityID);
 }
 
 void ViewAccess::onAccessConfigSuccess() {
-    const auto* access = core::Kel::accessConfig();
+    const auto* access = AppContext::of(context()).kel().accessInfo();
     if (access && access->MustWait == "1") {
         _changeStatus(WAITING);
         return;
@@ -148,7 +147,7 @@ void ViewAccess::_changeStatus(std::string newStatus, bool delayedApply) {
         return;
     }
     if (_screenTimer.active()) return;
-    _screenTimer = platform::runtime::Runtime::get().setInterval(kMinDisplayTime, [this] {
+    _screenTimer = context().runtime().setInterval(kMinDisplayTime, [this] {
         _screenTimer.cancel();
         _applyStatus();
     });
@@ -164,7 +163,7 @@ void ViewAccess::_applyStatus() {
             _drawView();
         } else if (_status == LOADINGDONE) {
             // The session screen replaces this one.
-            IShell::current()->showSyncApp();
+            AppContext::of(context()).shell().showSyncApp();
         } else {
             _drawView();
         }
@@ -174,11 +173,12 @@ void ViewAccess::_applyStatus() {
 }
 
 void ViewAccess::_startSyncApp(bool waitingRoom) {
-    IShell& shell = *IShell::current();
-    core::sync::KelSync* sync = core::Kel::syncApp();
+    const AppContext& app = AppContext::of(context());
+    IShell& shell = app.shell();
+    core::sync::KelSync* sync = app.kel().syncController();
     if (!sync) {
         shell.startSyncApp();
-        sync = core::Kel::syncApp();
+        sync = app.kel().syncController();
     } else if (!waitingRoom) {
         _connectSyncApp();
     }
@@ -203,13 +203,13 @@ void ViewAccess::_startSyncApp(bool waitingRoom) {
 }
 
 void ViewAccess::_connectSyncApp() {
-    IShell::current()->connectSyncApp();
+    AppContext::of(context()).shell().connectSyncApp();
     listenToConnection();
 }
 
 void ViewAccess::listenToConnection() {
     _connection.release();
-    core::sync::KelSync* sync = core::Kel::syncApp();
+    core::sync::KelSync* sync = AppContext::of(context()).kel().syncController();
     auto* nc = sync ? sync->ncKEL() : nullptr;
     if (!nc) return;
     // A refusal that no one tries again ends in "Connection.Failed" with the same information.
@@ -220,7 +220,7 @@ void ViewAccess::listenToConnection() {
         onFailure(std::move(code));
     });
     _connection += nc->subscribe(RTMPConnectionEvent::CONNECTION_CONNECTED, [this] {
-        setText(*_prompt, IShell::current()->texts().getHTMLText("views.viewAccess.loading.loading"), true, true);
+        setText(*_prompt, context().texts().getHTMLText("views.viewAccess.loading.loading"), true, true);
         layout();
     });
 }
@@ -247,8 +247,8 @@ platform::display::DisplayObject* ViewAccess::icon() const {
 }
 
 void ViewAccess::_drawView() {
-    IShell& shell = *IShell::current();
-    base::xml::TextsXML& texts = shell.texts();
+    IShell& shell = AppContext::of(context()).shell();
+    base::xml::TextsXML& texts = context().texts();
     if (_icon) {
         (void)removeChild(*_icon);
         _icon = nullptr;
@@ -316,9 +316,9 @@ void ViewAccess::layout() {
     if (!_header) return;
     const double w = width();
     const double h = height();
-    const double g = 10 / base::app::App::nativeScale();
+    const double g = 10 / context().nativeScale();
     const double headerHeight =
-        phone() ? 3 * _headerTitle->defaultTextFormat().size.value_or(16) : kTabletHeaderHeight;
+        !context().tablet() ? 3 * _headerTitle->defaultTextFormat().size.value_or(16) : kTabletHeaderHeight;
     _header->setSize(w, headerHeight);
     _header->move(0, 0);
     _headerTitle->move((w - _headerTitle->width()) / 2, (headerHeight - _headerTitle->height()) / 2);
@@ -364,8 +364,8 @@ void ViewAccess::layout() {
 
 void ViewAccess::leave() {
     // Out of the dispatch under way: the shell replaces this screen.
-    _leaving = platform::runtime::Runtime::get().callLater([this] {
-        if (!unloaded()) IShell::current()->quit();
+    _leaving = context().runtime().callLater([this] {
+        if (!unloaded()) AppContext::of(context()).shell().quit();
     });
 }
 

@@ -20,6 +20,7 @@
 #include "ui/views/IntroText.h"
 #include "ui/views/ViewAuthentication.h"
 #include "ui/views/settings/ViewLoginSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -39,7 +40,7 @@ ViewActivityLogin::ViewActivityLogin(base::ui::views::Views& manager, const std:
         _lifetime += field->subscribe(TextInputMobile::COMPLETE, [this, field] { complete(*field); });
     }
     _guestEnterBtn = &addChild(std::make_unique<buttons::ButtonLabel>(
-        IShell::current()->texts().getText("views.activityLogin.enterBtn"), base::geom::Size(w, kButtonHeight), true));
+        context().texts().getText("views.activityLogin.enterBtn"), base::geom::Size(w, kButtonHeight), true));
     _lifetime += _guestEnterBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] { enter(); });
     // Enter typed in a field is its "complete" already: one key, one press.
     _lifetime += subscribe(platform::input::KeyboardEvent::KEY_DOWN, [this](platform::input::KeyboardEvent& e) {
@@ -77,7 +78,7 @@ void ViewActivityLogin::init(base::ui::views::ViewSettingsPtr settings) {
 }
 
 void ViewActivityLogin::fill() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     shell->kel().disconnect();
     AppInvoke empty;
     const AppInvoke& record = mySettings() && mySettings()->invokeSettings ? *mySettings()->invokeSettings : empty;
@@ -150,7 +151,7 @@ void ViewActivityLogin::complete(TextInputMobile& from) {
 }
 
 void ViewActivityLogin::enter() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     AppInvoke* record = mySettings() ? mySettings()->invokeSettings : nullptr;
     if (record) {
         if (_userMode) {

@@ -1,6 +1,5 @@
 #include "ui/views/ViewActivityLoginInfo.h"
 
-#include "IShell.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/windows/Window.h"
 #include "base/xml/TextsXML.h"
@@ -12,7 +11,7 @@ namespace ui::views {
 ViewActivityLoginInfo::ViewActivityLoginInfo(base::ui::views::Views& manager, const std::string& id,
                                              base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     const double w = width();
     _infoText = &addChild(IntroText::make(w));
     _infoText->setHtmlText(texts.getHTMLText("views.activityLoginInfo.infoGuestText"));

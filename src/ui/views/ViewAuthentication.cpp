@@ -19,6 +19,7 @@
 #include "platform/runtime/Runtime.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/FormArtwork.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -45,7 +46,7 @@ ViewAuthentication::ViewAuthentication(base::ui::views::Views& manager, const st
     text->setMouseEnabled(false);
     _statusText = &addChild(std::move(text));
 
-    core::Kel& kel = IShell::current()->kel();
+    core::Kel& kel = AppContext::of(context()).kel();
     _lifetime += kel.subscribe(KelCoreEvent::CONNECTION_SUCCESS, [this] { onConnectionSuccess(); });
     _lifetime += kel.subscribe(KelCoreEvent::AUTHENTICATION_FAILED,
                                [this](KelCoreEvent& e) { onAuthenticationFailed(e); });
@@ -79,15 +80,17 @@ std::string ViewAuthentication::statusName(std::string_view code) {
 }
 
 void ViewAuthentication::onConnectionSuccess() {
-    const AppInvoke& record = IShell::current()->invokeSettings();
+    const AppContext& app = AppContext::of(context());
+    const AppInvoke& record = app.shell().invokeSettings();
+    const core::api::API* client = app.kel().apiClient();
     if (record.action == AppInvokeAction::USER_LOGIN &&
-        !core::Kel::serverVersion().isGreaterThan(base::data::Version(5, 1), true)) {
+        (!client || !client->version().isGreaterThan(base::data::Version(5, 1), true))) {
         _updateStatus(STATUS_FAILED, kNoSignup, false);
-        IShell::current()->kel().disconnect();
+        app.kel().disconnect();
         return;
     }
     _updateStatus(STATUS_SUCCESS);
-    _autoClose = platform::runtime::Runtime::get().setTimeout(kAutoCloseMs, [this] { autoClose(); });
+    _autoClose = context().runtime().setTimeout(kAutoCloseMs, [this] { autoClose(); });
 }
 
 void ViewAuthentication::onAuthenticationFailed(KelCoreEvent& e) {
@@ -104,7 +107,7 @@ void ViewAuthentication::showButton(buttons::ButtonLabel*& button, const char* t
         return;
     }
     if (!button) {
-        auto made = std::make_unique<buttons::ButtonLabel>(IShell::current()->texts().getText(textPath),
+        auto made = std::make_unique<buttons::ButtonLabel>(context().texts().getText(textPath),
                                                            base::geom::Size(width(), kButtonHeight), emphasized);
         button = &addChild(std::move(made));
         if (button == _finishButton)
@@ -117,7 +120,7 @@ void ViewAuthentication::showButton(buttons::ButtonLabel*& button, const char* t
 
 void ViewAuthentication::_updateStatus(std::uint32_t status, const std::string& errorCode, bool mayComeBack) {
     _status = status;
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     if (status == STATUS_INPROGRESS) {
         _statusText->setText(texts.getText("views.viewAuthentication.status.inprogress"));
         if (_icon) {
@@ -137,7 +140,7 @@ void ViewAuthentication::_updateStatus(std::uint32_t status, const std::string& 
         _statusText->setText(texts.getText("views.viewAuthentication.status.success"));
         kind = "success";
     } else if (status == STATUS_FAILED) {
-        const core::api::API* api = core::Kel::api();
+        const core::api::API* api = AppContext::of(context()).kel().apiClient();
         const auto& answer = api ? api->authenticationResponse() : std::nullopt;
         const std::string info = answer ? answer->Info.value_or("") : "";
         if (errorCode == core::api::APIResultErrorMessage::BadVersion && !info.empty()) {
@@ -219,7 +222,7 @@ void ViewAuthentication::moreInfo() {
 }
 
 void ViewAuthentication::autoClose() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     const AppInvoke& record = shell->invokeSettings();
     const bool account = record.action == AppInvokeAction::USER_LOGIN;
     const std::string activityID = record.activityID;

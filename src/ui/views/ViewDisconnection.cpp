@@ -1,7 +1,6 @@
 #include "ui/views/ViewDisconnection.h"
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/WindowMobile.h"
@@ -11,6 +10,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/IntroText.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -28,8 +28,8 @@ ViewDisconnection::~ViewDisconnection() = default;
 void ViewDisconnection::build() {
     const auto* s = settingsAs<ViewDisconnectionSettings>();
     const std::string action = s ? s->action : ViewDisconnectionSettings::QUIT;
-    const bool quitVariant = base::app::App::canExit() && action == ViewDisconnectionSettings::QUIT;
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    const bool quitVariant = context().canExit() && action == ViewDisconnectionSettings::QUIT;
+    base::xml::TextsXML& texts = context().texts();
     const double w = width();
     const char* key = quitVariant                                          ? "disconnectOrQuit"
                       : action == ViewDisconnectionSettings::ACCESS_ACTIVITY ? "disconnectToAccessActivity"
@@ -48,11 +48,11 @@ void ViewDisconnection::build() {
     }
     _disconnectionBtn = &addChild(std::make_unique<buttons::ButtonLabel>(
         texts.getText("views.viewDisconnection.disconnectionBtn"), base::geom::Size(w, kButtonHeight),
-        !base::app::App::canExit()));
+        !context().canExit()));
     _disconnectionBtn->setY(y);
     _lifetime += _disconnectionBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] {
         _quitChosen = true;
-        if (IShell* shell = IShell::current()) shell->accessHome();
+        AppContext::of(context()).shell().accessHome();
     });
     if (base::ui::windows::Window* win = parentWindow())
         win->setContentSize(

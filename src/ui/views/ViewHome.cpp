@@ -4,7 +4,7 @@
 
 #include "AppInvokeAction.h"
 #include "IShell.h"
-#include "base/app/App.h"
+#include "base/app/AppDescriptor.h"
 #include "base/devices/HostDevice.h"
 #include "base/local/LocalDataStore.h"
 #include "base/log/ConsoleChannelORU.h"
@@ -28,6 +28,7 @@
 #include "ui/views/HomeArtwork.h"
 #include "ui/views/LogoKelAnimated.h"
 #include "ui/views/UISuggestionLink.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/ViewActivityLogin.h"
 #include "ui/views/ViewActivityLoginInfo.h"
 #include "ui/views/ViewAuthentication.h"
@@ -39,7 +40,6 @@
 
 namespace ui::views {
 
-using base::app::App;
 using base::ui::GraphicClass;
 using base::ui::views::ViewClass;
 using base::ui::mobile::TextFormatMobile;
@@ -76,22 +76,22 @@ platform::tween::TweenProperty buttonAlpha(buttons::ButtonLabel& button, double 
 
 ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings)
     : ViewMobile(manager, id, std::move(settings)) {
-    IShell* shell = IShell::current();
-    base::xml::TextsXML& texts = shell->texts();
-    _compatible = isCompatibleScreen();
+    IShell* shell = &AppContext::of(context()).shell();
+    base::xml::TextsXML& texts = context().texts();
+    _compatible = isCompatibleScreen(context());
     // 2: the start timer; links only where the screen can take them.
     _lifetime += _startTimer.subscribe(platform::runtime::TimerEvent::TIMER, [this] { _startTimerHandler(); });
     if (_compatible)
         _lifetime += shell->dispatcher().subscribe(events::KelMobileEvent::INVOKE, [this] { _invokeHandler(); });
-    const double s = App::nativeScale();
+    const double s = context().nativeScale();
     // 3: the debug build's stamp.
-    if (App::isDebugBuild()) {
+    if (context().debugBuild()) {
         auto stamp = std::make_unique<BetaStamp>();
         stamp->setScale(s);
         _betaStamp = base::ui::KeptNode<base::ui::UISprite>(std::move(stamp));
     }
     // 4: the quit button, where the application can exit.
-    if (App::canExit()) {
+    if (context().canExit()) {
         auto format = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.quitPoints, 0xFFFFFF, true);
         auto quit = std::make_unique<buttons::ButtonLabel>("X", base::geom::Size(kStyle.quitSize * s, kStyle.quitSize),
                                                            false, format);
@@ -123,12 +123,12 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
     version->setWidth(kStyle.versionWidth);
     version->setDefaultTextFormat(TextFormatMobile(
         TextFormatMobile::FONTS_GENERAL,
-        App::host().display().isTablet() ? kStyle.versionPointsTablet : kStyle.versionPointsPhone,
+        context().tablet() ? kStyle.versionPointsTablet : kStyle.versionPointsPhone,
         kStyle.versionColor));
     _versionText = base::ui::KeptNode<platform::display::TextField>(std::move(version));
     _logo = &addChild(std::make_unique<LogoKelAnimated>());
     _suggestionLink =
-        base::ui::KeptNode<UISuggestionLink>(std::make_unique<UISuggestionLink>(UISuggestionLink::LAYOUT_HOME));
+        base::ui::KeptNode<UISuggestionLink>(std::make_unique<UISuggestionLink>(AppContext::of(context()), UISuggestionLink::LAYOUT_HOME));
     // 6-7: texts, layout, the background.
     buildLabels();
     if (auto* bg = shell->bg()) bg->changeTo(ViewBackground::HOME, false);
@@ -146,19 +146,19 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
 
 ViewHome::~ViewHome() = default;
 
-bool ViewHome::isCompatibleScreen() {
-    const auto& d = App::host().display();
+bool ViewHome::isCompatibleScreen(const base::ui::views::ScreenContext& context) {
+    const auto& d = context.host().display();
     return d.physicalWidth() * d.physicalHeight() >= kMinScreenPixels;
 }
 
 void ViewHome::newRun() { firstDisplayPending() = true; }
 
 void ViewHome::buildLabels() {
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     _signInBtn->setLabel(texts.getText("views.viewHome.selfConnectionBtn"));
     if (_joinBtn) _joinBtn->setLabel(texts.getText("views.viewHome.guestAccessBtn"));
     std::string html = texts.getHTMLText("views.viewHome.copyright");
-    const std::string number = App::descriptor().version().getDisplayString(".", true);
+    const std::string number = context().descriptor().version().getDisplayString(".", true);
     for (auto at = html.find("%version%"); at != std::string::npos; at = html.find("%version%", at + number.size()))
         html.replace(at, 9, number);
     _versionText->setHtmlText(html);
@@ -166,7 +166,7 @@ void ViewHome::buildLabels() {
 }
 
 void ViewHome::layout() {
-    const double W = width(), H = height(), S = App::nativeScale();
+    const double W = width(), H = height(), S = context().nativeScale();
     auto& maker = *_makerLogo;
     maker.move(40 * maker.scaleX(), H - maker.height() - 20 * maker.scaleX());
     const double buttons = _signInBtn->height() + (_joinBtn ? _joinBtn->height() : 0);
@@ -260,7 +260,7 @@ void ViewHome::firstDisplay() {
     _versionText.attachTo(*this);
     _suggestionLink.attachTo(*this);
     raiseQuit();
-    const platform::Value warned = IShell::current()->dataStore().read("networkWarned");
+    const platform::Value warned = AppContext::of(context()).shell().dataStore().read("networkWarned");
     _networkWarned = warned.isBool() && warned.asBool();
     _startTimer.start();
 }
@@ -282,14 +282,14 @@ void ViewHome::_startTimerHandler() {
 
 void ViewHome::_noticeClosedHandler() {
     _noticeClosed.reset();
-    IShell::current()->dataStore().write("networkWarned", platform::Value(true));
+    AppContext::of(context()).shell().dataStore().write("networkWarned", platform::Value(true));
     _startTimer.start();
 }
 
 void ViewHome::openWindow(const char* titlePath, double width, double height, const GraphicClass& icon,
                           const ViewClass& content, base::ui::views::ViewSettingsPtr settings,
                           const char* closeLabelPath, bool animate) {
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     auto record = std::make_shared<ui::windows::WindowSettings>(
         texts.getText(titlePath), base::geom::RectSize(0, 0, width, height), icon, content, std::move(settings),
         closeLabelPath != nullptr, closeLabelPath ? texts.getText(closeLabelPath) : std::string(), false, true);
@@ -300,16 +300,16 @@ void ViewHome::openWindow(const char* titlePath, double width, double height, co
 
 void ViewHome::openSignIn() {
     windows().closeAll();
-    const double S = App::nativeScale();
+    const double S = context().nativeScale();
     openWindow("views.viewLogin.title", kStyle.windowWidth * S, kStyle.windowHeight * S,
                GraphicClass::of<IconConnected>(), ViewClass::of<ViewLogin>(),
-               std::make_shared<settings::ViewLoginSettings>(&IShell::current()->invokeSettings()),
+               std::make_shared<settings::ViewLoginSettings>(&AppContext::of(context()).shell().invokeSettings()),
                "windows.backButton");
 }
 
 void ViewHome::openJoin() {
     windows().closeAll();
-    const std::uint32_t action = IShell::current()->invokeSettings().action;
+    const std::uint32_t action = AppContext::of(context()).shell().invokeSettings().action;
     if (action == AppInvokeAction::USER_ACTIVITY || action == AppInvokeAction::GUEST_ACTIVITY ||
         action == AppInvokeAction::SSO_USER_ACTIVITY) {
         openInvokeWindow();
@@ -322,9 +322,9 @@ void ViewHome::openJoin() {
 
 void ViewHome::openInvokeWindow(bool immediate) {
     windows().closeAll();
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     AppInvoke& request = shell->invokeSettings();
-    const double S = App::nativeScale();
+    const double S = context().nativeScale();
     auto login = std::make_shared<settings::ViewLoginSettings>(&request);
     if (request.action == AppInvokeAction::USER_LOGIN) {
         openWindow("views.viewLogin.title", kStyle.windowWidth * S, kStyle.windowHeight * S,
@@ -344,7 +344,7 @@ void ViewHome::openInvokeWindow(bool immediate) {
 
 void ViewHome::_invokeHandler() {
     guarded("_invokeHandler", [this] {
-        const AppInvoke& request = IShell::current()->invokeSettings();
+        const AppInvoke& request = AppContext::of(context()).shell().invokeSettings();
         openInvokeWindow(request.action == AppInvokeAction::USER_LOGIN && !request.userName.empty() &&
                          !request.userPassword.empty());
     });

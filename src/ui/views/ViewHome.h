@@ -64,8 +64,9 @@ public:
     ViewHome(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
     ~ViewHome() override;
 
-    // The screen is large enough (physical width × height).
-    [[nodiscard]] static bool isCompatibleScreen();
+    // The screen of the context's device is large enough (physical width × height).
+    [[nodiscard]] static bool isCompatibleScreen(
+        const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     // The product logo's intro ended (or a later home screen skips it); handled once per screen.
     virtual void kelLogoAnimFinished();

@@ -1,7 +1,6 @@
 #include "ui/views/ViewLogin.h"
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/local/LocalDataStore.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextInputMobile.h"
@@ -15,6 +14,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/ViewAuthentication.h"
 #include "ui/views/settings/ViewLoginSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -31,7 +31,7 @@ std::size_t length(const TextInputMobile* input) {
 
 ViewLogin::ViewLogin(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     auto& texts = shell->texts();
     const double w = width();
     auto makeInput = [&](const char* prompt, bool password) {
@@ -81,7 +81,7 @@ void ViewLogin::init(base::ui::views::ViewSettingsPtr settings) {
 }
 
 void ViewLogin::fill() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     base::local::LocalDataStore& store = shell->dataStore();
     base::ui::mobile::WindowMobile* w = window();
     if (w) {
@@ -114,7 +114,7 @@ void ViewLogin::fill() {
         if (_connectionBtn->enabled()) {
             _quickAuthenticate = true;
             _quickAuthenticateAllowed = false;
-            _quickPress = platform::runtime::Runtime::get().callLater([this] {
+            _quickPress = context().runtime().callLater([this] {
                 if (_connectionBtn) _connectionBtn->click();
             });
         }
@@ -148,7 +148,7 @@ std::string ViewLogin::normalizeServerURL(std::string_view typed) {
 }
 
 void ViewLogin::submit() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     showFields();
     const std::string server = normalizeServerURL(_serverInput->text());
     const std::string user = _usernameInput->text();

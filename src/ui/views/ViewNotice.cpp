@@ -1,6 +1,5 @@
 #include "ui/views/ViewNotice.h"
 
-#include "IShell.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -17,7 +16,7 @@ using base::ui::mobile::TextFormatMobile;
 ViewNotice::ViewNotice(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings,
                        const Texts& texts)
     : View(manager, id, std::move(settings)) {
-    base::xml::TextsXML& t = IShell::current()->texts();
+    base::xml::TextsXML& t = context().texts();
     const double w = width();
     _infoText = &addChild(IntroText::make(w));
     _infoText->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, texts.points, 0xFFFFFF, false,

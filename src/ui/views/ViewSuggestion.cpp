@@ -1,7 +1,6 @@
 #include "ui/views/ViewSuggestion.h"
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextInputMobile.h"
 #include "base/ui/views/Views.h"
@@ -13,6 +12,7 @@
 #include "ui/views/FormArtwork.h"
 #include "ui/views/ViewSuggestionResult.h"
 #include "ui/views/settings/ViewSuggestionResultSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -21,7 +21,7 @@ using base::ui::mobile::TextInputMobile;
 ViewSuggestion::ViewSuggestion(base::ui::views::Views& manager, const std::string& id,
                                base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     const double w = width();
     auto appreciation = [&](const char* path, base::ui::GraphicClass icon, bool selected) {
         auto made = std::make_unique<buttons::ButtonLabel>(texts.getText(path), base::geom::Size(0, kButtonHeight),
@@ -63,7 +63,7 @@ void ViewSuggestion::validate() {
 }
 
 void ViewSuggestion::submit() {
-    AppUsageData::Variables data = IShell::current()->appUsageData().getVariables();
+    AppUsageData::Variables data = AppContext::of(context()).shell().appUsageData().getVariables();
     data.emplace_back("comments", _commentInput->text());
     data.emplace_back("appreciation", _likeBtn->selected() ? "positive" : "negative");
     if (base::ui::views::Views* views = manager())

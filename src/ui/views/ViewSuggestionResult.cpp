@@ -16,6 +16,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/FormArtwork.h"
 #include "ui/views/settings/ViewSuggestionResultSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views {
 
@@ -25,7 +26,7 @@ using base::utils::URLHelper;
 ViewSuggestionResult::ViewSuggestionResult(base::ui::views::Views& manager, const std::string& id,
                                            base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     auto line = std::make_unique<platform::display::TextField>();
     line->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 16, 0xFFFFFF, true));
     line->setAutoSize(platform::display::TextFieldAutoSize::Left);
@@ -58,7 +59,7 @@ std::string ViewSuggestionResult::comment() const {
 void ViewSuggestionResult::post() {
     try {
         const auto* s = settingsAs<settings::ViewSuggestionResultSettings>();
-        const std::string& site = IShell::current()->feedbackSite();
+        const std::string& site = AppContext::of(context()).shell().feedbackSite();
         if (!s) throw std::runtime_error("no variables to send");
         if (site.empty()) throw std::runtime_error("no site to send comments to");
         std::string body;
@@ -104,7 +105,7 @@ void ViewSuggestionResult::answered(bool ok, std::string_view body) {
 
 void ViewSuggestionResult::setStatus(std::string_view status) {
     _status = status;
-    base::xml::TextsXML& texts = IShell::current()->texts();
+    base::xml::TextsXML& texts = context().texts();
     if (_icon) removeChild(*_icon);
     if (status == STATUS_SUCCESS) {
         _icon = &addChild(std::make_unique<IconHappy>());
@@ -141,7 +142,7 @@ std::string ViewSuggestionResult::webFormURL(const std::string& site, const std:
 }
 
 void ViewSuggestionResult::openWebForm() {
-    IShell* shell = IShell::current();
+    IShell* shell = &AppContext::of(context()).shell();
     const std::string& site = shell->feedbackSite();
     if (site.empty()) return;
     const AppUsageData& usage = shell->appUsageData();

@@ -93,8 +93,14 @@ protected:
     // A manager on the stage, of the stage's size.
     base::ui::views::Views& area(base::ui::views::ViewsChangerClass changer = {},
                                  std::shared_ptr<base::ui::views::ViewsChangerSettings> settings = nullptr) {
-        auto& v = stage.addChild(std::make_unique<base::ui::views::Views>(base::geom::Size(400, 300), std::move(changer),
-                                                                         std::move(settings)));
+        return area(base::ui::views::ScreenContext::none(), std::move(changer), std::move(settings));
+    }
+    // The same, handing its screens `context`.
+    base::ui::views::Views& area(const base::ui::views::ScreenContext& context,
+                                 base::ui::views::ViewsChangerClass changer = {},
+                                 std::shared_ptr<base::ui::views::ViewsChangerSettings> settings = nullptr) {
+        auto& v = stage.addChild(std::make_unique<base::ui::views::Views>(context, base::geom::Size(400, 300),
+                                                                         std::move(changer), std::move(settings)));
         _areas.push_back(&v);
         return v;
     }

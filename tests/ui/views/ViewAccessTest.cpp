@@ -60,7 +60,7 @@ protected:
     static void TearDownTestSuite() { sim.reset(); }
 
     AccessScreen() {
-        area = &stage.addChild(std::make_unique<base::ui::views::Views>(base::geom::Size(400, 300)));
+        area = &stage.addChild(std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(400, 300)));
         shell.area = area;
         shell.makeSync = [this] {
             auto made = std::make_unique<OverFakeTransport<KelSyncMobile>>(
@@ -506,7 +506,7 @@ TEST(ViewAccessSnapshot, eachStateOnTheTabletAndThePhone) {
             auto& bg = stage.addChild(std::make_unique<ui::views::ViewBackground>());
             shell.background = &bg;
             auto& area = stage.addChild(
-                std::make_unique<base::ui::views::Views>(base::geom::Size(d.width, d.height)));
+                std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(d.width, d.height)));
             shell.area = &area;
             const bool entering = std::string(st.status) != "activityEnded" && std::string(st.status) != "kicked";
             area.show(base::ui::views::ViewClass::of<ViewAccess>(),

@@ -120,7 +120,8 @@ public:
 }  // namespace
 
 TEST_F(Background, theLogoPlaysItsIntroOnceAndTellsTheHomeScreen) {
-    // A home screen reads the running shell's texts and store; the shell's own took the run's intro.
+    // A home screen takes the running shell's context (texts, store); the shell's own took the run's
+    // intro.
     kel::test::ShellHarness shell;
     shell.start();
     ASSERT_TRUE(kel::test::runUntil([&] {
@@ -128,7 +129,8 @@ TEST_F(Background, theLogoPlaysItsIntroOnceAndTellsTheHomeScreen) {
                                             : nullptr;
         return first && first->signInButton()->parent();
     }));
-    base::ui::views::Views& area = stage.addChild(std::make_unique<base::ui::views::Views>(Size(400, 300)));
+    base::ui::views::Views& area = stage.addChild(
+        std::make_unique<base::ui::views::Views>(shell.app->contents()->context(), Size(400, 300)));
     auto& home = dynamic_cast<CountingHome&>(*area.show(base::ui::views::ViewClass::of<CountingHome>()));
     auto& logo = home.addChild(std::make_unique<ui::views::LogoKelAnimated>());
     EXPECT_EQ(logo.totalFrames(), 57);

@@ -6,6 +6,7 @@
 #include "kel-sim/Fault.h"
 #include "kel-sim/MakerPages.h"
 #include "ui/buttons/ButtonLabel.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/UISuggestionLink.h"
 #include "ui/views/ViewSuggestion.h"
 #include "ui/views/ViewSuggestionResult.h"
@@ -53,7 +54,8 @@ protected:
     ui::views::UISuggestionLink& link() {
         if (!_link) {
             _link = &run.home().addChild(
-                std::make_unique<ui::views::UISuggestionLink>(ui::views::UISuggestionLink::LAYOUT_HOME));
+                std::make_unique<ui::views::UISuggestionLink>(ui::views::AppContext::of(run.home().context()),
+                                                              ui::views::UISuggestionLink::LAYOUT_HOME));
             _link->setX(400);  // clear of the debug console's corner
             _link->setY(500);
         }

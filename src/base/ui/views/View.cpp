@@ -6,7 +6,8 @@
 
 namespace base::ui::views {
 
-View::View(Views& manager, const std::string& id, ViewSettingsPtr settings) : _id(id), _manager(&manager) {
+View::View(Views& manager, const std::string& id, ViewSettingsPtr settings)
+    : _id(id), _manager(&manager), _context(&manager.context()) {
     _managerResized = manager.subscribe(ViewsEvent::RESIZED, [this](ViewsEvent& e) { _intervalViewsHandler(e); });
     _activated = subscribe(ViewEvent::ACTIVATED, [this](ViewEvent& e) { _internalViewHandler(e); });
     _deactivated = subscribe(ViewEvent::DEACTIVATED, [this](ViewEvent& e) { _internalViewHandler(e); });

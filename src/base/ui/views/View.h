@@ -5,6 +5,7 @@
 
 #include "base/geom/Size.h"
 #include "base/ui/ClassOf.h"
+#include "base/ui/views/ScreenContext.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/ui/views/ViewSettings.h"
 #include "platform/display/Sprite.h"
@@ -36,6 +37,8 @@ public:
 
     // None once unloaded.
     [[nodiscard]] Views* manager() const { return _manager; }
+    // The manager's context, from the constructor on, also once unloaded.
+    [[nodiscard]] const ScreenContext& context() const { return *_context; }
     [[nodiscard]] const ViewSettingsPtr& settings() const { return _settings; }
     // The record as a derived type, or none.
     template <class S>
@@ -77,6 +80,7 @@ protected:
 
 private:
     Views* _manager;
+    const ScreenContext* _context;
     bool _unloaded = false;
     platform::events::Subscription _managerResized;
     // Its own activation events, heard until the screen is destroyed.
@@ -89,7 +93,8 @@ protected:
 };
 
 // A screen class as a value: it makes screens with (manager, id, settings) and tells whether a
-// screen is an instance of it or of a subclass. An empty value stands for any class.
+// screen is an instance of it or of a subclass. An empty value stands for any class. The screen
+// finds its context through the manager.
 using ViewClass = ClassOf<View, Views&, const std::string&, ViewSettingsPtr>;
 
 }  // namespace base::ui::views

@@ -18,7 +18,12 @@ bool matches(const View& screen, const ViewClass& view, const std::optional<std:
 }  // namespace
 
 Views::Views(std::optional<geom::Size> size, ViewsChangerClass changer,
-             std::shared_ptr<ViewsChangerSettings> changerSettings) {
+             std::shared_ptr<ViewsChangerSettings> changerSettings)
+    : Views(ScreenContext::none(), size, std::move(changer), std::move(changerSettings)) {}
+
+Views::Views(const ScreenContext& context, std::optional<geom::Size> size, ViewsChangerClass changer,
+             std::shared_ptr<ViewsChangerSettings> changerSettings)
+    : _context(&context) {
     if (!topmost) topmost = this;
     // Whatever moves inside the area (a slide's pictures, a window opening over a screen) would
     // have its cache drawn again at every frame, on top of the frame itself.

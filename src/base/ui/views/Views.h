@@ -10,6 +10,7 @@
 #include "base/ui/ClassOf.h"
 #include "base/ui/KeptNode.h"
 #include "base/ui/UISprite.h"
+#include "base/ui/views/ScreenContext.h"
 #include "base/ui/views/View.h"
 #include "base/ui/views/ViewsChanger.h"
 #include "platform/display/Shape.h"
@@ -27,15 +28,23 @@ namespace base::ui::views {
 //
 // A screen that is dropped is unloaded at once and destroyed on a later turn of the loop, so that
 // a screen may leave from inside its own handlers.
+//
+// Every screen it makes gets its context; a manager made without one hands on the facts only
+// (ScreenContext::none()).
 class Views : public UISprite {
 public:
     // A changer class and its settings (an empty record when none are given).
     explicit Views(std::optional<geom::Size> size = std::nullopt, ViewsChangerClass changer = {},
                    std::shared_ptr<ViewsChangerSettings> changerSettings = nullptr);
+    // The same, handing `context` (kept by reference) to its screens.
+    explicit Views(const ScreenContext& context, std::optional<geom::Size> size = std::nullopt,
+                   ViewsChangerClass changer = {}, std::shared_ptr<ViewsChangerSettings> changerSettings = nullptr);
     ~Views() override;
 
     // The first manager constructed while none was registered: the application's own.
     [[nodiscard]] static Views* topmostInstance();
+
+    [[nodiscard]] const ScreenContext& context() const { return *_context; }
 
     // The screen shown; during a slide already the incoming one.
     [[nodiscard]] View* activeView() const { return _activeView; }
@@ -85,6 +94,7 @@ private:
     void attach(KeptNode<View>& entry);
     [[nodiscard]] KeptNode<View>* entryOf(const View& view);
 
+    const ScreenContext* _context;
     geom::Size _size;
     platform::display::Shape* _viewMask = nullptr;
     std::vector<KeptNode<View>> _views;

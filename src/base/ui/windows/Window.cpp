@@ -17,7 +17,7 @@ using platform::display::TextField;
 
 Window::Window(views::ViewExtended& parentView, const std::string& id, std::shared_ptr<WindowSettings> settings,
                Windows& manager)
-    : _parentView(&parentView), _id(id) {
+    : _parentView(&parentView), _context(&parentView.context()), _id(id) {
     Window::init(std::move(settings));
     _manager = &manager;
     _lifetime += subscribe(DisplayObject::ADDED_TO_STAGE, [this](platform::events::Event& e) { _stageHandler(e); });
@@ -81,7 +81,7 @@ void Window::init(std::shared_ptr<WindowSettings> settings) {
     _titleField->setHtmlText(s.title);
     addChildAt(*_titleField, 2);
     if (!_contents)
-        _contents = &addChildAt(std::make_unique<views::Views>(std::nullopt, s.viewsChanger, s.viewsChangerSettings),
+        _contents = &addChildAt(std::make_unique<views::Views>(*_context, std::nullopt, s.viewsChanger, s.viewsChangerSettings),
                                 std::min<std::size_t>(3, numChildren()));
     _contents->move(s.bodyPadding.left, s.bodyPadding.top);
     addChildAt(*_contents, 3);

@@ -15,6 +15,7 @@
 #include "platform/value/Value.h"
 
 namespace base::ui::views {
+class ScreenContext;
 class ViewEvent;
 class ViewExtended;
 class Views;
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] geom::Size size() const override { return _size; }
     // None once unloaded.
     [[nodiscard]] views::ViewExtended* parentView() const { return _parentView; }
+    // The screen's context, which the content area hands to the window's screens.
+    [[nodiscard]] const views::ScreenContext& context() const { return *_context; }
     [[nodiscard]] Windows* manager() const { return _manager; }
     [[nodiscard]] const std::string& id() const { return _id; }
     // Kept by its manager after it closed, for the next opening.
@@ -113,6 +116,7 @@ private:
     UISprite* background(UISprite*& current, const GraphicClass& skin, std::size_t index);
 
     views::ViewExtended* _parentView;
+    const views::ScreenContext* _context;
     Windows* _manager = nullptr;
     std::string _id;
     bool _opened = false;

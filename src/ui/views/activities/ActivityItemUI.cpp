@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/log/ConsoleChannelORU.h"
@@ -29,18 +28,17 @@ const base::log::ConsoleChannelORU& channel() {
     return c;
 }
 
-bool tablet() { return base::app::App::host().display().isTablet(); }
-
 void replaceOnce(std::string& text, std::string_view placeholder, const std::string& value) {
     if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
 }
 
 }  // namespace
 
-ActivityItemUI::ActivityItemUI(std::string id)
+ActivityItemUI::ActivityItemUI(std::string id, const base::ui::views::ScreenContext& context)
     : ScrollListItemBaseRenderer(std::move(id)),
-      _compact(!tablet()),
-      _rowHeight(_compact ? std::floor(kStyle.phoneHeight * base::app::App::nativeScale()) : kStyle.tabletHeight),
+      _context(context),
+      _compact(!context.tablet()),
+      _rowHeight(_compact ? std::floor(kStyle.phoneHeight * context.nativeScale()) : kStyle.tabletHeight),
       _titleFormat(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneTitleSize : kStyle.tabletTitleSize,
                    kStyle.textColor, true),
       _dateFormat(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneDateSize : kStyle.tabletDateSize,
@@ -49,7 +47,7 @@ ActivityItemUI::ActivityItemUI(std::string id)
     setMouseChildren(false);
     setMouseEnabled(true);
     const double x = _compact ? kStyle.phoneTextX : kStyle.tabletTextX;
-    const double fieldHeight = kStyle.textHeight * base::app::App::nativeScale();
+    const double fieldHeight = kStyle.textHeight * _context.nativeScale();
     auto title = activitiesLabel(_titleFormat);
     title->setX(x);
     title->setHeight(fieldHeight);
@@ -75,7 +73,7 @@ void ActivityItemUI::replacePart(base::ui::UISprite*& part, const GraphicClass& 
         base::ui::UISprite* old = part;
         part = nullptr;
         old->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*old));
+        _context.runtime().deleteLater(removeChild(*old));
     }
     if (std::unique_ptr<base::ui::UISprite> made = wanted.make()) {
         made->setMouseEnabled(false);

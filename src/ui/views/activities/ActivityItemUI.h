@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ui/views/ScreenContext.h"
 #include "base/ui/KeptNode.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
@@ -35,7 +36,8 @@ public:
     using Style = ActivityItemUIStyle;
     static constexpr Style kStyle{};
 
-    explicit ActivityItemUI(std::string id);
+    // The context is the screen's, kept by reference.
+    explicit ActivityItemUI(std::string id, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     [[nodiscard]] double height() const override;
     [[nodiscard]] bool compact() const { return _compact; }
@@ -59,6 +61,7 @@ public:
                                               std::string_view daysLong, std::string_view months);
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void layoutTexts();
     void replacePart(base::ui::UISprite*& part, const base::ui::GraphicClass& wanted, int index);
     [[nodiscard]] std::vector<platform::display::Filter> shadow() const;

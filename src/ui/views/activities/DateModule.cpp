@@ -1,6 +1,5 @@
 #include "ui/views/activities/DateModule.h"
 
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/ButtonEvent.h"
@@ -30,8 +29,6 @@ using base::ui::mobile::lists::ListDataItem;
 using base::ui::mobile::lists::ListDataItems;
 
 namespace {
-
-bool tablet() { return base::app::App::host().display().isTablet(); }
 
 template <class Up, class Pressed, class Selected>
 void tabSkins(base::ui::Button& button) {
@@ -65,7 +62,7 @@ DateModule::~DateModule() = default;
 
 void DateModule::build() {
     if (built() || unloaded()) return;
-    const bool isTablet = tablet();
+    const bool isTablet = (_mainView ? _mainView->context() : base::ui::views::ScreenContext::none()).tablet();
     const double width = _size.width(), height = _size.height();
     const double arrowSide = kStyle.arrowSize;
 

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
@@ -36,7 +35,7 @@ base::ui::mobile::ViewMobile* topScreen() {
 platform::events::Subscription RollerList::open(ListDataItemsPtr items, int selectedIndex, double width,
                                                 std::function<void(std::optional<std::size_t>)> closed) {
     base::ui::mobile::ViewMobile* screen = topScreen();
-    const bool tablet = base::app::App::host().display().isTablet();
+    const bool tablet = screen->context().tablet();
     auto viewSettings = std::make_shared<ListWindowViewSettings>(
         std::move(items), selectedIndex, GraphicClass::of<ui::lists::ListRollerItemUpSkin>(),
         GraphicClass::of<ui::lists::ListRollerItemSelectedSkin>(), GraphicClass::of<ui::lists::ListRollerThumb>(),

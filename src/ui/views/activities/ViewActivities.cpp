@@ -29,6 +29,7 @@
 #include "ui/views/activities/ViewActivitiesList.h"
 #include "ui/views/activities/activity/ViewActivity.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/HomeArtwork.h"
 #include "ui/views/ViewDisconnection.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
@@ -95,7 +96,8 @@ ViewActivities::ViewActivities(base::ui::views::Views& manager, const std::strin
     : ViewMobile(manager, id, std::move(settings)) {
     shown() = this;
     try {
-        if (IShell* shell = IShell::current()) {
+        if (const AppContext* app = AppContext::find(context())) {
+            IShell* shell = &app->shell();
             _invoke = shell->dispatcher().subscribe(events::KelMobileEvent::INVOKE, [this](platform::events::Event&) {
                 try {
                     onInvoke();
@@ -103,22 +105,22 @@ ViewActivities::ViewActivities(base::ui::views::Views& manager, const std::strin
                     _log.catchError("invoke", e);
                 }
             });
-            _firstUpdate = core::Kel::activities() == nullptr;
-            shell->kel().activateActivities(true, false);
+            _firstUpdate = app->kel().activitiesModel() == nullptr;
+            app->kel().activateActivities(true, false);
         }
 
         using namespace base::ui::views;
         const auto changer = ViewsChangerClass::of<ViewsChangerSlide>();
-        _listPane = &addChild(std::make_unique<Views>(base::geom::Size(kStyle.listWidth, height()), changer,
+        _listPane = &addChild(std::make_unique<Views>(context(), base::geom::Size(kStyle.listWidth, height()), changer,
                                                       std::make_shared<ViewsChangerSlideSettings>(kStyle.transition)));
         _listPane->show(ViewClass::of<ViewActivitiesList>(),
-                        std::make_shared<ViewActivitiesListSettings>(core::Kel::activities()));
+                        std::make_shared<ViewActivitiesListSettings>(AppContext::activitiesOf(context())));
         _activityPane = &addChild(std::make_unique<Views>(
-            base::geom::Size(std::max(0.0, width() - kStyle.listWidth), height()), changer,
+            context(), base::geom::Size(std::max(0.0, width() - kStyle.listWidth), height()), changer,
             std::make_shared<ViewsChangerSlideSettings>(kStyle.transition)));
 
-        const bool tablet = base::app::App::host().display().isTablet();
-        const std::string label = base::app::App::canExit() ? activitiesText("views.viewActivityList.quitBtn")
+        const bool tablet = context().tablet();
+        const std::string label = context().canExit() ? activitiesText("views.viewActivityList.quitBtn")
                                                             : activitiesText("views.viewActivityList.disconnectBtn");
         auto button = std::make_unique<ui::buttons::ButtonNavigation>(
             label, base::geom::Size(0, tablet ? kStyle.tabletButtonHeight : kStyle.phoneButtonHeight), false,
@@ -165,8 +167,8 @@ void ViewActivities::openDisconnection(const std::string& action) {
     _log.info("Fenêtre de déconnexion: " + action);
     auto settings = std::make_shared<ui::windows::WindowSettings>(
         activitiesText("views.viewDisconnection.title"),
-        base::geom::RectSize(0, 0, kStyle.disconnectionWidth * base::app::App::nativeScale(),
-                             kStyle.disconnectionHeight * base::app::App::nativeScale()),
+        base::geom::RectSize(0, 0, kStyle.disconnectionWidth * context().nativeScale(),
+                             kStyle.disconnectionHeight * context().nativeScale()),
         base::ui::GraphicClass::of<ui::views::IconSignOut>(), base::ui::views::ViewClass::of<ui::views::ViewDisconnection>(),
         std::make_shared<ui::views::settings::ViewDisconnectionSettings>(action), true,
         activitiesText("views.viewDisconnection.backBtn"), false, true);
@@ -174,11 +176,12 @@ void ViewActivities::openDisconnection(const std::string& action) {
 }
 
 void ViewActivities::onInvoke() {
-    IShell* shell = IShell::current();
-    if (!shell) return;
+    const AppContext* app = AppContext::find(context());
+    if (!app) return;
+    IShell* shell = &app->shell();
     AppInvoke* pending = shell->invokePendingSettings();
     if (!pending) return;
-    const core::api::API* api = core::Kel::api();
+    const core::api::API* api = app->kel().apiClient();
     const std::string signedIn = api ? api->serverURL() : std::string();
     const std::uint32_t action = pending->action;
     if ((action == AppInvokeAction::USER_ACTIVITY || action == AppInvokeAction::SSO_USER_ACTIVITY) &&
@@ -197,7 +200,7 @@ void ViewActivities::onActivated() {
     _nextFrame = subscribe(platform::display::DisplayObject::ENTER_FRAME, [this](platform::events::Event&) {
         _nextFrame.reset();
         try {
-            core::activities::Activities* model = core::Kel::activities();
+            core::activities::Activities* model = AppContext::activitiesOf(context());
             if (!model) return;
             if (model->suspended()) model->activate(true, false);
             _updated = model->subscribe(ActivitiesEvent::UPDATED, [this](platform::events::Event&) {
@@ -216,8 +219,9 @@ void ViewActivities::onActivated() {
 void ViewActivities::onFirstUpdate() {
     if (!_firstUpdate) return;
     _firstUpdate = false;
-    core::activities::Activities* model = core::Kel::activities();
-    IShell* shell = IShell::current();
+    core::activities::Activities* model = AppContext::activitiesOf(context());
+    const AppContext* app = AppContext::find(context());
+    IShell* shell = app ? &app->shell() : nullptr;
     if (!model || !shell || model->currentID()) return;
     const AppInvoke& invoke = shell->invokeSettings();
     if (invoke.activityID.empty() || invoke.userName.empty()) return;
@@ -229,7 +233,7 @@ void ViewActivities::onFirstUpdate() {
 
 void ViewActivities::suspendModel() {
     _nextFrame.reset();
-    if (core::activities::Activities* model = core::Kel::activities()) model->suspend();
+    if (core::activities::Activities* model = AppContext::activitiesOf(context())) model->suspend();
 }
 
 void ViewActivities::unload() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/ButtonEvent.h"
@@ -24,6 +23,7 @@
 #include "ui/views/activities/ScrollListTitleRenderer.h"
 #include "ui/views/activities/ViewActivities.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities {
 
@@ -41,8 +41,6 @@ std::uint32_t& lastModeValue() {
     static std::uint32_t mode = DateModule::WEEK;
     return mode;
 }
-
-bool tablet() { return base::app::App::host().display().isTablet(); }
 
 std::unique_ptr<platform::display::TextField> label(const TextFormatMobile& format) {
     auto field = activitiesLabel(format);
@@ -63,7 +61,7 @@ ViewActivitiesList::ViewActivitiesList(base::ui::views::Views& manager, const st
                                        base::ui::views::ViewSettingsPtr settings)
     : ViewMobile(manager, id, std::move(settings)), _sorted(activitiesLocale()) {
     auto* record = settingsAs<ViewActivitiesListSettings>();
-    _model = record ? record->model.get() : core::Kel::activities();
+    _model = record ? record->model.get() : AppContext::activitiesOf(context());
     try {
         build();
     } catch (const std::exception& e) {
@@ -75,11 +73,11 @@ ViewActivitiesList::~ViewActivitiesList() = default;
 
 void ViewActivitiesList::build() {
     Activities* model = _model.get();
-    if (model && base::app::App::isDebugBuild()) {
+    if (model && context().debugBuild()) {
         model->setUpdateCurrentDelay(kStyle.debugCurrentDelay);
         model->setUpdateListDelay(kStyle.debugListDelay);
     }
-    const bool isTablet = tablet();
+    const bool isTablet = context().tablet();
     const double w = width();
 
     // Header and title.
@@ -323,7 +321,7 @@ void ViewActivitiesList::insertRow(const SortedActivities::Entry& entry, std::si
 }
 
 std::unique_ptr<ActivityItemUI> ViewActivitiesList::makeRow(const std::string& id, const Activity* activity) {
-    auto row = std::make_unique<ActivityItemUI>(id);
+    auto row = std::make_unique<ActivityItemUI>(id, context());
     if (activity) {
         platform::Value data = platform::Value::object();
         data.set("id", id);

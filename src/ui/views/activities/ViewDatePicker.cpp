@@ -1,6 +1,5 @@
 #include "ui/views/activities/ViewDatePicker.h"
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -51,7 +50,7 @@ std::optional<double> ViewDatePicker::date() const {
 }
 
 base::ui::mobile::ButtonMobile* ViewDatePicker::makeButton(const std::string& label, double width, bool emphasized) {
-    const bool tablet = base::app::App::host().display().isTablet();
+    const bool tablet = context().tablet();
     const platform::display::TextFormat format =
         TextFormatMobile(TextFormatMobile::FONTS_GENERAL, tablet ? kStyle.tabletFont : kStyle.phoneFont, 0xFFFFFF, true,
                          std::nullopt, platform::display::TextAlign::Center);
@@ -78,7 +77,7 @@ void ViewDatePicker::init(base::ui::views::ViewSettingsPtr settings) {
             base::ui::mobile::ButtonMobile* gone = _dayBtn;
             _dayBtn = nullptr;
             gone->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(*gone));
+            context().runtime().deleteLater(removeChild(*gone));
             _days.reset();
         }
         if (dayMode) makeDays();

@@ -143,3 +143,24 @@ TEST_F(ViewExtendedTest, theLockFollowsTheWindowsThatAskForIt) {
     EXPECT_FALSE(screen.locked());
     EXPECT_EQ(takeLog(), (Log{"S.View.Locked", "S.View.Unlocked"}));
 }
+
+// One context from the area down: its screens, a window's screens and an area without one.
+TEST_F(ViewExtendedTest, anAreasContextReachesItsScreensAndTheirWindows) {
+    const ScreenContext context;
+    auto& v = stage.addChild(std::make_unique<Views>(context, base::geom::Size(400, 300)));
+    Host& screen = static_cast<Host&>(*v.show(kel::test::classOf<Host>()));
+    screen.initWindows();
+    auto settings = std::make_shared<WindowSettings>("", base::geom::RectSize(0, 0, 200, 100));
+    settings->initView = kel::test::classOf<kel::test::ScreenA>();
+    Window& window = screen.windows().open(WindowClass::of<Window>(), settings);
+    EXPECT_EQ(&screen.context(), &context);
+    EXPECT_EQ(&window.context(), &context);
+    EXPECT_EQ(&window.contents()->context(), &context);
+    ASSERT_NE(window.contents()->activeView(), nullptr);
+    EXPECT_EQ(&window.contents()->activeView()->context(), &context);
+    screen.manager()->unload();
+    EXPECT_EQ(&screen.context(), &context);
+    EXPECT_EQ(&area().context(), &ScreenContext::none());
+    EXPECT_FALSE(ScreenContext::none().hasTexts());
+    EXPECT_THROW((void)ScreenContext::none().texts(), std::logic_error);
+}

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/UISpriteTransparentRect.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -137,11 +136,13 @@ bool ActivityDetailsUI::dialable(std::string_view number) {
     });
 }
 
-ActivityDetailsUI::ActivityDetailsUI(core::activities::Activity* activity, double width)
+ActivityDetailsUI::ActivityDetailsUI(core::activities::Activity* activity, double width,
+                                     const base::ui::views::ScreenContext& context)
     : ScrollListItemBaseRenderer(std::string("-1")),
+      _context(context),
       _activity(activity),
       _width(width),
-      _tablet(base::app::App::host().display().isTablet()) {
+      _tablet(context.tablet()) {
     try {
         const double size = _tablet ? kStyle.tabletSize : kStyle.phoneSize;
         auto background = std::make_unique<base::ui::UISpriteTransparentRect>(0x000000);
@@ -185,7 +186,7 @@ std::unique_ptr<platform::display::TextField> ActivityDetailsUI::field(double si
 
 void ActivityDetailsUI::clearNumbers() {
     _numberTaps.release();
-    while (_numbers->numChildren() > 0) platform::runtime::Runtime::get().deleteLater(_numbers->removeChildAt(0));
+    while (_numbers->numChildren() > 0) _context.runtime().deleteLater(_numbers->removeChildAt(0));
     _numberLines.clear();
     _numberLinks.clear();
 }
@@ -268,7 +269,7 @@ void ActivityDetailsUI::build() {
     _link->move(0, y += kStyle.linkGap);
     y += _linkText->textHeight();
     _phoneTitle->move(0, y += kStyle.phoneGap);
-    _phoneTitle->setHeight(kStyle.titleHeight * base::app::App::nativeScale());
+    _phoneTitle->setHeight(kStyle.titleHeight * _context.nativeScale());
     y += _phoneTitle->textHeight();
     _numbers->move(0, y += kStyle.numbersGap);
     double lineY = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ui/views/ScreenContext.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
@@ -40,7 +41,8 @@ public:
         std::string label;
     };
 
-    ActivityDetailsUI(core::activities::Activity* activity, double width);
+    // The context is the screen's, kept by reference.
+    ActivityDetailsUI(core::activities::Activity* activity, double width, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     // A phone label's escapes: "%uXXXX" and "%XX" give the character of that code; anything else,
     // a lone "%" included, stands for itself.
@@ -67,6 +69,7 @@ public:
     [[nodiscard]] double rowHeight() const;
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void build();
     [[nodiscard]] std::unique_ptr<platform::display::TextField> field(double size, std::uint32_t color, bool bold,
                                                                      bool multiline) const;

@@ -6,6 +6,7 @@
 #include "core/activities/Activity.h"
 #include "core/activities/events/ActivitiesEvent.h"
 #include "ui/views/activities/activity/settings/ViewActivitySettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities::activity {
 
@@ -33,7 +34,7 @@ void ActivityTab::follow() {
             _log.catchError("activated", e);
         }
     });
-    core::activities::Activities* model = record && record->model ? record->model.get() : core::Kel::activities();
+    core::activities::Activities* model = record && record->model ? record->model.get() : AppContext::activitiesOf(context());
     if (model) {
         _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
             try {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -15,12 +14,13 @@ namespace ui::views::activities::activity {
 
 using base::ui::mobile::TextFormatMobile;
 
-GroupItemUI::GroupItemUI(std::string label, double width, std::string id)
+GroupItemUI::GroupItemUI(std::string label, double width, std::string id,
+                         const base::ui::views::ScreenContext& context)
     : ScrollListItemBaseRenderer(std::move(id)),
+      _context(context),
       _label(std::move(label)),
       _format(TextFormatMobile(TextFormatMobile::FONTS_GENERAL,
-                               base::app::App::host().display().isTablet() ? kStyle.tabletHeaderSize
-                                                                           : kStyle.phoneHeaderSize,
+                               context.tablet() ? kStyle.tabletHeaderSize : kStyle.phoneHeaderSize,
                                kStyle.accent, true)) {
     try {
         setMouseChildren(false);
@@ -40,7 +40,7 @@ GroupItemUI::GroupItemUI(std::string label, double width, std::string id)
 void GroupItemUI::layout() {
     const double w = _background->width();
     _field->setWidth(w);
-    _field->setHeight(kStyle.headerHeight * base::app::App::nativeScale());
+    _field->setHeight(kStyle.headerHeight * _context.nativeScale());
     _field->setText(base::text::TextFieldHelper::cropText(_label, _format, std::uint32_t(std::max(0.0, w))));
     _field->move(0, _background->height() - _field->textHeight() - kStyle.headerBottom);
 }

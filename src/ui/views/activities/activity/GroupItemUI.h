@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ui/views/ScreenContext.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
@@ -27,7 +28,8 @@ public:
     using Style = ParticipantRowsStyle;
     static constexpr Style kStyle{};
 
-    GroupItemUI(std::string label, double width, std::string id);
+    // The context is the screen's, kept by reference.
+    GroupItemUI(std::string label, double width, std::string id, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     [[nodiscard]] const std::string& label() const { return _label; }
     [[nodiscard]] std::string nameLabel() const { return _field ? _field->text() : std::string(); }
@@ -35,6 +37,7 @@ public:
     void unload() override;
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void layout();
 
     std::string _label;

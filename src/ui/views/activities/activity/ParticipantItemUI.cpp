@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/PictureArtwork.h"
@@ -14,21 +13,23 @@
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/ParticipantRowShadow.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities::activity {
 
 using base::ui::mobile::TextFormatMobile;
 
 namespace {
-bool tablet() { return base::app::App::host().display().isTablet(); }
 }  // namespace
 
-ParticipantItemUI::ParticipantItemUI(std::string id, double width)
+ParticipantItemUI::ParticipantItemUI(std::string id, double width, const base::ui::views::ScreenContext& context)
     : ScrollListItemBaseRenderer(std::move(id)),
+      _context(context),
       _width(width),
-      _nameFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, tablet() ? kStyle.tabletNameSize : kStyle.phoneNameSize,
-                                   kStyle.name)),
-      _roleFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, tablet() ? kStyle.tabletRoleSize : kStyle.phoneRoleSize,
+      _nameFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL,
+                                   context.tablet() ? kStyle.tabletNameSize : kStyle.phoneNameSize, kStyle.name)),
+      _roleFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL,
+                                   context.tablet() ? kStyle.tabletRoleSize : kStyle.phoneRoleSize,
                                    kStyle.role)) {
     try {
         setMouseChildren(false);
@@ -40,7 +41,7 @@ ParticipantItemUI::ParticipantItemUI(std::string id, double width)
              {std::tuple{&_name, &_nameFormat, kStyle.nameHeight}, std::tuple{&_role, &_roleFormat, kStyle.roleHeight}}) {
             auto f = activitiesLabel(*format);
             f->setFilters({participantRowShadow()});
-            f->setHeight(height * base::app::App::nativeScale());
+            f->setHeight(height * _context.nativeScale());
             *field = &addChild(std::move(f));
         }
     } catch (const std::exception& e) {
@@ -74,7 +75,7 @@ void ParticipantItemUI::setData(platform::Value data) {
 void ParticipantItemUI::redraw() {
     if (!_name) return;
     const std::string pictureURL = _data.getString("pictureURL");
-    _address = pictureURL.empty() ? std::string() : core::Kel::getPictureURL(pictureURL);
+    _address = pictureURL.empty() ? std::string() : AppContext::pictureAddressOf(_context, pictureURL);
     if (!_picture) {
         auto picture = std::make_unique<base::ui::PictureLoader>(
             "", base::geom::Size(kStyle.pictureWidth, kStyle.pictureHeight),
@@ -109,7 +110,7 @@ void ParticipantItemUI::layoutTexts() {
     _name->move(x, kStyle.nameTop);
     _name->setWidth(w);
     _name->setText(base::text::TextFieldHelper::cropText(name, _nameFormat, std::uint32_t(w)));
-    _role->move(x, _name->y() + _name->textHeight() - kStyle.roleRise * base::app::App::nativeScale());
+    _role->move(x, _name->y() + _name->textHeight() - kStyle.roleRise * _context.nativeScale());
     _role->setWidth(w);
     _role->setText(base::text::TextFieldHelper::cropText(roleText(std::uint32_t(_data.getNumber("type"))), _roleFormat,
                                                          std::uint32_t(w)));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ui/views/ScreenContext.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/PictureLoader.h"
 #include "base/ui/UISprite.h"
@@ -18,7 +19,8 @@ public:
     using Style = ParticipantRowsStyle;
     static constexpr Style kStyle{};
 
-    ParticipantItemUI(std::string id, double width);
+    // The context is the screen's, kept by reference.
+    ParticipantItemUI(std::string id, double width, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     // The record of a participant.
     [[nodiscard]] static platform::Value record(const std::string& id, const std::string& displayName,
@@ -42,6 +44,7 @@ public:
     void unload() override;
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void layoutTexts();
 
     double _width;

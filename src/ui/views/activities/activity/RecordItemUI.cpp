@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/text/TextFieldHelper.h"
@@ -29,9 +28,10 @@ namespace ui::views::activities::activity {
 
 using base::ui::mobile::TextFormatMobile;
 
-RecordItemUI::RecordItemUI(std::string id, double newWidth)
+RecordItemUI::RecordItemUI(std::string id, double newWidth, const base::ui::views::ScreenContext& context)
     : ScrollListItemBaseRenderer(std::move(id)),
-      _compact(!base::app::App::host().display().isTablet()),
+      _context(context),
+      _compact(!context.tablet()),
       _width(newWidth),
       _nameFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, _compact ? kStyle.phoneNameSize : kStyle.tabletNameSize,
                                    kStyle.name, true)),
@@ -46,7 +46,7 @@ RecordItemUI::RecordItemUI(std::string id, double newWidth)
                                              std::tuple{&_name, &_nameFormat, kStyle.nameHeight}}) {
             auto f = activitiesLabel(*format);
             f->setFilters({participantRowShadow()});
-            f->setHeight(height * base::app::App::nativeScale());
+            f->setHeight(height * _context.nativeScale());
             *field = &addChild(std::move(f));
         }
     } catch (const std::exception& e) {
@@ -121,7 +121,7 @@ void RecordItemUI::downloadHandler() {
         if (!screen) return;
         base::ui::windows::Windows& windows = screen->windows();
         windows.closeAll(false);
-        const double scale = base::app::App::nativeScale();
+        const double scale = _context.nativeScale();
         // The title is shown as HTML.
         auto settings = std::make_shared<ui::windows::WindowSettings>(
             platform::display::HtmlText::escape(_title),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui/views/ScreenContext.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
 #include "base/ui/mobile/lists/ScrollListItemBaseRenderer.h"
@@ -33,7 +34,8 @@ public:
     static constexpr Style kStyle{};
     static constexpr double kWindowWidth = 450, kWindowHeight = 280;
 
-    RecordItemUI(std::string id, double newWidth);
+    // The context is the screen's, kept by reference.
+    RecordItemUI(std::string id, double newWidth, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
 
     // "Recorded at 05 March 2013 - Duration: 01:02:05".
     [[nodiscard]] static std::string dateLine(double date, std::uint32_t duration);
@@ -53,6 +55,7 @@ public:
     [[nodiscard]] const std::string& title() const { return _title; }
 
 private:
+    const base::ui::views::ScreenContext& _context;
     void place();
 
     bool _compact = false;

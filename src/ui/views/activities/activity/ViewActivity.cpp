@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/ButtonEvent.h"
@@ -23,6 +22,7 @@
 #include "ui/views/activities/activity/ViewActivityParticipants.h"
 #include "ui/views/activities/activity/ViewActivityRecords.h"
 #include "ui/views/activities/activity/settings/ViewActivitySettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities::activity {
 
@@ -50,11 +50,11 @@ ViewActivity* ViewActivity::inst() { return shown(); }
 
 ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& id,
                            base::ui::views::ViewSettingsPtr settings)
-    : ViewMobile(manager, id, std::move(settings)), _tablet(base::app::App::host().display().isTablet()) {
+    : ViewMobile(manager, id, std::move(settings)), _tablet(context().tablet()) {
     shown() = this;
     try {
         const auto* record = settingsAs<ViewActivitySettings>();
-        _model = record && record->model ? record->model.get() : core::Kel::activities();
+        _model = record && record->model ? record->model.get() : AppContext::activitiesOf(context());
 
         const double tabHeight = _tablet ? kStyle.tabletTabHeight : kStyle.phoneTabHeight;
         const double tabWidth = std::floor(width() / 3);
@@ -111,7 +111,7 @@ ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& i
         }
 
         _contents = &addChild(std::make_unique<base::ui::views::Views>(
-            base::geom::Size(std::max(0.0, width() - 2 * kStyle.margin),
+            context(), base::geom::Size(std::max(0.0, width() - 2 * kStyle.margin),
                              std::max(0.0, height() - headerHeight() - tabHeight))));
         _contents->setVisible(false);
 
@@ -124,8 +124,8 @@ ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& i
             }
         });
 
-        if (IShell* shell = IShell::current())
-            if (ui::views::ViewBackground* bg = shell->bg()) bg->changeTo(ui::views::ViewBackground::LIST, false);
+        if (const AppContext* app = AppContext::find(context()))
+            if (ui::views::ViewBackground* bg = app->shell().bg()) bg->changeTo(ui::views::ViewBackground::LIST, false);
 
         if (core::activities::Activities* model = _model.get()) {
             _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {

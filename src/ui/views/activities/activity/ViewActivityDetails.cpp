@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "IShell.h"
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/ButtonEvent.h"
@@ -28,6 +27,7 @@
 #include "ui/views/activities/activity/ActivityDetailsUI.h"
 #include "ui/views/activities/activity/settings/ViewActivitySettings.h"
 #include "ui/views/settings/ViewAccessSettings.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities::activity {
 
@@ -46,9 +46,10 @@ std::string item(const std::vector<std::string>& items, std::int32_t i) {
     return i >= 0 && std::size_t(i) < items.size() ? items[std::size_t(i)] : std::string();
 }
 
-std::string pictureAddress(const core::activities::ActivityParticipant* presenter) {
+std::string pictureAddress(const base::ui::views::ScreenContext& context,
+                           const core::activities::ActivityParticipant* presenter) {
     if (!presenter || presenter->pictureURL().empty()) return {};
-    return core::Kel::getPictureURL(presenter->pictureURL());
+    return AppContext::pictureAddressOf(context, presenter->pictureURL());
 }
 
 }  // namespace
@@ -70,11 +71,11 @@ std::string ViewActivityDetails::timeLine(double start, double end) {
 
 ViewActivityDetails::ViewActivityDetails(base::ui::views::Views& manager, const std::string& id,
                                          base::ui::views::ViewSettingsPtr settings)
-    : View(manager, id, std::move(settings)), _tablet(base::app::App::host().display().isTablet()) {
+    : View(manager, id, std::move(settings)), _tablet(context().tablet()) {
     _persistent = true;
     try {
         const auto* record = settingsAs<ViewActivitySettings>();
-        _model = record && record->model ? record->model.get() : core::Kel::activities();
+        _model = record && record->model ? record->model.get() : AppContext::activitiesOf(context());
 
         auto watermark = std::make_unique<FiligraneDetails>();
         watermark->setAlpha(kStyle.watermarkAlpha);
@@ -231,7 +232,7 @@ void ViewActivityDetails::refresh() {
     const core::activities::ActivityParticipant* presenter = activity->presenter();
     if (presenter) {
         _presenterName->setText(presenter->displayName());
-        const std::string address = pictureAddress(presenter);
+        const std::string address = pictureAddress(context(), presenter);
         if (!_picture) {
             auto picture = std::make_unique<base::ui::PictureLoader>(
                 address, base::geom::Size(kStyle.pictureWidth, kStyle.pictureHeight),
@@ -259,7 +260,7 @@ void ViewActivityDetails::refresh() {
     const std::string key = bodyKey();
     if (!_body || key != _shownKey) {
         _list->removeListItems();
-        _body = &_list->addListItem(std::make_unique<ActivityDetailsUI>(activity, width()), false, std::nullopt, false);
+        _body = &_list->addListItem(std::make_unique<ActivityDetailsUI>(activity, width(), context()), false, std::nullopt, false);
         _shownKey = key;
         ++_bodyBuilds;
     }
@@ -285,12 +286,13 @@ void ViewActivityDetails::layout() {
 
 void ViewActivityDetails::openAccess() {
     core::activities::Activity* activity = _activity.get();
-    IShell* shell = IShell::current();
+    const AppContext* app = AppContext::find(context());
+    IShell* shell = app ? &app->shell() : nullptr;
     if (!activity || !shell || !shell->contents()) return;
     const core::activities::ActivityParticipant* presenter = activity->presenter();
     auto record = std::make_shared<ui::views::settings::ViewAccessSettings>(
         "loading", activity->title(), presenter ? presenter->displayName() : std::string(), activity->id(),
-        std::string(), pictureAddress(presenter));
+        std::string(), pictureAddress(context(), presenter));
     shell->contents()->show(base::ui::views::ViewClass::of<ui::views::ViewAccess>(), record);
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/ButtonEvent.h"
@@ -19,6 +18,7 @@
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/ParticipantRowShadow.h"
+#include "ui/views/AppContext.h"
 
 namespace ui::views::activities::activity {
 
@@ -50,7 +50,7 @@ std::string ViewActivityDownload::sizeText(double megabytes) {
 
 ViewActivityDownload::ViewActivityDownload(base::ui::views::Views& manager, const std::string& id,
                                            base::ui::views::ViewSettingsPtr settings)
-    : View(manager, id, std::move(settings)), _compact(!base::app::App::host().display().isTablet()) {
+    : View(manager, id, std::move(settings)), _compact(!context().tablet()) {
     try {
         std::vector<DownloadFile> files;
         if (const auto* record = settingsAs<ViewDownloadSettings>()) {
@@ -65,7 +65,7 @@ ViewActivityDownload::ViewActivityDownload(base::ui::views::Views& manager, cons
             return f;
         };
         _prompt = &addChild(textField(_compact ? kStyle.phonePromptSize : kStyle.tabletPromptSize, false));
-        _prompt->setHeight(kStyle.promptHeight * base::app::App::nativeScale());
+        _prompt->setHeight(kStyle.promptHeight * context().nativeScale());
 
         _buttonWidth = std::max(0.0, (width() - 2 * kStyle.columnGap) / 3);
         _columns[0].type = 1;
@@ -187,7 +187,10 @@ void ViewActivityDownload::layout() {
 void ViewActivityDownload::download(const DownloadFile& file) {
     // One request at a time: taps while it runs are ignored.
     if (_waiting) return;
-    ViewDownloadSettings::Answer request(core::Kel::apiToken());
+    const AppContext* app = AppContext::find(context());
+    core::Kel* kel = app ? &app->kel() : nullptr;
+    const core::api::API* client = kel ? kel->apiClient() : nullptr;
+    ViewDownloadSettings::Answer request(client ? client->token() : std::nullopt);
     request.RecordID = _recordId;
     request.FileID = file.id;
     _waiting = true;
@@ -203,7 +206,6 @@ void ViewActivityDownload::download(const DownloadFile& file) {
         _call(std::move(request), handler);
         return;
     }
-    core::Kel* kel = core::Kel::inst();
     if (!kel) {
         _waiting = false;
         fail();

@@ -161,7 +161,7 @@ void ViewActivityParticipants::ensureHeader(int group) {
     const std::string id = headerId(group);
     if (_rows.contains(id)) return;
     const int at = placeOf(id);
-    auto header = std::make_unique<GroupItemUI>(activitiesText(kHeaderKeys[group]), width(), id);
+    auto header = std::make_unique<GroupItemUI>(activitiesText(kHeaderKeys[group]), width(), id, context());
     _list->addListItem(std::move(header), false, std::nullopt, false,
                        at >= int(_list->length()) ? -1 : at);
     _rows.insert(id);
@@ -172,7 +172,7 @@ void ViewActivityParticipants::insertParticipant(const ActivityParticipant& part
     if (!group || _rows.contains(participant.id())) return;
     ensureHeader(*group);
     const int at = placeOf(participant.id());
-    auto row = std::make_unique<ParticipantItemUI>(participant.id(), width());
+    auto row = std::make_unique<ParticipantItemUI>(participant.id(), width(), context());
     row->setData(ParticipantItemUI::record(participant.id(), participant.displayName(), participant.type(),
                                            participant.email(), participant.pictureURL()));
     ParticipantItemUI& added =
@@ -318,7 +318,7 @@ void ViewActivityParticipants::pumpPictures() {
         const void* key = row;
         loading.done = row->picture()->subscribe(base::ui::PictureLoader::COMPLETE, [this, key](platform::events::Event&) {
             std::erase_if(_loading, [key](const Loading& l) { return l.row.address() == key; });
-            platform::runtime::Runtime::get().post(*this, [this] { pumpPictures(); });
+            context().runtime().post(*this, [this] { pumpPictures(); });
         });
         _loading.push_back(std::move(loading));
         row->startPicture();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
@@ -43,7 +42,7 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
         watermark->setMouseEnabled(false);
         _watermark = &addChild(std::move(watermark));
         _list = &addChild(std::make_unique<base::ui::mobile::lists::ScrollList>(width(), height()));
-        const bool tablet = base::app::App::host().display().isTablet();
+        const bool tablet = context().tablet();
         auto notice = activitiesLabel(
             TextFormatMobile(TextFormatMobile::FONTS_GENERAL, tablet ? kTabletNoticeSize : kPhoneNoticeSize, 0xFFFFFF));
         notice->setMultiline(true);
@@ -167,7 +166,7 @@ void ViewActivityRecords::buildFrame() {
 
 void ViewActivityRecords::addRow(const ActivityRecord& record) {
     if (!_order.contains(record.id()) || _list->getListItemIndex(record.id()) >= 0) return;
-    auto row = std::make_unique<RecordItemUI>(record.id(), width());
+    auto row = std::make_unique<RecordItemUI>(record.id(), width(), context());
     row->setRecord(record);
     RecordItemUI* made = row.get();
     _rowEvents += made->subscribe(platform::input::MouseEvent::MOUSE_DOWN, [this](platform::events::Event&) {

@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<Kel> kel = std::make_unique<Kel>(2);
     kel::test::FakeShell shell{english.texts(), *kel};
     base::ui::views::Views* area =
-        &stage.addChild(std::make_unique<base::ui::views::Views>(base::geom::Size(1024, 700)));
+        &stage.addChild(std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(1024, 700)));
     ViewActivities* screen = nullptr;
     bool signedIn = false;
     Lines opened;

@@ -64,7 +64,7 @@ class PaneFixture : public ScreenFixture {
 protected:
     PaneFixture() {
         model->activate(false, false);
-        shell.area = &area();
+        shell.area = &area(shell.context);
         opened.reset(new std::vector<std::string>);
         auto* sink = opened.get();
         previousRecorder = platform::host::DesktopOpener::setRecorder([sink](const std::string& url) { sink->push_back(url); });
@@ -81,7 +81,7 @@ protected:
         return *pane;
     }
     base::ui::views::Views& paneArea() {
-        if (!_paneArea) _paneArea = &area();
+        if (!_paneArea) _paneArea = &area(shell.context);
         return *_paneArea;
     }
     // Lists the activities in the model: March 2013 is the period, and the list answer names them.
