@@ -39,6 +39,7 @@ void View::unload() {
     ViewEvent unloaded(ViewEvent::UNLOADED);
     if (!fire(unloaded)) return;
     _lifetime.release();
+    if (!unloadChildren(*this)) return;
     events::Events::removeAllListeners(this);
 }
 
