@@ -39,7 +39,6 @@ public:
     // Loads the address waiting, if any: the owner's picture turns call it.
     void startPicture();
     void resize(double width);
-    void unload() override;
 
 private:
     void layoutTexts();
