@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/date/DateHelper.h"
 #include "base/ui/mobile/lists/ScrollList.h"
 #include "base/ui/views/Views.h"
 #include "core/activities/Activities.h"
@@ -23,13 +22,11 @@
 #include "serializer/Serializer.h"
 #include "support/HeldActivitiesAPI.h"
 #include "support/MillisecondReporter.h"
-#include "ui/views/activities/ActivityDates.h"
+#include "support/WeekActivities.h"
 #include "ui/views/activities/ActivityItemUI.h"
 #include "ui/views/activities/ViewActivitiesList.h"
 #include "ui/views/activities/settings/ViewActivitiesListSettings.h"
 
-using base::date::DateHelper;
-using ui::views::activities::ActivityDates;
 using ui::views::activities::ActivityItemUI;
 using ui::views::activities::ViewActivitiesList;
 
@@ -46,19 +43,7 @@ void timed(benchmark::State& state, F step) {
 
 using kel::bench::HeldActivitiesAPI;
 
-// `count` activities from `first` on, in the week of now: a quarter permanent, a quarter personal.
-std::string answer(int first, int count) {
-    const auto week = ActivityDates::period(ActivityDates::Mode::Week, DateHelper::now());
-    std::string xml = "<Activities><Result><Status>SUCCESS</Status></Result><ListActivities>";
-    for (int i = first; i < first + count; ++i) {
-        const int type = i % 4 == 1 ? 2 : i % 4 == 2 ? 3 : 1;
-        const std::string date = DateHelper::toString(week.start + double(i % 6000) * 60'000, "yyyy-MM-ddThh:mm:ss");
-        xml += "<Activity><ID>a" + std::to_string(i) + "</ID><Status>1</Status><LastUpdate>v</LastUpdate><HasAccess>1"
-               "</HasAccess><Title>Activity " + std::to_string((i * 7919) % 100000) + "</Title><Type>" +
-               std::to_string(type) + "</Type><Date>" + date + "</Date></Activity>";
-    }
-    return xml + "</ListActivities></Activities>";
-}
+std::string answer(int first, int count) { return kel::bench::weekActivities(first, count); }
 
 // The pane on a stage of 1280 × 800 over a model whose first request waits.
 struct Pane {

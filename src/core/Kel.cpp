@@ -42,14 +42,8 @@ Kel::~Kel() {
 void Kel::unload() {
     stopSync();
     dropActivities();
-    if (_api) {
-        Events::removeListener(_api.get(), api::API::ONCOMPLETE_AUTHENTICATION,
-                               Listener::bind(this, &Kel::_onCompleteAuthentication));
-        Events::removeListener(_api.get(), api::API::ONERROR_AUTHENTICATION,
-                               Listener::bind(this, &Kel::_onErrorAuthentication));
-        Events::removeListener(_api.get(), api::API::ONNETWORK_ERROR, Listener::bind(this, &Kel::_onNetworkError));
-        _api->unload();
-    }
+    _lifetime.release();
+    if (_api) _api->unload();
     Events::removeAllListeners(this);
 }
 
@@ -107,10 +101,11 @@ void Kel::prepareAPI(std::string_view serverURL, std::optional<std::string> serv
         return;
     }
     _api = std::make_unique<api::API>(serverURL, std::move(serverType));
-    Events::addListener(_api.get(), api::API::ONCOMPLETE_AUTHENTICATION,
-                        Listener::bind(this, &Kel::_onCompleteAuthentication));
-    Events::addListener(_api.get(), api::API::ONERROR_AUTHENTICATION, Listener::bind(this, &Kel::_onErrorAuthentication));
-    Events::addListener(_api.get(), api::API::ONNETWORK_ERROR, Listener::bind(this, &Kel::_onNetworkError));
+    _lifetime += Events::subscribe(_api.get(), api::API::ONCOMPLETE_AUTHENTICATION,
+                                   Listener::bind(this, &Kel::_onCompleteAuthentication));
+    _lifetime += Events::subscribe(_api.get(), api::API::ONERROR_AUTHENTICATION,
+                                   Listener::bind(this, &Kel::_onErrorAuthentication));
+    _lifetime += Events::subscribe(_api.get(), api::API::ONNETWORK_ERROR, Listener::bind(this, &Kel::_onNetworkError));
 }
 
 void Kel::connect(std::string_view serverURL, std::string login, std::string password,

@@ -16,6 +16,7 @@
 #include "core/api/ClientDescription.h"
 #include "core/sync/module/users/UserAPI.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Lifetime.h"
 #include "platform/runtime/Runtime.h"
 
 namespace core::api {
@@ -167,6 +168,8 @@ private:
     std::unique_ptr<activities::Activities> _activities;
     std::unique_ptr<sync::KelSync> _syncApp;
     base::log::ConsoleChannelORU _log{"Kel"};
+    // The subscriptions to the web API client, released before the client goes.
+    platform::events::Lifetime _lifetime;
 };
 
 }  // namespace core

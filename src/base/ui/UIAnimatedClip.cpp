@@ -17,6 +17,11 @@ void UIAnimatedClip::scaleTo(const geom::Size& targetSize) {
     setSize(fitted.width(), fitted.height());
 }
 
-void UIAnimatedClip::unload() { events::Events::removeAllListeners(this); }
+void UIAnimatedClip::unload() {
+    if (_unloaded) return;
+    _unloaded = true;
+    if (!unloadChildren(*this)) return;
+    events::Events::removeAllListeners(this);
+}
 
 }  // namespace base::ui

@@ -37,8 +37,10 @@ void UISprite::applySlicer() {
 }
 
 void UISprite::unload() {
+    if (_unloaded) return;
     _unloaded = true;
     _lifetime.release();
+    if (!unloadChildren(*this)) return;
     if (_bitmap) {
         if (const auto& data = _bitmap->bitmapData()) data->dispose();
         if (_bitmap->parent() == this) removeChild(*_bitmap);

@@ -6,6 +6,7 @@
 
 #include "base/geom/Size.h"
 #include "base/ui/ClassOf.h"
+#include "base/ui/Unloadable.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/Lifetime.h"
@@ -19,7 +20,7 @@ namespace base::ui {
 // Artwork may hold a child named "slicer": applySlicer() (called by the artwork's constructor,
 // once its children are built) makes that child's bounds the nine-slice grid and removes it, so
 // that the artwork keeps its corners when stretched.
-class UISprite : public platform::display::Sprite {
+class UISprite : public platform::display::Sprite, public Unloadable {
 public:
     static constexpr const char* kSlicerName = "slicer";
 
@@ -35,11 +36,12 @@ public:
     void setSize(const geom::Size& size) { setSize(size.width(), size.height()); }
     // Fits the sprite into the box keeping its proportions (a factor of 0.01 at least).
     virtual void scaleTo(const geom::Size& targetSize);
-    // Frees the snapshot, clears the filters, the grid and the mask, releases the sprite's
-    // lifetime and removes the listeners recorded for the sprite in the listener registry.
-    // Subclasses undo what their lifetime does not hold, then call it.
-    virtual void unload();
-    [[nodiscard]] bool unloaded() const { return _unloaded; }
+    // Releases the sprite's lifetime, unloads its children (last first, see unloadChildren), frees
+    // the snapshot, clears the filters, the grid and the mask and removes the listeners recorded
+    // for the sprite in the listener registry; once only. Subclasses undo what neither their
+    // lifetime nor their children hold, then call it.
+    void unload() override;
+    [[nodiscard]] bool unloaded() const override { return _unloaded; }
 
 protected:
     // Where a subclass makes its snapshot; the base makes none.
@@ -50,7 +52,7 @@ protected:
     void applySlicer();
 
     // The subscriptions and scheduled calls of the sprite and its subclasses, released by
-    // unload() and before the sprite's children go.
+    // unload() before the sprite's children are unloaded.
     platform::events::Lifetime _lifetime;
 
 private:

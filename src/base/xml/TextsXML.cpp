@@ -26,18 +26,11 @@ void TextsXML::load(std::optional<std::string> url) {
     }
     using events::Events;
     using platform::events::Listener;
-    Events::addListener(this, LOADED, Listener::bind(this, &TextsXML::loadedHandler));
-    Events::addListener(this, LOAD_ERROR, Listener::bind(this, &TextsXML::errorHandler));
-    Events::addListener(this, PARSE_ERROR, Listener::bind(this, &TextsXML::parseErrorHandler));
+    _loading.release();
+    _loading += Events::subscribe(this, LOADED, Listener::bind(this, &TextsXML::loadedHandler));
+    _loading += Events::subscribe(this, LOAD_ERROR, Listener::bind(this, &TextsXML::errorHandler));
+    _loading += Events::subscribe(this, PARSE_ERROR, Listener::bind(this, &TextsXML::parseErrorHandler));
     XMLLoader::load(std::move(url));
-}
-
-void TextsXML::stopListening() {
-    using events::Events;
-    using platform::events::Listener;
-    Events::removeListener(this, LOADED, Listener::bind(this, &TextsXML::loadedHandler));
-    Events::removeListener(this, LOAD_ERROR, Listener::bind(this, &TextsXML::errorHandler));
-    Events::removeListener(this, PARSE_ERROR, Listener::bind(this, &TextsXML::parseErrorHandler));
 }
 
 void TextsXML::forward(const char* type) {
@@ -61,6 +54,7 @@ void TextsXML::parseErrorHandler(platform::events::Event&) {
 }
 
 void TextsXML::unload() {
+    _loading.release();
     events::Events::removeAllListeners(this);
     XMLLoader::unload();
 }

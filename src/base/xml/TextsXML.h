@@ -8,6 +8,7 @@
 
 #include "base/console/ConsoleChannel.h"
 #include "base/xml/XMLLoader.h"
+#include "platform/events/Lifetime.h"
 
 namespace base::ui {
 class Language;
@@ -63,11 +64,13 @@ private:
     void loadedHandler(platform::events::Event& e);
     void errorHandler(platform::events::Event& e);
     void parseErrorHandler(platform::events::Event& e);
-    void stopListening();
+    void stopListening() { _loading.release(); }
     void forward(const char* type);
 
     ui::Language* _language;
     console::ConsoleChannel _log{"TextsXML"};
+    // The subscriptions of the load under way.
+    platform::events::Lifetime _loading;
 };
 
 }  // namespace base::xml

@@ -41,17 +41,4 @@ void PlainScreen::layout(const base::ui::views::View& screen, platform::display:
     if (button) button->move(w - button->width() - kMargin, kMargin);
 }
 
-void PlainScreen::release(base::ui::views::View& screen, platform::display::TextField*& title,
-                          buttons::ButtonLabel*& button) {
-    if (button) {
-        button->unload();
-        (void)screen.removeChild(*button);
-        button = nullptr;
-    }
-    if (title) {
-        (void)screen.removeChild(*title);
-        title = nullptr;
-    }
-}
-
 }  // namespace ui::views

@@ -27,9 +27,6 @@ public:
     // The title in the middle of the screen, the button in its corner.
     static void layout(const base::ui::views::View& screen, platform::display::TextField* title,
                        buttons::ButtonLabel* button);
-    // Takes both off the screen (either may be none) and clears them.
-    static void release(base::ui::views::View& screen, platform::display::TextField*& title,
-                        buttons::ButtonLabel*& button);
 };
 
 }  // namespace ui::views

@@ -12,8 +12,11 @@ void UIModule::setSize(double width, double height) {
 }
 
 void UIModule::unload() {
+    if (_unloaded) return;
+    _unloaded = true;
     _size = base::geom::Size();
     _lifetime.release();
+    if (!base::ui::unloadChildren(*this)) return;
     base::events::Events::removeAllListeners(this);
 }
 

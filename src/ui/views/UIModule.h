@@ -2,6 +2,7 @@
 
 #include "base/geom/Point.h"
 #include "base/geom/Size.h"
+#include "base/ui/Unloadable.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/Lifetime.h"
 
@@ -11,7 +12,7 @@ namespace ui::views {
 // which the module lays its children out. The owner places it with move() and resizes it with
 // setSize(); the module never reports the bounds of what it draws as its size. Assigning width
 // or height changes the logical value only: it neither scales the drawing nor lays out again.
-class UIModule : public platform::display::Sprite {
+class UIModule : public platform::display::Sprite, public base::ui::Unloadable {
 public:
     UIModule() = default;
     ~UIModule() override;
@@ -28,9 +29,14 @@ public:
     // Subclasses lay out again and call the base first.
     virtual void setSize(double width, double height);
     void setSize(const base::geom::Size& size) { setSize(size.width(), size.height()); }
-    // Drops the logical size and every listener the module holds or recorded in the listener
-    // registry. Subclasses release their children first, then call it.
-    virtual void unload();
+    // Drops the logical size and the module's lifetime, unloads its children (last first) and
+    // removes the listeners recorded for it in the listener registry; once only. Subclasses undo
+    // what is not a child first, then call it.
+    void unload() override;
+    [[nodiscard]] bool unloaded() const override { return _unloaded; }
+
+private:
+    bool _unloaded = false;
 
 protected:
     base::geom::Size _size;

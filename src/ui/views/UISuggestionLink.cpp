@@ -67,17 +67,4 @@ UISuggestionLink::UISuggestionLink(const AppContext& context, std::string_view l
 
 UISuggestionLink::~UISuggestionLink() = default;
 
-void UISuggestionLink::unload() {
-    auto drop = [this](auto*& part) {
-        if (!part) return;
-        removeChild(*part);
-        part = nullptr;
-    };
-    drop(_hitZone);
-    drop(_icon);
-    drop(_link);
-    drop(_title);
-    UISprite::unload();
-}
-
 }  // namespace ui::views

@@ -28,8 +28,6 @@ public:
     [[nodiscard]] base::ui::UISprite* icon() const { return _icon; }
     [[nodiscard]] base::ui::UISprite* hitZone() const { return _hitZone; }
 
-    void unload() override;
-
 private:
     platform::display::TextField* _title = nullptr;
     platform::display::TextField* _link = nullptr;

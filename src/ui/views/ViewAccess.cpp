@@ -384,18 +384,14 @@ std::shared_ptr<ViewAccessSettings> ViewAccess::afterSessionSettings(const ExitI
 }
 
 void ViewAccess::unload() {
+    if (unloaded()) return;
     _screenTimer.cancel();
     _autoExitTimer.cancel();
     _leaving.cancel();
     _connection.release();
     _controller.release();
     _backEnd.release();
-    if (_info) _info->unload();
-    if (_link) _link->unload();
-    if (_indicator) {
-        _indicator->stop();
-        _indicator->unload();
-    }
+    if (_indicator) _indicator->stop();
     ViewMobile::unload();
 }
 

@@ -94,15 +94,4 @@ void ViewAccessActivityInfo::redraw() {
     _size.setHeight(_bg->height());
 }
 
-void ViewAccessActivityInfo::unload() {
-    if (_loader) _loader->unload();
-    _lifetime.release();
-    removeChildren();
-    _bg = nullptr;
-    _picture = nullptr;
-    _loader = nullptr;
-    _title = _subtitle = nullptr;
-    UIModule::unload();
-}
-
 }  // namespace ui::views

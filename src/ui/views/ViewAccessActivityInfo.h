@@ -33,7 +33,6 @@ public:
 
     using UIModule::setSize;
     void setSize(double width, double height = -1) override;
-    void unload() override;
 
     [[nodiscard]] base::ui::UISprite* background() const { return _bg; }
     // The loader, or the stand-in graphic when there is no address.

@@ -170,24 +170,4 @@ void ViewActivityLogin::enter() {
         views->show(base::ui::views::ViewClass::of<ViewAuthentication>(), nullptr);
 }
 
-void ViewActivityLogin::unload() {
-    if (unloaded()) return;
-    for (TextInputMobile** input : {&_firstNameInput, &_lastNameInput}) {
-        if (!*input) continue;
-        (*input)->unload();
-        removeChild(**input);
-        *input = nullptr;
-    }
-    if (_guestEnterBtn) {
-        _guestEnterBtn->unload();
-        removeChild(*_guestEnterBtn);
-        _guestEnterBtn = nullptr;
-    }
-    if (_loginGuestText) {
-        removeChild(*_loginGuestText);
-        _loginGuestText = nullptr;
-    }
-    View::unload();
-}
-
 }  // namespace ui::views

@@ -47,7 +47,6 @@ public:
     // True once after each press of the enter button.
     [[nodiscard]] bool persistent() const override;
     void init(base::ui::views::ViewSettingsPtr settings) override;
-    void unload() override;
 
     [[nodiscard]] platform::display::TextField* introText() const { return _loginGuestText; }
     [[nodiscard]] base::ui::mobile::TextInputMobile* firstNameInput() const { return _firstNameInput; }

@@ -27,18 +27,4 @@ ViewActivityLoginInfo::ViewActivityLoginInfo(base::ui::views::Views& manager, co
 
 ViewActivityLoginInfo::~ViewActivityLoginInfo() = default;
 
-void ViewActivityLoginInfo::unload() {
-    if (unloaded()) return;
-    if (_closeButton) {
-        _closeButton->unload();
-        removeChild(*_closeButton);
-        _closeButton = nullptr;
-    }
-    if (_infoText) {
-        removeChild(*_infoText);
-        _infoText = nullptr;
-    }
-    View::unload();
-}
-
 }  // namespace ui::views

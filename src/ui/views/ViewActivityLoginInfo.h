@@ -25,8 +25,6 @@ public:
     [[nodiscard]] platform::display::TextField* infoText() const { return _infoText; }
     [[nodiscard]] buttons::ButtonLabel* closeButton() const { return _closeButton; }
 
-    void unload() override;
-
 private:
     platform::display::TextField* _infoText = nullptr;
     buttons::ButtonLabel* _closeButton = nullptr;

@@ -234,21 +234,6 @@ void ViewAuthentication::autoClose() {
 void ViewAuthentication::unload() {
     if (unloaded()) return;
     _autoClose.cancel();
-    for (base::ui::UISprite** part : {&_activity, &_icon}) {
-        if (!*part) continue;
-        removeChild(**part);
-        *part = nullptr;
-    }
-    for (buttons::ButtonLabel** button : {&_finishButton, &_moreInfoButton}) {
-        if (!*button) continue;
-        (*button)->unload();
-        removeChild(**button);
-        *button = nullptr;
-    }
-    if (_statusText) {
-        removeChild(*_statusText);
-        _statusText = nullptr;
-    }
     View::unload();
 }
 

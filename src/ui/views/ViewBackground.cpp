@@ -107,8 +107,6 @@ void ViewBackground::unload() {
     if (_registered)
         if (auto* shell = IShell::current()) shell->stageVideoManager().unregisterBackground(*this);
     _registered = false;
-    drop(_overlay);
-    drop(_artwork);
     UISprite::unload();
 }
 

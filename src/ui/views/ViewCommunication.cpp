@@ -29,10 +29,4 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
 
 ViewCommunication::~ViewCommunication() = default;
 
-void ViewCommunication::unload() {
-    if (unloaded()) return;
-    PlainScreen::release(*this, _title, _quitBtn);
-    ViewMobile::unload();
-}
-
 }  // namespace ui::views

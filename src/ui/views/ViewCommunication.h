@@ -23,7 +23,6 @@ public:
 
     [[nodiscard]] platform::display::TextField* titleText() const { return _title; }
     [[nodiscard]] buttons::ButtonLabel* quitButton() const { return _quitBtn; }
-    void unload() override;
 
 private:
     platform::display::TextField* _title = nullptr;

@@ -74,16 +74,6 @@ void ViewDisconnection::unload() {
         win->returnValue().asString() == base::ui::mobile::WindowMobile::CLOSE_BUTTON_VALUE;
     if (!_quitChosen && closedByUser)
         if (IShell* shell = IShell::current()) shell->cancelPendingInvoke();
-    for (buttons::ButtonLabel** button : {&_quitBtn, &_disconnectionBtn}) {
-        if (!*button) continue;
-        (*button)->unload();
-        removeChild(**button);
-        *button = nullptr;
-    }
-    if (_infoText) {
-        removeChild(*_infoText);
-        _infoText = nullptr;
-    }
     View::unload();
 }
 

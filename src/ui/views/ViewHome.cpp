@@ -1,6 +1,7 @@
 #include "ui/views/ViewHome.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "AppInvokeAction.h"
 #include "IShell.h"
@@ -358,26 +359,10 @@ void ViewHome::unload() {
     if (unloaded()) return;
     _startTimer.stop();
     _noticeClosed.reset();
-    if (_logo) {
-        _logo->unload();
-        (void)removeChild(*_logo);
-        _logo = nullptr;
-    }
-    for (auto* button : {&_signInBtn, &_joinBtn, &_quitBtn})
-        if (*button) {
-            (*button)->unload();
-            (void)button->release();
-        }
-    for (auto* sprite : {&_makerLogo, &_betaStamp})
-        if (*sprite) {
-            (*sprite)->unload();
-            (void)sprite->release();
-        }
-    if (_suggestionLink) {
-        _suggestionLink->unload();
-        (void)_suggestionLink.release();
-    }
-    (void)_versionText.release();
+    // The parts not shown yet are kept off the display, out of reach of the children's unload.
+    for (base::ui::UISprite* part : std::initializer_list<base::ui::UISprite*>{
+             _signInBtn.get(), _joinBtn.get(), _quitBtn.get(), _makerLogo.get(), _betaStamp.get(), _suggestionLink.get()})
+        if (part && !part->parent()) part->unload();
     ViewMobile::unload();
 }
 

@@ -180,17 +180,6 @@ void ViewLogin::unload() {
         if (AppInvoke* record = mySettings() ? mySettings()->invokeSettings : nullptr) record->userPassword.clear();
         if (IShell* shell = IShell::current()) shell->dataStore().erase("password");
     }
-    for (auto** input : {&_serverInput, &_usernameInput, &_passwordInput}) {
-        if (!*input) continue;
-        (*input)->unload();
-        removeChild(**input);
-        *input = nullptr;
-    }
-    if (_connectionBtn) {
-        _connectionBtn->unload();
-        removeChild(*_connectionBtn);
-        _connectionBtn = nullptr;
-    }
     View::unload();
 }
 

@@ -49,10 +49,6 @@ void ViewMessage::unload() {
     if (unloaded()) return;
     _timer->stop();
     _timer.reset();
-    if (_textField) {
-        removeChild(*_textField);
-        _textField = nullptr;
-    }
     View::unload();
 }
 

@@ -40,20 +40,6 @@ ViewNotice::ViewNotice(base::ui::views::Views& manager, const std::string& id, b
 
 ViewNotice::~ViewNotice() = default;
 
-void ViewNotice::unload() {
-    if (unloaded()) return;
-    if (_button) {
-        _button->unload();
-        removeChild(*_button);
-        _button = nullptr;
-    }
-    if (_infoText) {
-        removeChild(*_infoText);
-        _infoText = nullptr;
-    }
-    View::unload();
-}
-
 ViewIncompatibleDevice::ViewIncompatibleDevice(base::ui::views::Views& manager, const std::string& id,
                                                base::ui::views::ViewSettingsPtr settings)
     : ViewNotice(manager, id, std::move(settings),

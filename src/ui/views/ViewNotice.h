@@ -34,7 +34,6 @@ public:
 
     [[nodiscard]] platform::display::TextField* infoText() const { return _infoText; }
     [[nodiscard]] buttons::ButtonLabel* button() const { return _button; }
-    void unload() override;
 
 protected:
     virtual void _buttonHandler() = 0;

@@ -74,17 +74,6 @@ void ViewSuggestion::submit() {
 void ViewSuggestion::unload() {
     if (unloaded()) return;
     _group.unregisterAll();
-    for (buttons::ButtonLabel** button : {&_likeBtn, &_dislikeBtn, &_submitBtn}) {
-        if (!*button) continue;
-        (*button)->unload();
-        removeChild(**button);
-        *button = nullptr;
-    }
-    if (_commentInput) {
-        _commentInput->unload();
-        removeChild(*_commentInput);
-        _commentInput = nullptr;
-    }
     View::unload();
 }
 

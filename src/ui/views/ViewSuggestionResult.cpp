@@ -157,20 +157,6 @@ void ViewSuggestionResult::press() {
 void ViewSuggestionResult::unload() {
     if (unloaded()) return;
     _transfer.cancel();
-    if (_button) {
-        _button->unload();
-        removeChild(*_button);
-        _button = nullptr;
-    }
-    for (auto** part : {&_icon}) {
-        if (!*part) continue;
-        removeChild(**part);
-        *part = nullptr;
-    }
-    if (_resultText) {
-        removeChild(*_resultText);
-        _resultText = nullptr;
-    }
     View::unload();
 }
 

@@ -37,6 +37,7 @@ void ViewMobile::initPopups(WindowOpenerClass opener, std::shared_ptr<windows::W
 
 void ViewMobile::unload() {
     if (unloaded()) return;
+    // The pop-over manager goes first, then the window manager (ViewExtended).
     if (_popups) {
         _popups->unload();
         platform::runtime::Runtime::get().deleteLater(std::move(_popups));

@@ -193,11 +193,6 @@ void WindowMobilePop::unload() {
     if (unloaded()) return;
     _pressesOnStage.reset();
     _closeOnClickOut = false;
-    if (_arrow) {
-        _arrow->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_arrow));
-        _arrow = nullptr;
-    }
     WindowMobile::unload();
 }
 

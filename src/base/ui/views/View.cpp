@@ -40,6 +40,7 @@ void View::unload() {
     ViewEvent unloaded(ViewEvent::UNLOADED);
     if (!fire(unloaded)) return;
     _lifetime.release();
+    if (!unloadChildren(*this)) return;
     events::Events::removeAllListeners(this);
 }
 

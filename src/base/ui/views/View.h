@@ -9,6 +9,7 @@
 #include "base/ui/views/ViewEvent.h"
 #include "base/ui/views/ViewSettings.h"
 #include "platform/display/Sprite.h"
+#include "base/ui/Unloadable.h"
 #include "platform/events/Lifetime.h"
 #include "platform/events/Subscription.h"
 
@@ -29,7 +30,7 @@ class ViewsEvent;
 // it once more at the end of its own constructor, when its content exists (init() sees
 // constructed() true from then on). The manager calls init() again each time it shows the
 // instance again.
-class View : public platform::display::Sprite {
+class View : public platform::display::Sprite, public Unloadable {
 public:
     // Called by the manager only (the constructor of every screen class).
     View(Views& manager, const std::string& id, ViewSettingsPtr settings);
@@ -51,7 +52,7 @@ public:
     // From the screen's "View.Activated" to its "View.Deactivated".
     [[nodiscard]] bool active() const { return _active; }
     [[nodiscard]] bool constructed() const { return _constructed; }
-    [[nodiscard]] bool unloaded() const { return _unloaded; }
+    [[nodiscard]] bool unloaded() const override { return _unloaded; }
     // The manager's logical size (0 × 0 once unloaded).
     [[nodiscard]] geom::Size size() const;
     [[nodiscard]] double width() const override;
@@ -62,9 +63,10 @@ public:
     // Keeps the record, unloading the one held before when it is another.
     virtual void init(ViewSettingsPtr settings);
     // Stops following the manager, unloads the record, fires "View.Unloaded", releases the
-    // screen's lifetime and the listeners recorded for it in the listener registry. Screens undo
-    // their own work first, then call it.
-    virtual void unload();
+    // screen's lifetime, unloads its children (last first, see unloadChildren) and removes the
+    // listeners recorded for it in the listener registry; once only. Screens undo what is not a
+    // child (models, timers outside their lifetime, pop-ups on other layers) first, then call it.
+    void unload() override;
 
 protected:
     // Keeps `active` from the screen's own activation events.

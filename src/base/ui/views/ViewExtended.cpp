@@ -56,6 +56,7 @@ void ViewExtended::_viewResizeHandler(ViewEvent&) {
 void ViewExtended::unload() {
     if (unloaded()) return;
     _resized.reset();
+    // Unlocked ("View.Unlocked") before the windows unload, and both before the screen's children.
     if (_locked) lock(false);
     if (_windows) {
         _windows->unload();

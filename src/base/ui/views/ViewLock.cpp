@@ -48,6 +48,8 @@ void ViewLock::hide(KeptNode<ViewLock>& keeper, const platform::display::Display
 }
 
 void ViewLock::unload() {
+    if (_unloaded) return;
+    _unloaded = true;
     _settings.reset();
     _size.set(0, 0, 1);
     events::Events::removeAllListeners(this);

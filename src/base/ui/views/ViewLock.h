@@ -5,6 +5,7 @@
 #include "base/geom/Size.h"
 #include "base/ui/ClassOf.h"
 #include "base/ui/KeptNode.h"
+#include "base/ui/Unloadable.h"
 #include "base/ui/views/ViewLockSettings.h"
 #include "platform/display/Sprite.h"
 
@@ -14,7 +15,7 @@ namespace base::ui::views {
 // opacity that takes every press itself (without a hand cursor), so that nothing under it reacts.
 // Its screen keeps it between locks; show() and hide() take that keeper, which holds the veil
 // while it is off the display.
-class ViewLock : public platform::display::Sprite {
+class ViewLock : public platform::display::Sprite, public Unloadable {
 public:
     explicit ViewLock(const geom::Size& size, std::shared_ptr<ViewLockSettings> settings = nullptr);
 
@@ -33,9 +34,12 @@ public:
                       std::shared_ptr<ViewLockSettings> settings = nullptr);
     // Takes the veil out of `fromView` when it is a child of it; `keeper` keeps it.
     virtual void hide(KeptNode<ViewLock>& keeper, const platform::display::DisplayObjectContainer& fromView);
-    virtual void unload();
+    // Drops the settings, the size and the listeners recorded for the veil; once only.
+    void unload() override;
+    [[nodiscard]] bool unloaded() const override { return _unloaded; }
 
 private:
+    bool _unloaded = false;
     geom::Size _size;
     std::shared_ptr<ViewLockSettings> _settings;
 };

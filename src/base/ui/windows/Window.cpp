@@ -166,6 +166,8 @@ void Window::unload() {
     if (unloaded()) return;
     _closeWait.cancel();
     _screenResized.reset();
+    // The content area first, while the window, its title and its return value are in place: its
+    // screens read them in their own unload.
     if (_contents) {
         _contents->unload();
         platform::runtime::Runtime::get().deleteLater(removeChild(*_contents));

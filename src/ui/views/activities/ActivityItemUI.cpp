@@ -154,27 +154,6 @@ void ActivityItemUI::pressItemHandler() {
     }
 }
 
-void ActivityItemUI::unload() {
-    try {
-        if (_title) {
-            _title->setFilters({});
-            platform::runtime::Runtime::get().deleteLater(removeChild(*_title));
-            _title = nullptr;
-        }
-        if (_date) platform::runtime::Runtime::get().deleteLater(_date.release());
-        for (base::ui::UISprite** part : {&_arrow, &_bg}) {
-            if (*part) {
-                (*part)->unload();
-                platform::runtime::Runtime::get().deleteLater(removeChild(**part));
-                *part = nullptr;
-            }
-        }
-        ScrollListItemBaseRenderer::unload();
-    } catch (const std::exception& e) {
-        channel().catchError("unload", e);
-    }
-}
-
 std::string ActivityItemUI::dateLine(std::string_view date, std::string_view pattern, std::string_view daysLong,
                                      std::string_view months) {
     // "yyyy-MM-dd hh:mm:ss": the numbers in order.

@@ -52,7 +52,6 @@ public:
     void unselectItem() override;
     // Fires "itemSelected" with the row.
     void pressItemHandler();
-    void unload() override;
 
     // The date line of a start text ("2013-03-04 09:05:00") in the template ("%dayName% %day%
     // %month% at %time%") with the comma lists of weekdays (Sunday first) and months; empty for a

@@ -11,7 +11,6 @@
 #include "base/ui/windows/Windows.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/events/Event.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/activities/ActivitiesArtwork.h"
@@ -240,25 +239,6 @@ void DateModule::unload() {
     _pickerClosed.reset();
     _weekClosed.reset();
     _modeGroup.unload();
-    for (auto*& button : _modeBtns) {
-        if (button) {
-            button->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(*button));
-        }
-        button = nullptr;
-    }
-    for (base::ui::mobile::ButtonMobile** part : {&_selectionBtn, &_previousBtn, &_nextBtn}) {
-        if (*part) {
-            (*part)->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(**part));
-        }
-        *part = nullptr;
-    }
-    if (_background) {
-        _background->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_background));
-        _background = nullptr;
-    }
     _weekItems.reset();
     _mainView = nullptr;
     base::ui::UISprite::unload();

@@ -4,7 +4,6 @@
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/display/DropShadowFilter.h"
 #include "platform/input/MouseEvent.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesArtwork.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 
@@ -86,22 +85,6 @@ void ScrollListTitleRenderer::unselectItem() {
         redraw();
     } catch (const std::exception& e) {
         channel().catchError("unselectItem", e);
-    }
-}
-
-void ScrollListTitleRenderer::unload() {
-    try {
-        for (platform::display::DisplayObject* part :
-             {static_cast<platform::display::DisplayObject*>(_text), static_cast<platform::display::DisplayObject*>(_bar),
-              static_cast<platform::display::DisplayObject*>(_bg)})
-            if (part && part->parent() == this) platform::runtime::Runtime::get().deleteLater(removeChild(*part));
-        if (_bg) _bg->unload();
-        _text = nullptr;
-        _bar = nullptr;
-        _bg = nullptr;
-        ScrollListItemBaseRenderer::unload();
-    } catch (const std::exception& e) {
-        channel().catchError("unload", e);
     }
 }
 

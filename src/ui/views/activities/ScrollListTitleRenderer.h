@@ -39,7 +39,6 @@ public:
     void redraw() override;
     void selectItem() override;
     void unselectItem() override;
-    void unload() override;
 
 private:
     double _width;

@@ -22,7 +22,6 @@
 #include "core/api/API.h"
 #include "events/KelMobileEvent.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/buttons/ButtonNavigation.h"
 #include "ui/views/activities/ActivitiesArtwork.h"
 #include "ui/views/activities/ActivitiesTexts.h"
@@ -242,18 +241,6 @@ void ViewActivities::unload() {
     _invoke.reset();
     _updated.reset();
     suspendModel();
-    for (base::ui::views::Views** pane : {&_listPane, &_activityPane}) {
-        if (*pane) {
-            (*pane)->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(**pane));
-        }
-        *pane = nullptr;
-    }
-    if (_disconnectBtn) {
-        _disconnectBtn->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_disconnectBtn));
-        _disconnectBtn = nullptr;
-    }
     if (shown() == this) shown() = nullptr;
     ViewMobile::unload();
 }

@@ -13,7 +13,6 @@
 #include "core/activities/events/ActivitiesEvent.h"
 #include "platform/display/DropShadowFilter.h"
 #include "platform/input/MouseEvent.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/views/activities/ActivitiesArtwork.h"
 #include "ui/views/activities/ActivitiesTexts.h"
@@ -497,29 +496,10 @@ void ViewActivitiesList::unload() {
     _firstFrame.reset();
     _modelEvents.release();
     _selectedRow = nullptr;
-    auto drop = [this](platform::display::DisplayObject* node) {
-        if (node && node->parent() == this) platform::runtime::Runtime::get().deleteLater(removeChild(*node));
-    };
-    drop(_title);
-    if (_loading) platform::runtime::Runtime::get().deleteLater(_loading.release());
-    if (_header) _header->unload();
-    drop(_header);
-    drop(_separator);
-    if (_dateModule) _dateModule->unload();
-    drop(_dateModule);
-    if (_list) _list->unload();
-    drop(_list);
+    // Kept off the display while not shown, so out of reach of the children's unload.
+    for (base::ui::UISprite* node : {static_cast<base::ui::UISprite*>(_refreshBtn.get()), static_cast<base::ui::UISprite*>(_indicator.get())})
+        if (node && !node->parent()) node->unload();
     _spareList.reset();
-    if (_scrollBackground) _scrollBackground->unload();
-    drop(_scrollBackground);
-    for (auto* node : {static_cast<base::ui::UISprite*>(_refreshBtn.get()), static_cast<base::ui::UISprite*>(_indicator.get())})
-        if (node) node->unload();
-    if (_refreshBtn) platform::runtime::Runtime::get().deleteLater(_refreshBtn.release());
-    if (_indicator) platform::runtime::Runtime::get().deleteLater(_indicator.release());
-    _title = nullptr;
-    _header = _separator = _scrollBackground = nullptr;
-    _dateModule = nullptr;
-    _list = nullptr;
     _sorted.clear();
     _rows.clear();
     _rowEvents.clear();

@@ -179,13 +179,6 @@ void ViewDatePicker::unload() {
     _listClosed.reset();
     if (_openPart) RollerList::close();
     _openPart.reset();
-    for (base::ui::mobile::ButtonMobile** button : {&_dayBtn, &_monthBtn, &_yearBtn, &_validateBtn}) {
-        if (*button) {
-            (*button)->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(**button));
-        }
-        *button = nullptr;
-    }
     _days.reset();
     _months.reset();
     _years.reset();

@@ -714,6 +714,7 @@ void ScrollList::unload() {
     takeOff(_scrollBar);
     takeOff(_list);
     takeOff(_listMask);
+    if (!unloadChildren(*this)) return;
     events::Events::removeAllListeners(this);
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/geom/Size.h"
 #include "base/ui/UISprite.h"
+#include "base/ui/Unloadable.h"
 #include "base/ui/mobile/lists/IScrollListItem.h"
 #include "base/ui/mobile/lists/ScrollListStyle.h"
 #include "platform/display/Point.h"
@@ -49,7 +50,7 @@ namespace base::ui::mobile::lists {
 // Children, back to front: the background (so that presses on empty parts reach the list), the
 // mask, the content layer (`list`, whose y or x is the scroll position: 0 at the start, negative
 // towards the end) and the bar. Nothing is scaled by the device's density.
-class ScrollList : public platform::display::Sprite {
+class ScrollList : public platform::display::Sprite, public Unloadable {
 public:
     enum class Direction { Vertical, Horizontal };
 
@@ -155,10 +156,10 @@ public:
     void addItemWidth(std::uint32_t width);
     void removeItemWidth(std::uint32_t width);
 
-    // Removes every row, stops the tick and any press under way, takes its parts off and removes
-    // the listeners recorded for it.
-    void unload();
-    [[nodiscard]] bool unloaded() const { return _unloaded; }
+    // Removes every row, stops the tick and any press under way, takes its parts off, unloads what
+    // remains of its children and removes the listeners recorded for it.
+    void unload() override;
+    [[nodiscard]] bool unloaded() const override { return _unloaded; }
 
 protected:
     virtual void _tick();

@@ -306,14 +306,9 @@ void ActivityDetailsUI::update(core::activities::Activity* activity) {
 }
 
 void ActivityDetailsUI::unload() {
-    if (!_numbers) return;
+    if (unloaded()) return;
     _numberTaps.release();
     _activity.reset();
-    while (numChildren() > 0) platform::runtime::Runtime::get().deleteLater(removeChildAt(0));
-    _description = _count = _linkText = _phoneTitle = _roomPin = _userPin = nullptr;
-    _link = _numbers = nullptr;
-    _background = nullptr;
-    _numberLines.clear();
     ScrollListItemBaseRenderer::unload();
 }
 

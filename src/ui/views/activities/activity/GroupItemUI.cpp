@@ -5,7 +5,6 @@
 #include "base/devices/HostDevice.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/TextFormatMobile.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/ParticipantRowShadow.h"
@@ -53,14 +52,6 @@ void GroupItemUI::resize(double width) {
     } catch (const std::exception& e) {
         _log.catchError("resize", e);
     }
-}
-
-void GroupItemUI::unload() {
-    if (_field) platform::runtime::Runtime::get().deleteLater(removeChild(*_field));
-    if (_background) platform::runtime::Runtime::get().deleteLater(removeChild(*_background));
-    _field = nullptr;
-    _background = nullptr;
-    ScrollListItemBaseRenderer::unload();
 }
 
 }  // namespace ui::views::activities::activity

@@ -34,7 +34,6 @@ public:
     [[nodiscard]] const std::string& label() const { return _label; }
     [[nodiscard]] std::string nameLabel() const { return _field ? _field->text() : std::string(); }
     void resize(double width);
-    void unload() override;
 
 private:
     const base::ui::views::ScreenContext& _context;

@@ -8,7 +8,6 @@
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "core/Kel.h"
 #include "core/sync/module/users/EUserType.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/AccessArtwork.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
@@ -125,21 +124,6 @@ void ParticipantItemUI::resize(double width) {
     } catch (const std::exception& e) {
         _log.catchError("resize", e);
     }
-}
-
-void ParticipantItemUI::unload() {
-    if (_picture) {
-        _picture->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_picture));
-    }
-    for (platform::display::TextField** f : {&_name, &_role}) {
-        if (*f) platform::runtime::Runtime::get().deleteLater(removeChild(**f));
-        *f = nullptr;
-    }
-    if (_background) platform::runtime::Runtime::get().deleteLater(removeChild(*_background));
-    _background = nullptr;
-    _picture = nullptr;
-    ScrollListItemBaseRenderer::unload();
 }
 
 }  // namespace ui::views::activities::activity

@@ -41,7 +41,6 @@ public:
     // Loads the address waiting, if any: the owner's picture turns call it.
     void startPicture();
     void resize(double width);
-    void unload() override;
 
 private:
     const base::ui::views::ScreenContext& _context;

@@ -16,7 +16,6 @@
 #include "core/activities/ActivityRecordFile.h"
 #include "platform/display/HtmlText.h"
 #include "platform/input/MouseEvent.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/ActivityDates.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
@@ -144,18 +143,6 @@ void RecordItemUI::resize(double newWidth) {
     } catch (const std::exception& e) {
         _log.catchError("resize", e);
     }
-}
-
-void RecordItemUI::unload() {
-    for (base::ui::UISprite** part : {&_background, &_icon}) {
-        if (*part) platform::runtime::Runtime::get().deleteLater(removeChild(**part));
-        *part = nullptr;
-    }
-    for (platform::display::TextField** f : {&_name, &_date}) {
-        if (*f) platform::runtime::Runtime::get().deleteLater(removeChild(**f));
-        *f = nullptr;
-    }
-    ScrollListItemBaseRenderer::unload();
 }
 
 }  // namespace ui::views::activities::activity

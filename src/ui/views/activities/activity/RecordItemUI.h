@@ -46,7 +46,6 @@ public:
     void downloadHandler();
     void pressItemHandler();
     void resize(double newWidth);
-    void unload() override;
 
     [[nodiscard]] std::string nameLabel() const { return _name ? _name->text() : std::string(); }
     [[nodiscard]] std::string dateLabel() const { return _date ? _date->text() : std::string(); }

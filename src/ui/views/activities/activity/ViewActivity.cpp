@@ -13,7 +13,6 @@
 #include "core/activities/Activities.h"
 #include "core/activities/Activity.h"
 #include "core/activities/events/ActivitiesEvent.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/ViewBackground.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/ViewActivities.h"
@@ -267,29 +266,9 @@ void ViewActivity::placeEmpty() {
 
 void ViewActivity::unload() {
     if (unloaded()) return;
+    // The tabs' handlers go before the group lets the tabs go, so that no tab change shows a page.
     _lifetime.release();
     _group.unload();
-    if (_contents) _contents->unload();
-    for (base::ui::UISprite** part : {&_header, &_icon, &_watermark}) {
-        if (*part && (*part)->parent() == this) {
-            (*part)->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(**part));
-        }
-        *part = nullptr;
-    }
-    for (auto*& tab : _tabs) {
-        if (tab && tab->parent() == this) {
-            tab->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(*tab));
-        }
-        tab = nullptr;
-    }
-    for (platform::display::TextField** field : {&_title, &_emptyText}) {
-        if (*field && (*field)->parent() == this) platform::runtime::Runtime::get().deleteLater(removeChild(**field));
-        *field = nullptr;
-    }
-    if (_contents && _contents->parent() == this) platform::runtime::Runtime::get().deleteLater(removeChild(*_contents));
-    _contents = nullptr;
     if (shown() == this) shown() = nullptr;
     ViewMobile::unload();
 }

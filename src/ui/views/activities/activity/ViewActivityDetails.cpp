@@ -18,7 +18,6 @@
 #include "core/activities/events/ActivitiesEvent.h"
 #include "core/activities/events/ActivityEvent.h"
 #include "core/sync/activity/EActivityType.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/AccessArtwork.h"
 #include "ui/views/ViewAccess.h"
 #include "ui/views/activities/ActivitiesTexts.h"
@@ -301,31 +300,6 @@ void ViewActivityDetails::unload() {
     _activityEvents.release();
     _lifetime.release();
     _activity.reset();
-    if (_list) {
-        _list->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
-    }
-    _list = nullptr;
-    _body = nullptr;
-    if (_picture) {
-        _picture->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_picture));
-    }
-    _picture = nullptr;
-    if (_accessBtn) {
-        _accessBtn->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_accessBtn));
-    }
-    _accessBtn = nullptr;
-    if (_watermark) {
-        _watermark->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_watermark));
-    }
-    _watermark = nullptr;
-    for (platform::display::TextField** f : {&_date, &_time, &_presenterTitle, &_presenterName}) {
-        if (*f) platform::runtime::Runtime::get().deleteLater(removeChild(**f));
-        *f = nullptr;
-    }
     View::unload();
 }
 

@@ -14,7 +14,6 @@
 #include "core/Kel.h"
 #include "platform/display/HtmlText.h"
 #include "platform/host/DesktopOpener.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/ParticipantRowShadow.h"
@@ -233,20 +232,7 @@ void ViewActivityDownload::fail() {
 void ViewActivityDownload::unload() {
     if (unloaded()) return;
     _lifetime.release();
-    for (Column& c : _columns) {
-        c.click.reset();
-        if (c.button) {
-            c.button->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(*c.button));
-        }
-        if (c.icon) platform::runtime::Runtime::get().deleteLater(removeChild(*c.icon));
-        if (c.label) platform::runtime::Runtime::get().deleteLater(removeChild(*c.label));
-        c.button = nullptr;
-        c.icon = nullptr;
-        c.label = nullptr;
-    }
-    if (_prompt) platform::runtime::Runtime::get().deleteLater(removeChild(*_prompt));
-    _prompt = nullptr;
+    for (Column& c : _columns) c.click.reset();
     View::unload();
 }
 

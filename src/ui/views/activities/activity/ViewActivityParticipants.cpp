@@ -341,16 +341,6 @@ void ViewActivityParticipants::unload() {
     _participantsList.clear();
     _order.clear();
     _rows.clear();
-    if (_list) {
-        _list->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
-    }
-    _list = nullptr;
-    if (_watermark) {
-        _watermark->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_watermark));
-    }
-    _watermark = nullptr;
     ActivityTab::unload();
 }
 

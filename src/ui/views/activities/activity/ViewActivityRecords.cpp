@@ -11,7 +11,6 @@
 #include "core/activities/ActivityRecord.h"
 #include "core/activities/events/ActivityEvent.h"
 #include "platform/input/MouseEvent.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ActivityArtwork.h"
 #include "ui/views/activities/activity/RecordItemUI.h"
@@ -216,20 +215,6 @@ void ViewActivityRecords::unload() {
     _lifetime.release();
     _sorted.clear();
     _order.clear();
-    if (_list) {
-        _list->unload();
-        platform::runtime::Runtime::get().deleteLater(removeChild(*_list));
-    }
-    _list = nullptr;
-    for (base::ui::UISprite** part : {&_watermark, &_icon}) {
-        if (*part) {
-            (*part)->unload();
-            platform::runtime::Runtime::get().deleteLater(removeChild(**part));
-        }
-        *part = nullptr;
-    }
-    if (_notice) platform::runtime::Runtime::get().deleteLater(removeChild(*_notice));
-    _notice = nullptr;
     ActivityTab::unload();
 }
 
