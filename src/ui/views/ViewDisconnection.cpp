@@ -73,7 +73,7 @@ void ViewDisconnection::unload() {
         win && win->returnValue().isString() &&
         win->returnValue().asString() == base::ui::mobile::WindowMobile::CLOSE_BUTTON_VALUE;
     if (!_quitChosen && closedByUser)
-        if (IShell* shell = IShell::current()) shell->cancelPendingInvoke();
+        if (const AppContext* app = AppContext::find(context())) app->shell().cancelPendingInvoke();
     View::unload();
 }
 

@@ -178,7 +178,7 @@ void ViewLogin::unload() {
     const platform::Value& returned = w ? w->returnValue() : platform::Value::null();
     if (returned.isString() && returned.asString() == base::ui::mobile::WindowMobile::CLOSE_BUTTON_VALUE) {
         if (AppInvoke* record = mySettings() ? mySettings()->invokeSettings : nullptr) record->userPassword.clear();
-        if (IShell* shell = IShell::current()) shell->dataStore().erase("password");
+        if (const AppContext* app = AppContext::find(context())) app->shell().dataStore().erase("password");
     }
     View::unload();
 }
