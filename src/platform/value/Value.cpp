@@ -37,7 +37,9 @@ const Value* findProp(const std::vector<Value::Property>& props, std::string_vie
 
 template <class T>
 const T& Value::view() const {
-    return *static_cast<const T*>(_p.get());
+    // A moved-from compound value keeps its type and has no payload.
+    static const T kNone{};
+    return _p ? *static_cast<const T*>(_p.get()) : kNone;
 }
 
 Value::Value(std::string s) : _type(Type::String) {

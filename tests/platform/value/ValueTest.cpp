@@ -108,6 +108,27 @@ TEST(Value, textsSurviveCopiesMovesAndAssignmentsOfEveryKind) {
     EXPECT_EQ(text.size(), 1u);
 }
 
+// A moved-from value of each compound kind reads as an empty one of its kind.
+TEST(Value, movedFromCompoundValuesReadEmpty) {
+    const std::vector<Value> kinds = {Value(std::string(40, 'l')), Value::xml("<a/>"), Value::array({1}),
+                                      Value::object({{"k", 1}}), Value::bytes({1, 2}),
+                                      Value::vector(Value::VectorKind::Int, {Value(1)}),
+                                      Value::dictionary({{Value(1), Value(2)}})};
+    for (const Value& kind : kinds) {
+        Value from = kind;
+        Value to(std::move(from));
+        EXPECT_EQ(to, kind);
+        EXPECT_EQ(from.size(), 0u) << kind.debugString();
+        EXPECT_TRUE(from.asString().empty());
+        EXPECT_TRUE(from.get("k").isUndefined());
+        EXPECT_TRUE(from.at(0).isUndefined());
+        EXPECT_EQ(from.depth(), 1u);
+        (void)from.debugString();
+        (void)from.toString();
+        EXPECT_FALSE(from == to);
+    }
+}
+
 TEST(Value, deepEqualityTreatsNaNAsEqualAndTypesApart) {
     EXPECT_EQ(Value(std::nan("")), Value(std::nan("")));
     EXPECT_NE(Value(1), Value("1"));
