@@ -136,13 +136,13 @@ void firstSynchronisation(benchmark::State& state) {
 BENCHMARK(firstSynchronisation)->Unit(benchmark::kMillisecond);
 
 // N new slots of small records in one message, as a later sync.
-platform::rtmp::Message manySlots(int n) {
+SharedObjectMessage manySlotsSync(int n) {
     SharedObjectMessage so{ActivitySO::kName, 2, true, {}};
     so.events.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         so.events.push_back({EventType::Change, "x_" + std::to_string(i),
                              Value::object({{"uID", Value(i)}, {"label", Value("slot " + std::to_string(i))}}), {}});
-    return so.toMessage(platform::amf::Encoding::Amf3, 3);
+    return so;
 }
 
 // A loopback server the activity objects subscribe to.
@@ -163,9 +163,9 @@ struct Flood {
 };
 std::map<int, Flood> floods;
 
-// Each round decodes the message alone; then, in a fresh activity object subscribed over
-// loopback, decodes it again and hands it over as the connection does, and runs the loop until
-// every slot reached the models. A turn is one poll of the loop, the first one with the decoding.
+// Each round decodes the message alone; then the loopback server sends it to a fresh activity
+// object subscribed to it, and the loop runs until every slot reached the models: read off the
+// socket, decoded and applied. A turn is one poll of the loop.
 void manySlotsSynchronisation(benchmark::State& state) {
     static Loopback loop;
     auto fail = [&state](const char* why) {
@@ -174,7 +174,8 @@ void manySlotsSynchronisation(benchmark::State& state) {
     };
     if (!loop.ok) return fail("no loopback connection");
     const int n = static_cast<int>(state.range(0));
-    const auto message = manySlots(n);
+    const auto sync = manySlotsSync(n);
+    const auto message = sync.toMessage(platform::amf::Encoding::Amf3, 3);
     auto users = makeUsers();
     core::sync::activity::Activity activity(*users);
     core::sync::config::MediaProfileConfig profile;
@@ -198,9 +199,11 @@ void manySlotsSynchronisation(benchmark::State& state) {
         if (!so.so()->connect(&loop.client) || !rt.runUntil([&] { return subscribed; }, 10000))
             return fail("no subscription");
 
+        const auto peers = loop.server.clients();
+        if (peers.size() != 1) return fail("no loopback peer");
+        peers.front()->sendSharedObject(sync);  // encoded here, read by the loop
         start = std::chrono::steady_clock::now();
-        if (const auto decoded = SharedObjectMessage::from(message)) so.so()->onMessage(*decoded);
-        double turn = msSince(start), longest = turn;
+        double turn = 0, longest = 0;
         while (seen < static_cast<std::size_t>(n)) {
             const auto at = std::chrono::steady_clock::now();
             if (rt.poll() == 0 && msSince(start) > 60000) return fail("the synchronisation stalled");

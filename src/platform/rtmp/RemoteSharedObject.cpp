@@ -4,7 +4,6 @@
 #include "platform/rtmp/Log.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/rtmp/SyncEvent.h"
-#include "platform/runtime/Runtime.h"
 
 namespace platform::rtmp {
 
@@ -135,18 +134,7 @@ void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
     if (!apply(m, at) || at == m.events.size() || generation != _generation) return;
     _backlog.push_back(m);
     _backlogAt = at;
-    nextSliceAfter(false);
-}
-
-void RemoteSharedObject::nextSliceAfter(bool timer) {
-    // A timeout set from a timer would run in the same pass, and a call posted from an I/O
-    // handler in the same poll: the two take turns, so that I/O and frames run in between.
-    if (timer)
-        runtime::Runtime::get().post(*this, [this, generation = _generation] {
-            if (generation == _generation) nextSlice(false);
-        });
-    else
-        _slice = runtime::Runtime::get().setTimeout(0, [this] { nextSlice(true); });
+    _slice.schedule(*this, false, [this](bool timer) { nextSlice(timer); });
 }
 
 void RemoteSharedObject::nextSlice(bool timer) {
@@ -158,7 +146,7 @@ void RemoteSharedObject::nextSlice(bool timer) {
         _backlog.pop_front();
         _backlogAt = 0;
     }
-    if (!_backlog.empty()) nextSliceAfter(timer);
+    if (!_backlog.empty()) _slice.schedule(*this, timer, [this](bool t) { nextSlice(t); });
 }
 
 bool RemoteSharedObject::apply(const SharedObjectMessage& m, std::size_t& at) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/rtmp/NextTurn.h"
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/rtmp/Slots.h"
 #include "platform/runtime/Deadline.h"
-#include "platform/runtime/Handle.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -67,8 +67,7 @@ private:
     // Applies the events of `m` from `at` on, one slice at most, and reports them; false when
     // this object went in a handler.
     bool apply(const SharedObjectMessage& m, std::size_t& at);
-    // The next part of the backlog, on a later turn; `timer` tells whether this runs from one.
-    void nextSliceAfter(bool timer);
+    // The next part of the backlog; `timer` tells whether this runs from one.
     void nextSlice(bool timer);
     void dropBacklog();
     // Runs the deadline while the subscription or a change waits for the server; each message
@@ -86,7 +85,7 @@ private:
     std::size_t _backlogAt = 0;
     // Counts the backlogs dropped, so that a message whose handlers closed the object is not kept.
     std::uint64_t _generation = 0;
-    runtime::Handle _slice;
+    NextTurn _slice;
     std::uint32_t _version = 0;
     std::set<std::string> _pending;
     runtime::Deadline _wait;

@@ -306,3 +306,40 @@ TEST(SharedObject, theServerRefusesANewSlotPastItsCap) {
     ASSERT_TRUE(runUntil([&] { return s.syncs.size() == 4; }));
     EXPECT_EQ(s.syncs[3], Sync{"success:a"});
 }
+
+// A message read a few events at a time reads as it does at once, and an event that does not
+// decode fails the message wherever it lies.
+TEST(SharedObject, aMessageReadInPartsReadsAsAWhole) {
+    using EventType = SharedObjectMessage::EventType;
+    SharedObjectMessage m{"chatSO", 7, true, {}};
+    m.events.push_back({EventType::Clear, {}, {}, {}});
+    for (int i = 0; i < 5; ++i)
+        m.events.push_back({EventType::Change, "s" + std::to_string(i), Value::object({{"n", i}}), {}});
+    const Message wire = m.toMessage(amf::Encoding::Amf3, 3);
+    SharedObjectReader reader(Message{wire});
+    std::size_t steps = 0;
+    while (!reader.done()) {
+        ASSERT_TRUE(reader.read(2)) << reader.error();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3u);
+    const auto whole = SharedObjectMessage::from(wire);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(reader.message().name, "chatSO");
+    EXPECT_EQ(reader.message().version, 7u);
+    ASSERT_EQ(reader.message().events.size(), whole->events.size());
+    for (std::size_t i = 0; i < whole->events.size(); ++i) {
+        EXPECT_EQ(reader.message().events[i].name, whole->events[i].name);
+        EXPECT_EQ(reader.message().events[i].value, whole->events[i].value);
+    }
+
+    Message cut = wire;
+    cut.payload.resize(cut.payload.size() - 3);
+    SharedObjectReader broken(Message{cut});
+    EXPECT_TRUE(broken.read(2));
+    EXPECT_TRUE(broken.read(2));
+    EXPECT_FALSE(broken.read(2));
+    EXPECT_FALSE(broken.done());
+    EXPECT_FALSE(broken.error().empty());
+    EXPECT_FALSE(SharedObjectMessage::from(cut));
+}
