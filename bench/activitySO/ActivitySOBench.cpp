@@ -1,10 +1,15 @@
 // The activity object's first synchronisation with a document and 500 annotation slots of
 // 200-point strokes in one shared-object message: decoded, read by the activity shared object
 // and applied to the documents model and the board store; beside decoding the same message
-// alone. One figure a line.
+// alone. Then a hostile server's synchronisation of 10,000 and 80,000 new slots, delivered to a
+// subscribed activity object and applied over as many turns of the loop as it takes, beside
+// decoding the same message alone, with the longest turn. One figure a line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +23,11 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "core/sync/module/users/Users.h"
 #include "core/sync/sharedObject/activity/ActivitySO.h"
+#include "platform/rtmp/Connection.h"
+#include "platform/rtmp/Server.h"
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/rtmp/SyncEvent.h"
+#include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
 #include "support/SharedObjectReplay.h"
 #include "platform/runtime/Heap.h"
@@ -126,6 +135,90 @@ void firstSynchronisation(benchmark::State& state) {
 
 BENCHMARK(firstSynchronisation)->Unit(benchmark::kMillisecond);
 
+// N new slots of small records in one message, as a later sync.
+SharedObjectMessage manySlotsSync(int n) {
+    SharedObjectMessage so{ActivitySO::kName, 2, true, {}};
+    so.events.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        so.events.push_back({EventType::Change, "x_" + std::to_string(i),
+                             Value::object({{"uID", Value(i)}, {"label", Value("slot " + std::to_string(i))}}), {}});
+    return so;
+}
+
+// A loopback server the activity objects subscribe to.
+struct Loopback {
+    platform::rtmp::Server server;
+    platform::rtmp::Connection client;
+    bool ok = false;
+    Loopback() {
+        const auto port = server.listen();
+        if (!port) return;
+        client.connect("rtmp://127.0.0.1:" + std::to_string(*port) + "/bench");
+        ok = platform::runtime::Runtime::get().runUntil([&] { return client.connected(); }, 10000);
+    }
+};
+
+struct Flood {
+    double decode = 0, applied = 0, longestTurn = 0;
+};
+std::map<int, Flood> floods;
+
+// Each round decodes the message alone; then the loopback server sends it to a fresh activity
+// object subscribed to it, and the loop runs until every slot reached the models: read off the
+// socket, decoded and applied. A turn is one poll of the loop.
+void manySlotsSynchronisation(benchmark::State& state) {
+    static Loopback loop;
+    auto fail = [&state](const char* why) {
+        std::fprintf(stderr, "bench: %s\n", why);
+        state.SkipWithError(why);
+    };
+    if (!loop.ok) return fail("no loopback connection");
+    const int n = static_cast<int>(state.range(0));
+    const auto sync = manySlotsSync(n);
+    const auto message = sync.toMessage(platform::amf::Encoding::Amf3, 3);
+    auto users = makeUsers();
+    core::sync::activity::Activity activity(*users);
+    core::sync::config::MediaProfileConfig profile;
+    base::net::RTMPConnection connection;
+    auto& rt = platform::runtime::Runtime::get();
+    Flood sum;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SharedObjectMessage::from(message));
+        sum.decode += msSince(start);
+
+        ActivitySO so(&connection, *users, activity, profile, nullptr);
+        so.connectTo(ActivitySO::kName, loop.client.uri());  // the object for the loopback address
+        std::size_t seen = 0;
+        bool subscribed = false;
+        platform::events::Listener count = platform::events::Listener::of(&so, &seen, [&](platform::events::Event& e) {
+            subscribed = true;
+            for (const auto& c : static_cast<platform::rtmp::SyncEvent&>(e).changeList()) seen += c.code == "change";
+        });
+        so.so()->addEventListener(platform::rtmp::SyncEvent::kType, count);
+        if (!so.so()->connect(&loop.client) || !rt.runUntil([&] { return subscribed; }, 10000))
+            return fail("no subscription");
+
+        const auto peers = loop.server.clients();
+        if (peers.size() != 1) return fail("no loopback peer");
+        peers.front()->sendSharedObject(sync);  // encoded here, read by the loop
+        start = std::chrono::steady_clock::now();
+        double turn = 0, longest = 0;
+        while (seen < static_cast<std::size_t>(n)) {
+            const auto at = std::chrono::steady_clock::now();
+            if (rt.poll() == 0 && msSince(start) > 60000) return fail("the synchronisation stalled");
+            turn = msSince(at);
+            longest = std::max(longest, turn);
+        }
+        sum.applied += msSince(start);
+        sum.longestTurn = std::max(sum.longestTurn, longest);
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    floods[n] = {sum.decode / rounds, sum.applied / rounds, sum.longestTurn};
+}
+
+BENCHMARK(manySlotsSynchronisation)->Arg(10000)->Arg(80000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +232,13 @@ int main(int argc, char** argv) {
     quiet.printPair("activity object first sync of 500 annotation slots of 200-point strokes,", "decode",
                     "AMF decode only", "applied", "decoded and applied to documents and board",
                     "applied / decode only");
+    for (const auto& [n, f] : floods) {
+        const std::string what = "activity object sync of " + std::to_string(n) + " new slots,";
+        quiet.ms["flood decode"] = f.decode;
+        quiet.ms["flood applied"] = f.applied;
+        quiet.printPair(what, "flood decode", "AMF decode only", "flood applied",
+                        "decoded and applied over the loop", "applied / decode only");
+        std::printf("%s longest loop turn: %.2f ms\n", what.c_str(), f.longestTurn);
+    }
     return 0;
 }

@@ -3,11 +3,13 @@
 // same values written as JSON by RapidJSON and simdjson. One figure a line.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <simdjson.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +208,33 @@ std::string jsonOf(const Message& m) {
 }
 
 constexpr int kPeerTimeout = 20;  // seconds a figure of the peer may take
+// Seconds each side runs a case untimed before timing it (the peer's JIT, our caches).
+constexpr double kSeconds = 0.5;
+
+// The first text of a value, depth first in member order: the field both sides check before
+// timing.
+std::vector<std::uint8_t> firstText(const Value& v) {
+    if (v.isString()) return {v.asString().begin(), v.asString().end()};
+    std::vector<const Value*> items;
+    if (v.isArray()) {
+        for (const auto& i : v.asArray().dense) items.push_back(&i);
+        for (const auto& [k, i] : v.asArray().associative) items.push_back(&i);
+    } else if (v.isObject()) {
+        for (const auto& [k, i] : v.asObject().properties) items.push_back(&i);
+    }
+    for (const Value* i : items)
+        if (auto t = firstText(*i); !t.empty()) return t;
+    return {};
+}
+
+// Runs `fn` untimed for kSeconds, once for each case.
+template <class Fn>
+void warmUp(bool& done, const Fn& fn) {
+    if (done) return;
+    done = true;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kSeconds) fn();
+}
 
 struct PeerFigure {
     double rate = 0;   // messages per second; 0 when it took longer than kPeerTimeout
@@ -230,8 +259,13 @@ std::map<std::string, PeerFigure> runPeer(const std::vector<Message>& messages) 
         for (const Message& m : messages) {
             std::vector<Value> ecma;
             for (const Value& v : m.values) ecma.push_back(withEcmaArrays(v));
-            f << m.name << " amf0 " << hexOf(encodeAll({m.name, ecma}, Encoding::Amf0)) << '\n';
-            f << m.name << " amf3 " << hexOf(encodeAll(m, Encoding::Amf3)) << '\n';
+            // Each value in a context of its own, as the package reads one value a call.
+            std::string amf0, amf3;
+            for (const Value& v : ecma) amf0 += hexOf(encodeAll({m.name, {v}}, Encoding::Amf0));
+            for (const Value& v : m.values) amf3 += hexOf(encodeAll({m.name, {v}}, Encoding::Amf3));
+            const std::string check = std::to_string(m.values.size()) + " " + hexOf(firstText(m.values.back()));
+            f << m.name << " amf0 " << amf0 << ' ' << check << '\n';
+            f << m.name << " amf3 " << amf3 << ' ' << check << '\n';
         }
     }
     const std::string script = (root / "bench/amf/peer-bench.js").string();
@@ -239,7 +273,8 @@ std::map<std::string, PeerFigure> runPeer(const std::vector<Message>& messages) 
         for (const char* enc : {"amf0", "amf3"}) {
             for (const char* op : {"decode", "encode"}) {
                 const std::string cmd = "timeout " + std::to_string(kPeerTimeout) + " node '" + script + "' '" + path +
-                                        "' " + m.name + " " + enc + " " + op + " 0.5 2>/dev/null";
+                                        "' " + m.name + " " + enc + " " + op + " " + std::to_string(kSeconds) +
+                                        " 2>/dev/null";
                 std::string text;
                 if (FILE* p = ::popen(cmd.c_str(), "r")) {
                     char buf[256];
@@ -270,7 +305,8 @@ int main(int argc, char** argv) {
             wire[key] = encodeAll(m, e);
             const std::vector<std::uint8_t>* bytes = &wire[key];
             const Message* msg = &m;
-            benchmark::RegisterBenchmark((key + " decode").c_str(), [bytes, e](benchmark::State& st) {
+            benchmark::RegisterBenchmark((key + " decode").c_str(), [bytes, e, warm = false](benchmark::State& st) mutable {
+                warmUp(warm, [&] { benchmark::DoNotOptimize(platform::amf::Decoder(*bytes, e).readAll()); });
                 for (auto _ : st) {
                     platform::amf::Decoder d(*bytes, e);
                     auto r = d.readAll();
@@ -278,7 +314,8 @@ int main(int argc, char** argv) {
                     benchmark::DoNotOptimize(r);
                 }
             });
-            benchmark::RegisterBenchmark((key + " encode").c_str(), [msg, e](benchmark::State& st) {
+            benchmark::RegisterBenchmark((key + " encode").c_str(), [msg, e, warm = false](benchmark::State& st) mutable {
+                warmUp(warm, [&] { benchmark::DoNotOptimize(platform::amf::encode(msg->values, e)); });
                 for (auto _ : st) {
                     platform::amf::Encoder enc(e);
                     for (const Value& v : msg->values)
@@ -307,6 +344,17 @@ int main(int argc, char** argv) {
                 doc.Parse(text->data(), text->size());
                 if (doc.HasParseError()) st.SkipWithError("rapidjson parse error");
                 benchmark::DoNotOptimize(doc);
+            }
+        });
+        // The same tree written back as JSON text.
+        benchmark::RegisterBenchmark(("json " + m.name + " rapidjson writer").c_str(), [text](benchmark::State& st) {
+            rapidjson::Document doc;
+            doc.Parse(text->data(), text->size());
+            for (auto _ : st) {
+                rapidjson::StringBuffer out;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+                doc.Accept(writer);
+                benchmark::DoNotOptimize(out.GetString());
             }
         });
         // simdjson keeps its parser, and with it its buffers, from one document to the next.
@@ -341,6 +389,9 @@ int main(int argc, char** argv) {
             // Above 1: our decode of the AMF message is faster than the parser's DOM of its JSON.
             std::printf("%s decode %s vs rapidjson DOM: %.2fx\n", encodingName(e), m.name.c_str(), rapid / decode);
             std::printf("%s decode %s vs simdjson DOM: %.2fx\n", encodingName(e), m.name.c_str(), simd / decode);
+            const double encode = seconds(key + " encode"), writer = seconds("json " + m.name + " rapidjson writer");
+            if (encode > 0)
+                std::printf("%s encode %s vs rapidjson Writer: %.2fx\n", encodingName(e), m.name.c_str(), writer / encode);
         }
     }
     for (const Message& m : messages) {

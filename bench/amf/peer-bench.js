@@ -1,7 +1,8 @@
 // One figure of the npm codecs amf0-ts and amf3-ts, for the AMF benchmark.
 //   node peer-bench.js FILE CASE ENCODING decode|encode SECONDS
-// FILE holds "<case> <encoding> <hex>" lines: our bytes of each message (a sequence of values),
-// in a form the package reads. "decode" times the package reading them; "encode" times it
+// FILE holds "<case> <encoding> <hex> <count> <text>" lines: our bytes of each message (a
+// sequence of values, each in a context of its own), in a form the package reads, then how many
+// values it holds and the hex of its last value's first text, checked before timing. "decode" times the package reading them; "encode" times it
 // writing the values it read. Prints "<messages per second> <bytes>".
 'use strict';
 const path = require('path');
@@ -31,9 +32,24 @@ function stringifyAll(values) {
   return Buffer.concat(values.map((v) => Buffer.from(codec.stringify(v))));
 }
 
-// Runs fn for at least `seconds` and once at the least; answers calls per second.
+// The first text of a value, depth first in member order.
+function firstText(v) {
+  if (typeof v === 'string') return v;
+  if (v && typeof v === 'object' && !(v instanceof Date)) {
+    for (const item of Object.values(v)) {
+      const t = firstText(item);
+      if (t) return t;
+    }
+  }
+  return '';
+}
+
+// Runs fn untimed for `seconds`, as the other side does, then for at least `seconds` and once
+// at the least; answers calls per second.
 function rate(fn) {
   const limit = seconds * 1e9;
+  const warm = process.hrtime.bigint();
+  do fn(); while (Number(process.hrtime.bigint() - warm) < limit);
   let n = 0;
   let elapsed = 0;
   const start = process.hrtime.bigint();
@@ -47,7 +63,11 @@ function rate(fn) {
 
 const line = fs.readFileSync(file, 'utf8').split('\n').find((l) => l.startsWith(`${name} ${encoding} `));
 if (!line) throw new Error(`no message ${name} ${encoding}`);
-const bytes = Uint8Array.from(Buffer.from(line.split(' ')[2], 'hex'));
+const [, , hex, count, text] = line.split(' ');
+const bytes = Uint8Array.from(Buffer.from(hex, 'hex'));
+const read = parseAll(bytes);
+if (read.length !== Number(count) || firstText(read[read.length - 1]) !== Buffer.from(text || '', 'hex').toString('utf8'))
+  throw new Error(`the package misread ${name} ${encoding}`);
 if (op === 'decode') {
   console.log(`${rate(() => parseAll(bytes))} ${bytes.length}`);
 } else {

@@ -104,6 +104,19 @@ void parseAndDispatch(benchmark::State& state) {
     benchmark::DoNotOptimize(media + commands + syncs);
 }
 
+// Each read of 64 KiB copied into one reused buffer: the least a reader that keeps what it
+// reads can do.
+void copyReads(benchmark::State& state) {
+    const auto& wire = stream();
+    std::vector<std::uint8_t> buffer(65536);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < wire.size(); at += 65536) {
+            std::memcpy(buffer.data(), wire.data() + at, std::min<std::size_t>(65536, wire.size() - at));
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
 void memcpyStream(benchmark::State& state) {
     const auto& wire = stream();
     std::vector<std::uint8_t> out(wire.size());
@@ -166,6 +179,7 @@ void memcpyCallBytes(benchmark::State& state) {
 BENCHMARK(demux)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseAndDispatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(memcpyStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(copyReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(callRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(memcpyCallBytes)->Unit(benchmark::kNanosecond);
 
@@ -187,6 +201,9 @@ int main(int argc, char** argv) {
     std::printf("rtmp mixed stream through memcpy: %.1f MB/s\n", copy);
     std::printf("rtmp chunk demux alone, mixed stream: %.1f MB/s\n", demuxed);
     std::printf("rtmp chunk demux / memcpy: %.4f\n", copy > 0 ? demuxed / copy : 0.0);
+    const double reads = mb * rate("copyReads");
+    std::printf("rtmp mixed stream, each read copied into one reused buffer: %.1f MB/s\n", reads);
+    std::printf("rtmp chunk demux / copy of each read: %.4f\n", reads > 0 ? demuxed / reads : 0.0);
     std::printf("rtmp parse and dispatch with AMF decoding of commands, mixed stream: %.1f MB/s\n", parse);
     std::printf("rtmp parse and dispatch / memcpy: %.4f\n", copy > 0 ? parse / copy : 0.0);
     const double trips = rate("callRoundTrip"), copies = rate("memcpyCallBytes");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Runtime.h"
@@ -99,6 +100,9 @@ namespace {
 struct LocalCalendar {
     std::unique_ptr<icu::TimeZone> zone;
     std::unique_ptr<icu::GregorianCalendar> calendar;
+    // Per day (days since the epoch), the zone's offset in milliseconds when it holds all day;
+    // NaN for a day with a change of offset, which the calendar reads field by field.
+    std::unordered_map<std::int64_t, double> dayOffsets;
 };
 
 LocalCalendar* localCalendar() {
@@ -112,8 +116,35 @@ LocalCalendar* localCalendar() {
         cal->setLenient(true);
         kept.zone = std::move(current);
         kept.calendar = std::move(cal);
+        kept.dayOffsets.clear();
     }
     return &kept;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+unsigned daysInMonth(std::int32_t y, std::int32_t m) {
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+double icuLocal(icu::GregorianCalendar& cal, std::int32_t year, std::int32_t monthIndex, std::int32_t day,
+                std::int32_t hours, std::int32_t minutes, std::int32_t seconds, std::int32_t milliseconds) {
+    cal.clear();
+    cal.set(year, monthIndex, day, hours, minutes, seconds);
+    cal.set(UCAL_MILLISECOND, milliseconds);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate date = cal.getTime(status);
+    return U_FAILURE(status) ? std::nan("") : date;
 }
 
 // Minutes east of UTC at the date (summer time included).
@@ -159,8 +190,9 @@ std::string DateHelper::formatTime(std::uint32_t duration, bool forceHours, bool
 }
 
 double DateHelper::extractDate(std::string_view text) {
-    // The runs of digits, in order; an empty time part reads 0.
-    std::vector<std::string_view> parts;
+    // The runs of digits, in order (the first six read); an empty time part reads 0.
+    int32_t fields[6] = {0, 0, 0, 0, 0, 0};
+    std::size_t parts = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] < '0' || text[i] > '9') {
             ++i;
@@ -168,15 +200,14 @@ double DateHelper::extractDate(std::string_view text) {
         }
         std::size_t j = i;
         while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-        parts.push_back(text.substr(i, j - i));
+        if (parts < 6) {
+            auto [p, ec] = std::from_chars(text.data() + i, text.data() + j, fields[parts]);
+            if (ec != std::errc()) return std::nan("");
+        }
+        ++parts;
         i = j;
     }
-    if (parts.size() < 3) return std::nan("");
-    int32_t fields[6] = {0, 0, 0, 0, 0, 0};
-    for (std::size_t k = 0; k < 6 && k < parts.size(); ++k) {
-        auto [p, ec] = std::from_chars(parts[k].data(), parts[k].data() + parts[k].size(), fields[k]);
-        if (ec != std::errc()) return std::nan("");
-    }
+    if (parts < 3) return std::nan("");
     return localDate(fields[0], fields[1] - 1, fields[2], fields[3], fields[4], fields[5]);
 }
 
@@ -184,13 +215,27 @@ double DateHelper::localDate(std::int32_t year, std::int32_t monthIndex, std::in
                              std::int32_t minutes, std::int32_t seconds, std::int32_t milliseconds) {
     LocalCalendar* local = localCalendar();
     if (!local) return std::nan("");
-    icu::GregorianCalendar* cal = local->calendar.get();
-    cal->clear();
-    cal->set(year, monthIndex, day, hours, minutes, seconds);
-    cal->set(UCAL_MILLISECOND, milliseconds);
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate date = cal->getTime(status);
-    return U_FAILURE(status) ? std::nan("") : date;
+    icu::GregorianCalendar& cal = *local->calendar;
+    // Fields in their ranges, from the Gregorian reform on, are counted by hand with the zone's
+    // offset of that day, asked once a day; the calendar reads the rest (and rolls them over).
+    const bool plain = year >= 1583 && year <= 9999 && monthIndex >= 0 && monthIndex < 12 && day >= 1 &&
+                       static_cast<unsigned>(day) <= daysInMonth(year, monthIndex + 1) && hours >= 0 && hours < 24 &&
+                       minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60 && milliseconds >= 0 &&
+                       milliseconds < 1000;
+    if (!plain) return icuLocal(cal, year, monthIndex, day, hours, minutes, seconds, milliseconds);
+    constexpr double kDay = 86400000.0;
+    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(monthIndex + 1), static_cast<unsigned>(day));
+    auto it = local->dayOffsets.find(days);
+    if (it == local->dayOffsets.end()) {
+        if (local->dayOffsets.size() >= 4096) local->dayOffsets.clear();
+        const double start = icuLocal(cal, year, monthIndex, day, 0, 0, 0, 0);
+        const double next = icuLocal(cal, year, monthIndex, day + 1, 0, 0, 0, 0);
+        const double offset = next - start == kDay ? static_cast<double>(days) * kDay - start : std::nan("");
+        it = local->dayOffsets.emplace(days, offset).first;
+    }
+    if (std::isnan(it->second)) return icuLocal(cal, year, monthIndex, day, hours, minutes, seconds, milliseconds);
+    return static_cast<double>(days) * kDay + hours * 3600000.0 + minutes * 60000.0 + seconds * 1000.0 + milliseconds -
+           it->second;
 }
 
 std::string DateHelper::toString(double date, std::string_view dateFormat) {

@@ -79,13 +79,13 @@ bool Activity::updateData(const api::APIActivity& apiData, bool isDetailed) {
         ActivityEvent e(ActivityEvent::ACCESS);
         if (!fire(e)) return changed;
     }
-    changed = FieldUpdate::set(_title, FieldUpdate::unescaped(apiData.Title)) || changed;
+    changed = FieldUpdate::setUnescaped(_title, _titleText, apiData.Title) || changed;
     changed = FieldUpdate::set(_date, FieldUpdate::date(apiData.Date)) || changed;
 
     if (apiData.Detailed == 1) {
         changed = FieldUpdate::set(_duration, apiData.Duration) || changed;
         changed = FieldUpdate::set(_audioType, EAudioType::fromValue(apiData.AudioType)) || changed;
-        changed = FieldUpdate::set(_description, FieldUpdate::unescaped(apiData.Description)) || changed;
+        changed = FieldUpdate::setUnescaped(_description, _descriptionText, apiData.Description) || changed;
         // An absent element leaves the field as it is.
         if (apiData.PhoneNumbers) changed = FieldUpdate::set(_phoneNumbers, apiData.PhoneNumbers) || changed;
         if (apiData.PhoneRoomPin) changed = FieldUpdate::set(_phoneRoomPin, apiData.PhoneRoomPin) || changed;

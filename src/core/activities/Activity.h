@@ -85,6 +85,8 @@ private:
     bool _hasAccess = false;
     std::string _title;
     std::string _description;
+    // The escaped texts `_title` and `_description` were decoded from.
+    std::optional<std::optional<std::string>> _titleText, _descriptionText;
     std::optional<double> _date;
     std::uint32_t _duration = 0;
     std::uint32_t _audioType = 6;

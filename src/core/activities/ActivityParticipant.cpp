@@ -12,11 +12,11 @@ ActivityParticipant::ActivityParticipant(const api::APIActivityUser& apiData) : 
 
 bool ActivityParticipant::updateData(const api::APIActivityUser& apiData) {
     bool changed = FieldUpdate::set(_type, apiData.Type);
-    changed = FieldUpdate::set(_firstName, FieldUpdate::unescaped(apiData.FirstName)) || changed;
-    changed = FieldUpdate::set(_lastName, FieldUpdate::unescaped(apiData.LastName)) || changed;
-    changed = FieldUpdate::set(_email, FieldUpdate::unescaped(apiData.Email)) || changed;
+    changed = FieldUpdate::setUnescaped(_firstName, _texts[0], apiData.FirstName) || changed;
+    changed = FieldUpdate::setUnescaped(_lastName, _texts[1], apiData.LastName) || changed;
+    changed = FieldUpdate::setUnescaped(_email, _texts[2], apiData.Email) || changed;
     changed = FieldUpdate::set(_pictureURL, FieldUpdate::plain(apiData.PhotoID)) || changed;
-    changed = FieldUpdate::set(_jobTitle, FieldUpdate::unescaped(apiData.Title)) || changed;
+    changed = FieldUpdate::setUnescaped(_jobTitle, _texts[3], apiData.Title) || changed;
     if (changed) {
         events::ActivityParticipantEvent e(events::ActivityParticipantEvent::UPDATE);
         dispatchEvent(e);

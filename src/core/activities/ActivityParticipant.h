@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/api/APIActivityUser.h"
@@ -39,6 +41,8 @@ private:
     std::string _email;
     std::string _pictureURL;
     std::string _jobTitle;
+    // The escaped texts of the first and last names, the email and the job title.
+    std::array<std::optional<std::optional<std::string>>, 4> _texts;
 };
 
 }  // namespace core::activities

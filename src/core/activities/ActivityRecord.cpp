@@ -12,7 +12,7 @@ ActivityRecord::ActivityRecord(const api::APIActivityRecord& apiData) : _id(Fiel
 ActivityRecord::~ActivityRecord() { unload(); }
 
 bool ActivityRecord::updateData(const api::APIActivityRecord& apiData) {
-    bool changed = FieldUpdate::set(_title, FieldUpdate::unescaped(apiData.Title));
+    bool changed = FieldUpdate::setUnescaped(_title, _titleText, apiData.Title);
     changed = FieldUpdate::set(_date, FieldUpdate::date(apiData.Date)) || changed;
     changed = FieldUpdate::set(_duration, apiData.Duration) || changed;
     const platform::events::Weak<ActivityRecord> self(this);

@@ -38,6 +38,7 @@ public:
 private:
     std::string _id;
     std::string _title;
+    std::optional<std::optional<std::string>> _titleText;  // the escaped text of `_title`
     std::optional<double> _date;
     std::uint32_t _duration = 0;
     IdList<ActivityRecordFile> _files;

@@ -34,6 +34,14 @@ public:
         return true;
     }
 
+    // An escaped text into `field`, decoded only when it is not the text decoded there last
+    // (`last`, none before the first).
+    static bool setUnescaped(std::string& field, std::optional<serializer::Text>& last, const serializer::Text& text) {
+        if (last && *last == text) return false;
+        last = text;
+        return set(field, unescaped(text));
+    }
+
     // An escaped text of an answer: "+" as a space, percent escapes as UTF-8. A text that cannot
     // be decoded is kept as it came: it spoils its own field and nothing else.
     [[nodiscard]] static std::string unescaped(const serializer::Text& text) {

@@ -55,43 +55,42 @@ struct Decoder::Traits {
     std::vector<std::string_view> names;
     bool dynamic = false;
     bool externalizable = false;
+    std::size_t lastCount = 0;  // members of the last object of these traits
 };
 
 // Members in order of first appearance; a repeated name keeps its place and takes the last
-// value, as the runtimes do. The members of every object being read share one stack in the
-// decoder (an object's members are complete before its parent adds the next one), so that each
-// object ends with one allocation of the right size. Names are views into the input.
+// value, as the runtimes do. They are read straight into the object's own storage, sized from
+// what an object of the same traits (or, in AMF0, at the same depth) held before, so that a
+// member is moved at most when an object outgrows that guess.
 class Decoder::Members {
 public:
-    explicit Members(std::vector<Value::Property>& stack) : _stack(stack), _start(stack.size()) {}
+    // `expected` is a guess past the members already paid for: capped, so that a message cannot
+    // make many objects reserve what one of them held.
+    Members(std::size_t known, std::size_t expected) { _props.reserve(std::max(known, std::min(expected, kGuessCap))); }
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
-    ~Members() { _stack.erase(_stack.begin() + static_cast<std::ptrdiff_t>(_start), _stack.end()); }
 
     void add(std::string_view key, Value v) {
         std::size_t i = find(key);
         if (i != kNpos) {
-            _stack[i].second = std::move(v);
+            _props[i].second = std::move(v);
             return;
         }
-        const std::size_t n = size();
-        if (_index.empty() && n >= kIndexFrom) {
-            for (std::size_t k = _start; k < _stack.size(); ++k) _index.emplace(_stack[k].first, k);
+        if (_index.empty() && _props.size() >= kIndexFrom) {
+            for (std::size_t k = 0; k < _props.size(); ++k) _index.emplace(_props[k].first, k);
         }
-        if (!_index.empty()) _index.emplace(key, _stack.size());
+        if (!_index.empty()) _index.emplace(key, _props.size());
         _seen[bucket(key) >> 6] |= std::uint64_t{1} << (bucket(key) & 63);
-        _stack.emplace_back(std::string(key), std::move(v));
+        _props.emplace_back(std::string(key), std::move(v));
     }
-    [[nodiscard]] std::size_t size() const { return _stack.size() - _start; }
+    [[nodiscard]] std::size_t size() const { return _props.size(); }
     std::vector<Value::Property> take() {
-        std::vector<Value::Property> out(std::make_move_iterator(_stack.begin() + static_cast<std::ptrdiff_t>(_start)),
-                                         std::make_move_iterator(_stack.end()));
-        _stack.erase(_stack.begin() + static_cast<std::ptrdiff_t>(_start), _stack.end());
         _index.clear();
-        return out;
+        return std::move(_props);
     }
 
 private:
+    static constexpr std::size_t kGuessCap = 64;
     // Past this many members a lookup table keeps hostile input from going quadratic.
     static constexpr std::size_t kIndexFrom = 48;
 
@@ -110,13 +109,12 @@ private:
         }
         const std::size_t b = bucket(key);
         if (!(_seen[b >> 6] & (std::uint64_t{1} << (b & 63)))) return kNpos;
-        for (std::size_t i = _start; i < _stack.size(); ++i)
-            if (_stack[i].first == key) return i;
+        for (std::size_t i = 0; i < _props.size(); ++i)
+            if (_props[i].first == key) return i;
         return kNpos;
     }
 
-    std::vector<Value::Property>& _stack;
-    const std::size_t _start;
+    std::vector<Value::Property> _props;
     std::uint64_t _seen[4] = {0, 0, 0, 0};
     std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> _index;
 };
@@ -381,8 +379,9 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             const std::size_t slot = open(_amf0Objects);
             if (slot == kNpos) return false;
             const std::size_t before = _budget;
-            Members members(_members);
+            Members members(0, expected(depth));
             if (!amf0Members(members, depth, nullptr)) return false;
+            expected(depth) = members.size();
             out = Value::object(members.take(), std::string(className));
             close(_amf0Objects, slot, out, before);
             return true;
@@ -395,7 +394,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             const std::size_t before = _budget;
             // Keys that name a dense index fill the dense part, as the runtimes read them.
             std::vector<Value> dense;
-            Members assoc(_members);
+            Members assoc(0, 0);
             if (!amf0Members(assoc, depth, &dense)) return false;
             out = Value::array(std::move(dense), assoc.take());
             close(_amf0Objects, slot, out, before);
@@ -582,7 +581,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
     if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::size_t maxChild = 0;
-    Members assoc(_members);
+    Members assoc(0, 0);
     if (!amf3Members(assoc, depth, maxChild)) return false;
     if (count > remaining())
         return fail(ErrorCode::Truncated, _pos,
@@ -663,7 +662,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                     "truncated object: " + std::to_string(sealed) + " sealed members, " +
                         std::to_string(remaining()) + " bytes remain");
     std::size_t maxChild = 0;
-    Members members(_members);
+    Members members(sealed, _traits[ti].lastCount);
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
         if (!charge(kMemberCost + name.size())) return false;
@@ -674,6 +673,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     }
     const std::size_t sealedCount = members.size();
     if (dynamic && !amf3Members(members, depth, maxChild)) return false;
+    _traits[ti].lastCount = members.size();
     out = Value::object(members.take(), std::string(className));
     Value::ObjectData& o = out.mutableObject();
     o.sealedCount = sealedCount;

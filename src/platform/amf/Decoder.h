@@ -123,7 +123,12 @@ private:
     std::vector<std::string_view> _strings;
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
-    std::vector<Value::Property> _members;  // the members of the objects being read
+    // Members of the last AMF0 object read at each depth, the size the next one starts with.
+    std::size_t& expected(std::size_t depth) {
+        if (depth >= _expected.size()) _expected.resize(depth + 1, 0);
+        return _expected[depth];
+    }
+    std::vector<std::size_t> _expected;
 };
 
 }  // namespace platform::amf

@@ -50,6 +50,15 @@ ChunkReader::StreamState* ChunkReader::state(std::uint32_t cs, bool create) {
     return slot->get();
 }
 
+void ChunkReader::recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial) {
+    // The sink kept the payload, or it is too large to hold on to.
+    if (payload.capacity() == 0 || payload.capacity() > kRecycledBytes) return;
+    payload.clear();
+    // The sink may have fed the reader again and started a message on the stream meanwhile.
+    if (forPartial && !st.inProgress && st.partial.capacity() == 0) st.partial = std::move(payload);
+    else if (st.spare.capacity() == 0) st.spare = std::move(payload);
+}
+
 void ChunkReader::abort(std::uint32_t cs) {
     if (StreamState* st = state(cs, false)) {
         _buffered -= st->partial.size();
@@ -203,11 +212,14 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
         const std::uint8_t* payload = p + cursor;
         pos += cursor + chunk;
         if (st->partial.empty() && chunk == length) {
-            // A message in one chunk goes out without passing through the buffer.
+            // A message in one chunk goes out without passing through the buffer, in the
+            // stream's spare buffer.
             st->inProgress = false;
-            Message m{st->type, st->streamId, st->timestamp, std::vector<std::uint8_t>(payload, payload + chunk), cs};
+            Message m{st->type, st->streamId, st->timestamp, std::move(st->spare), cs};
+            m.payload.assign(payload, payload + chunk);
             applyControl(m);
             if (_error == Error::None) sink(std::move(m));
+            recycle(*st, std::move(m.payload), false);
             continue;
         }
         if (st->partial.empty()) st->partial.reserve(std::min<std::size_t>(length, 64 * 1024));
@@ -220,6 +232,7 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
             st->partial = {};
             applyControl(m);
             if (_error == Error::None) sink(std::move(m));
+            recycle(*st, std::move(m.payload), true);
         }
     }
     return pos;

@@ -18,7 +18,9 @@ namespace platform::rtmp {
 // stream, and are handed on like any other message.
 //
 // Every length the peer declares is checked against the limits before anything is kept, and
-// memory grows only with bytes actually received.
+// memory grows only with bytes actually received. A payload the sink leaves in the message is
+// taken back, cleared, for the next message of its chunk stream (up to kRecycledBytes each), so
+// that a steady stream is read without allocating.
 class ChunkReader {
 public:
     struct Limits {
@@ -68,7 +70,13 @@ private:
         std::uint32_t streamId = 0;
         std::uint32_t extendedValue = 0;
         std::vector<std::uint8_t> partial;
+        std::vector<std::uint8_t> spare;  // a former payload, for the next message in one chunk
     };
+    static constexpr std::size_t kRecycledBytes = 64 * 1024;
+
+    // Keeps the buffer of a payload the sink left for the next message of its chunk stream
+    // (stream states live as long as the reader).
+    static void recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial);
 
     // Parses whole chunks from the front of the range; returns the bytes consumed.
     std::size_t parse(const std::uint8_t* data, std::size_t size, const Sink& sink);

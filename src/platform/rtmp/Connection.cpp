@@ -205,13 +205,41 @@ void Connection::onServerCall(Command& c) {
         sendCommand(Command{"_result", c.transactionId, Value::null(), {*result}}, 0, Session::kCommandChunkStream);
 }
 
-void Connection::onSharedObjectMessage(const Message& m) {
-    std::string error;
-    auto so = SharedObjectMessage::from(m, &error);
-    if (!so) return log(LogLevel::Warn, "dropped a shared-object message: " + error);
-    auto it = _sharedObjects.find(so->name);
-    if (it == _sharedObjects.end()) return log(LogLevel::Debug, "message for unknown shared object " + so->name);
-    it->second->onMessage(*so);
+void Connection::onSharedObjectMessage(Message& m) {
+    // A message of more events than a slice is read a slice a turn; the shared-object messages
+    // after it wait for it.
+    auto reader = std::make_unique<SharedObjectReader>(std::move(m));
+    if (!_soReaders.empty()) {
+        _soReaders.push_back(std::move(reader));
+        return;
+    }
+    if (!reader->read(std::max<std::size_t>(_settings.sharedObjectSlice, 1)))
+        return log(LogLevel::Warn, "dropped a shared-object message: " + reader->error());
+    if (reader->done()) return deliver(reader->message());
+    _soReaders.push_back(std::move(reader));
+    _soRead.schedule(*this, false, [this](bool timer) { readSharedObjects(timer); });
+}
+
+void Connection::readSharedObjects(bool timer) {
+    if (_soReaders.empty()) return;
+    SharedObjectReader& reader = *_soReaders.front();
+    if (!reader.read(std::max<std::size_t>(_settings.sharedObjectSlice, 1))) {
+        log(LogLevel::Warn, "dropped a shared-object message: " + reader.error());
+        _soReaders.pop_front();
+    } else if (reader.done()) {
+        const auto read = std::move(_soReaders.front());
+        _soReaders.pop_front();
+        const events::Weak<Connection> self(this);
+        deliver(read->message());
+        if (!self) return;
+    }
+    if (!_soReaders.empty()) _soRead.schedule(*this, timer, [this](bool t) { readSharedObjects(t); });
+}
+
+void Connection::deliver(SharedObjectMessage& so) {
+    auto it = _sharedObjects.find(so.name);
+    if (it == _sharedObjects.end()) return log(LogLevel::Debug, "message for unknown shared object " + so.name);
+    it->second->onMessage(so);
 }
 
 void Connection::call(const std::string& name, std::shared_ptr<Responder> responder, std::vector<Value> args,
@@ -272,6 +300,8 @@ void Connection::drop() {
         runtime::Runtime::get().deleteLater(std::move(_session));
     }
     _state = State::Idle;
+    _soReaders.clear();
+    _soRead.cancel();
     for (auto& [name, so] : std::unordered_map(_sharedObjects)) so->onConnectionClosed();
     auto streams = std::move(_streams);
     _streams.clear();

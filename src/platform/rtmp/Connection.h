@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,11 +14,13 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/rtmp/Address.h"
 #include "platform/rtmp/CallTarget.h"
+#include "platform/rtmp/NextTurn.h"
 #include "platform/rtmp/PendingCalls.h"
 #include "platform/rtmp/Command.h"
 #include "platform/rtmp/Responder.h"
 #include "platform/rtmp/Session.h"
 #include "platform/rtmp/Settings.h"
+#include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/runtime/Deadline.h"
 #include "platform/value/Value.h"
 
@@ -96,7 +99,10 @@ private:
     void onCommand(Command& c, const Message& m);
     void onConnectAnswer(Command& c);
     void onServerCall(Command& c);
-    void onSharedObjectMessage(const Message& m);
+    void onSharedObjectMessage(Message& m);
+    // The next slice of the shared-object messages being read.
+    void readSharedObjects(bool timer);
+    void deliver(SharedObjectMessage& m);
     // Ends the connection and tells it.
     void finish(Value info);
     // Sends the status; false when this connection did not survive it.
@@ -130,6 +136,9 @@ private:
     runtime::Deadline _connectDeadline;
     std::unordered_map<std::uint32_t, Stream*> _streams;
     std::unordered_map<std::string, RemoteSharedObject*> _sharedObjects;
+    // Shared-object messages longer than a slice, read over several turns, in order.
+    std::deque<std::unique_ptr<SharedObjectReader>> _soReaders;
+    NextTurn _soRead;
 };
 
 }  // namespace platform::rtmp

@@ -70,7 +70,15 @@ void RemoteSharedObject::release() {
         sendEvents({SharedObjectMessage::Event{EventType::Release, {}, {}, {}}});
     _state = State::Idle;
     _pending.clear();
+    dropBacklog();
     updateWait();
+}
+
+void RemoteSharedObject::dropBacklog() {
+    _backlog.clear();
+    _backlogAt = 0;
+    _slice.cancel();
+    ++_generation;
 }
 
 void RemoteSharedObject::close() {
@@ -82,7 +90,7 @@ void RemoteSharedObject::close() {
 
 void RemoteSharedObject::clear() {
     close();
-    _data = Value::object();
+    _slots.clear();
     _version = 0;
 }
 
@@ -94,7 +102,7 @@ void RemoteSharedObject::sendEvents(std::vector<SharedObjectMessage::Event> even
 
 void RemoteSharedObject::setProperty(const std::string& slot, Value value) {
     if (value.isUndefined()) return deleteProperty(slot);
-    _data.set(slot, value);
+    _slots.set(slot, value);
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestChange, slot, std::move(value), {}}});
@@ -102,7 +110,7 @@ void RemoteSharedObject::setProperty(const std::string& slot, Value value) {
 }
 
 void RemoteSharedObject::deleteProperty(const std::string& slot) {
-    _data.erase(slot);
+    _slots.take(slot);
     if (!connected()) return;
     _pending.insert(slot);
     sendEvents({SharedObjectMessage::Event{EventType::RequestRemove, slot, {}, {}}});
@@ -117,33 +125,60 @@ void RemoteSharedObject::send(const std::string& method, std::vector<Value> args
 
 void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
     if (_state != State::Using && _state != State::Connected) return;
+    if (!_backlog.empty()) {
+        _backlog.push_back(m);
+        return;
+    }
+    std::size_t at = 0;
+    const std::uint64_t generation = _generation;
+    if (!apply(m, at) || at == m.events.size() || generation != _generation) return;
+    _backlog.push_back(m);
+    _backlogAt = at;
+    _slice.schedule(*this, false, [this](bool timer) { nextSlice(timer); });
+}
+
+void RemoteSharedObject::nextSlice(bool timer) {
+    if (_backlog.empty()) return;
+    if (_state != State::Using && _state != State::Connected) return dropBacklog();
+    const std::uint64_t generation = _generation;
+    if (!apply(_backlog.front(), _backlogAt) || generation != _generation) return;
+    if (_backlogAt == _backlog.front().events.size()) {
+        _backlog.pop_front();
+        _backlogAt = 0;
+    }
+    if (!_backlog.empty()) _slice.schedule(*this, timer, [this](bool t) { nextSlice(t); });
+}
+
+bool RemoteSharedObject::apply(const SharedObjectMessage& m, std::size_t& at) {
+    const std::size_t slice = _connection ? std::max<std::size_t>(_connection->settings().sharedObjectSlice, 1)
+                                          : m.events.size();
+    const std::size_t end = m.events.size() - at > slice ? at + slice : m.events.size();
     std::vector<SyncEvent::Change> changes;
     std::vector<Value> statuses;
-    for (const auto& e : m.events) {
+    for (; at < end; ++at) {
+        const auto& e = m.events[at];
         switch (e.type) {
             case EventType::UseSuccess: _state = State::Connected; break;
             case EventType::Clear:
-                _data = Value::object();
+                _slots.clear();
                 _pending.clear();
                 changes.push_back({"clear", {}, {}});
                 break;
             case EventType::Change: {
-                Value old = _data.get(e.name);
-                _data.set(e.name, e.value);
+                Value old = _slots.set(e.name, e.value);
                 const bool mine = _pending.erase(e.name) > 0;
                 changes.push_back({mine ? "reject" : "change", e.name, std::move(old)});
                 break;
             }
             case EventType::Remove: {
-                Value old = _data.get(e.name);
-                _data.erase(e.name);
+                Value old = _slots.take(e.name).value_or(Value());
                 const bool mine = _pending.erase(e.name) > 0;
                 changes.push_back({mine ? "reject" : "delete", e.name, std::move(old)});
                 break;
             }
             case EventType::Success:
                 _pending.erase(e.name);
-                changes.push_back({"success", e.name, _data.get(e.name)});
+                changes.push_back({"success", e.name, _slots.get(e.name)});
                 break;
             case EventType::Status:
                 statuses.push_back(StatusEvent::makeInfo(e.name, e.value.isString() ? e.value.asString() : "error"));
@@ -157,16 +192,17 @@ void RemoteSharedObject::onMessage(const SharedObjectMessage& m) {
                 break;
         }
     }
-    _version = m.version;
+    if (at == m.events.size()) _version = m.version;
     updateWait();
     if (!changes.empty()) {
         SyncEvent ev(std::move(changes));
-        if (!fire(ev)) return;
+        if (!fire(ev)) return false;
     }
     for (auto& info : statuses) {
         StatusEvent ev(std::move(info));
-        if (!fire(ev)) return;
+        if (!fire(ev)) return false;
     }
+    return true;
 }
 
 void RemoteSharedObject::onConnectionReady() {
@@ -177,12 +213,14 @@ void RemoteSharedObject::onConnectionClosed() {
     // A subscription does not outlive its connection: the owner connects again.
     if (_state != State::Waiting) _state = State::Idle;
     _pending.clear();
+    dropBacklog();
     updateWait();
 }
 
 void RemoteSharedObject::onConnectionGone() {
     _connection = nullptr;
     _state = State::Idle;
+    dropBacklog();
     updateWait();
 }
 

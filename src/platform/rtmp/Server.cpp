@@ -176,8 +176,13 @@ void Server::onSharedObject(ServerClient& c, const SharedObjectMessage& m) {
                 break;
             }
             case EventType::RequestChange:
-                if (ServerSharedObject* so = findSharedObject(m.name))
-                    so->requestChange(&c, e.name, e.value, !_onChange || _onChange(c, m.name, e.name, e.value));
+                if (ServerSharedObject* so = findSharedObject(m.name)) {
+                    const bool room = so->has(e.name) || so->size() < _settings.maxSharedObjectSlots;
+                    if (!room)
+                        c.fault(LogLevel::Warn, "a new shared-object slot over the cap is refused",
+                                m.name + " holds " + std::to_string(so->size()) + " slots");
+                    so->requestChange(&c, e.name, e.value, room && (!_onChange || _onChange(c, m.name, e.name, e.value)));
+                }
                 break;
             case EventType::RequestRemove:
                 if (ServerSharedObject* so = findSharedObject(m.name))

@@ -22,7 +22,7 @@ void ServerSharedObject::subscribe(ServerClient* client) {
     if (std::find(_subscribers.begin(), _subscribers.end(), client) == _subscribers.end())
         _subscribers.push_back(client);
     std::vector<Event> events{{EventType::UseSuccess, {}, {}, {}}, {EventType::Clear, {}, {}, {}}};
-    for (const auto& [slot, value] : _slots.asObject().properties) events.push_back({EventType::Change, slot, value, {}});
+    for (const auto& [slot, value] : _slots.data().asObject().properties) events.push_back({EventType::Change, slot, value, {}});
     toOne(client, std::move(events));
 }
 
@@ -35,7 +35,7 @@ void ServerSharedObject::set(const std::string& slot, Value value) {
 }
 
 void ServerSharedObject::remove(const std::string& slot) {
-    if (!_slots.erase(slot)) return;
+    if (!_slots.take(slot)) return;
     ++_version;
     toAll({{EventType::Remove, slot, {}, {}}});
 }
@@ -46,7 +46,7 @@ void ServerSharedObject::update(const std::vector<Update>& updates) {
         if (u.value) {
             _slots.set(u.slot, *u.value);
             events.push_back({EventType::Change, u.slot, *u.value, {}});
-        } else if (_slots.erase(u.slot)) {
+        } else if (_slots.take(u.slot)) {
             events.push_back({EventType::Remove, u.slot, {}, {}});
         }
     }
@@ -56,7 +56,7 @@ void ServerSharedObject::update(const std::vector<Update>& updates) {
 }
 
 void ServerSharedObject::clear() {
-    _slots = Value::object();
+    _slots.clear();
     ++_version;
     toAll({{EventType::Clear, {}, {}, {}}});
 }
@@ -87,7 +87,7 @@ void ServerSharedObject::requestRemove(ServerClient* from, const std::string& sl
         if (_slots.has(slot)) toOne(from, {{EventType::Change, slot, _slots.get(slot), {}}});
         return;
     }
-    _slots.erase(slot);
+    _slots.take(slot);
     ++_version;
     toOne(from, {{EventType::Success, slot, {}, {}}});
     toAll({{EventType::Remove, slot, {}, {}}}, from);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtmp/SharedObjectMessage.h"
+#include "platform/rtmp/Slots.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -22,8 +23,10 @@ public:
     [[nodiscard]] const std::string& name() const { return _name; }
     [[nodiscard]] bool persistent() const { return _persistent; }
     [[nodiscard]] std::uint32_t version() const { return _version; }
-    [[nodiscard]] const Value& slots() const { return _slots; }
+    [[nodiscard]] const Value& slots() const { return _slots.data(); }
     [[nodiscard]] const Value& get(const std::string& slot) const { return _slots.get(slot); }
+    [[nodiscard]] bool has(const std::string& slot) const { return _slots.has(slot); }
+    [[nodiscard]] std::size_t size() const { return _slots.size(); }
     [[nodiscard]] const std::vector<ServerClient*>& subscribers() const { return _subscribers; }
 
     // One slot set, or removed without a value.
@@ -55,7 +58,7 @@ private:
     std::string _name;
     bool _persistent;
     std::uint32_t _version = 0;
-    Value _slots = Value::object();
+    Slots _slots;
     std::vector<ServerClient*> _subscribers;
 };
 

@@ -11,6 +11,8 @@ struct Settings {
     static constexpr std::size_t kDefaultMaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr std::size_t kDefaultMaxSharedObjectBytes = 1024 * 1024;
     static constexpr std::size_t kDefaultMaxConnections = 512;
+    static constexpr std::size_t kDefaultMaxSharedObjectSlots = 65536;
+    static constexpr std::size_t kDefaultSharedObjectSlice = 2048;
 
     // Largest message accepted from a peer; a longer one ends the connection.
     std::uint32_t maxMessageSize = 8 * 1024 * 1024;
@@ -28,6 +30,12 @@ struct Settings {
     // Server role: the most memory the values of one shared-object message of a client may stand
     // for once decoded (a reference counts its target again); a larger message is dropped.
     std::size_t maxSharedObjectBytes = kDefaultMaxSharedObjectBytes;
+    // Server role: the most slots one shared object holds; a client's change that would add a
+    // slot past it is refused, with a log line.
+    std::size_t maxSharedObjectSlots = kDefaultMaxSharedObjectSlots;
+    // Client role: the most events of one shared-object message applied in one turn of the loop;
+    // the rest follow on the next turns, in order, each part reported as a synchronisation.
+    std::size_t sharedObjectSlice = kDefaultSharedObjectSlice;
     // Server role: connections open at once; a connection past it is closed as it comes.
     std::size_t maxConnections = kDefaultMaxConnections;
     // Extra trust anchors for rtmps (a PEM file); the system's store is always used.

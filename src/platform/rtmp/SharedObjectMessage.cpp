@@ -53,39 +53,70 @@ Message SharedObjectMessage::toMessage(amf::Encoding encoding, std::uint32_t chu
 
 std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, std::string* error,
                                                              const amf::Settings& limits) {
-    auto failed = [&](std::string why) -> std::optional<SharedObjectMessage> {
-        if (error) *error = std::move(why);
+    SharedObjectReader reader(m, limits);
+    if (!reader.read(static_cast<std::size_t>(-1))) {
+        if (error) *error = reader.error();
         return std::nullopt;
-    };
-    if (m.kind() != MessageType::SharedObjectAmf0 && m.kind() != MessageType::SharedObjectAmf3)
-        return failed("not a shared-object message");
-    std::span<const std::uint8_t> body(m.payload);
+    }
+    return std::move(reader.message());
+}
+
+SharedObjectReader::SharedObjectReader(Message&& m, const amf::Settings& limits)
+    : _payload(std::move(m.payload)), _left(limits) {
+    start(m, _payload);
+}
+
+SharedObjectReader::SharedObjectReader(const Message& m, const amf::Settings& limits) : _left(limits) {
+    start(m, m.payload);
+}
+
+void SharedObjectReader::start(const Message& m, std::span<const std::uint8_t> body) {
+    if (m.kind() != MessageType::SharedObjectAmf0 && m.kind() != MessageType::SharedObjectAmf3) {
+        failed("not a shared-object message");
+        return;
+    }
     if (m.kind() == MessageType::SharedObjectAmf3 && !body.empty() && body[0] == 0) body = body.subspan(1);
-    amf::Decoder dec(body, amf::Encoding::Amf0);
-    SharedObjectMessage so;
-    auto name = dec.readUtf8();
-    auto version = dec.readU32();
-    auto flags = dec.readU32();
-    auto reserved = dec.readU32();
-    if (!name || !version || !flags || !reserved) return failed("truncated shared-object header");
-    so.name = std::string(name.value());
-    so.version = version.value();
-    so.persistent = (flags.value() & kPersistentFlag) != 0;
-    amf::Settings left = limits;
-    while (!dec.atEnd()) {
+    _dec = std::make_unique<amf::Decoder>(body, amf::Encoding::Amf0);
+    auto name = _dec->readUtf8();
+    auto version = _dec->readU32();
+    auto flags = _dec->readU32();
+    auto reserved = _dec->readU32();
+    if (!name || !version || !flags || !reserved) {
+        failed("truncated shared-object header");
+        return;
+    }
+    _so.name = std::string(name.value());
+    _so.version = version.value();
+    _so.persistent = (flags.value() & kPersistentFlag) != 0;
+}
+
+SharedObjectReader::~SharedObjectReader() = default;
+
+bool SharedObjectReader::failed(std::string why) {
+    if (_error.empty()) _error = why.empty() ? std::string("malformed shared-object message") : std::move(why);
+    _dec.reset();
+    return false;
+}
+
+bool SharedObjectReader::done() const { return _error.empty() && _dec && _dec->atEnd(); }
+
+bool SharedObjectReader::read(std::size_t count) {
+    if (!_error.empty()) return false;
+    amf::Decoder& dec = *_dec;
+    for (std::size_t n = 0; n < count && !dec.atEnd(); ++n) {
         auto type = dec.readU8();
         auto length = dec.readU32();
         if (!type || !length) return failed("truncated shared-object event");
         auto data = dec.readBytes(length.value());
         if (!data) return failed("shared-object event longer than its message");
-        Event e;
+        SharedObjectMessage::Event e;
         e.type = static_cast<EventType>(type.value());
         if (type.value() < 1 || type.value() > 11) return failed("unknown shared-object event " + std::to_string(type.value()));
-        amf::Decoder inner(data.value(), amf::Encoding::Amf0, left);
+        amf::Decoder inner(data.value(), amf::Encoding::Amf0, _left);
         if (hasName(e.type) && !inner.atEnd()) {
-            auto n = inner.readUtf8();
-            if (!n) return failed("shared-object event without its name");
-            e.name = std::string(n.value());
+            auto name = inner.readUtf8();
+            if (!name) return failed("shared-object event without its name");
+            e.name = std::string(name.value());
         }
         if ((e.type == EventType::RequestChange || e.type == EventType::Change) && !inner.atEnd()) {
             auto v = inner.next();
@@ -101,10 +132,10 @@ std::optional<SharedObjectMessage> SharedObjectMessage::from(const Message& m, s
             if (!all) return failed(all.error().text());
             e.values = std::move(all).value();
         }
-        left.maxDecodedBytes = inner.budgetLeft();
-        so.events.push_back(std::move(e));
+        _left.maxDecodedBytes = inner.budgetLeft();
+        _so.events.push_back(std::move(e));
     }
-    return so;
+    return true;
 }
 
 }  // namespace platform::rtmp

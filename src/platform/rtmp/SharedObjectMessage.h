@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,10 @@
 #include "platform/amf/Settings.h"
 #include "platform/rtmp/Message.h"
 #include "platform/value/Value.h"
+
+namespace platform::amf {
+class Decoder;
+}
 
 namespace platform::rtmp {
 
@@ -47,6 +53,35 @@ struct SharedObjectMessage {
     // The decoded values of all the events share one budget of `limits.maxDecodedBytes`.
     [[nodiscard]] static std::optional<SharedObjectMessage> from(const Message& m, std::string* error = nullptr,
                                                                  const amf::Settings& limits = {});
+};
+
+// Reads a message a few events at a time, as from() does at once, so that a long one can be
+// read over several turns of the loop. It keeps the message's payload.
+class SharedObjectReader {
+public:
+    explicit SharedObjectReader(Message&& m, const amf::Settings& limits = {});
+    // Reads `m` where it lies: `m` must outlive the reader.
+    explicit SharedObjectReader(const Message& m, const amf::Settings& limits = {});
+    ~SharedObjectReader();
+    SharedObjectReader(const SharedObjectReader&) = delete;
+    SharedObjectReader& operator=(const SharedObjectReader&) = delete;
+
+    // Reads up to `count` more events; false once the message proved malformed.
+    bool read(std::size_t count);
+    [[nodiscard]] bool done() const;
+    [[nodiscard]] const std::string& error() const { return _error; }
+    // What was read (the whole message once done()).
+    [[nodiscard]] SharedObjectMessage& message() { return _so; }
+
+private:
+    bool failed(std::string why);
+    void start(const Message& m, std::span<const std::uint8_t> payload);
+
+    std::vector<std::uint8_t> _payload;
+    std::unique_ptr<amf::Decoder> _dec;
+    amf::Settings _left;
+    SharedObjectMessage _so;
+    std::string _error;
 };
 
 }  // namespace platform::rtmp

@@ -37,7 +37,9 @@ const Value* findProp(const std::vector<Value::Property>& props, std::string_vie
 
 template <class T>
 const T& Value::view() const {
-    return *static_cast<const T*>(_p.get());
+    // A moved-from compound value keeps its type and has no payload.
+    static const T kNone{};
+    return _p ? *static_cast<const T*>(_p.get()) : kNone;
 }
 
 Value::Value(std::string s) : _type(Type::String) {
@@ -249,8 +251,20 @@ double parseNumber(std::string_view text) {
         i = k;
     }
     if (i != body.size()) return std::numeric_limits<double>::quiet_NaN();
-    std::string buf(t);
-    return std::strtod(buf.c_str(), nullptr);
+    // Short digit runs are exact integers; the rest is read with the nearest rounding.
+    if (body.size() <= 15 && body.find_first_not_of("0123456789") == std::string_view::npos) {
+        std::int64_t n = 0;
+        for (char c : body) n = n * 10 + (c - '0');
+        return neg ? -static_cast<double>(n) : static_cast<double>(n);
+    }
+    double v = 0;
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Past the range of a double: infinity or zero, as strtod reads it.
+        std::string buf(t);
+        return std::strtod(buf.c_str(), nullptr);
+    }
+    return neg ? -v : v;
 }
 
 std::uint32_t wrapUint32(double d) {

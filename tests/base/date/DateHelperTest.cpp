@@ -82,6 +82,31 @@ TEST(DateHelper, datesAcrossADaylightSavingChange) {
     EXPECT_TRUE(DateHelper::isDaylightSavings(after));
 }
 
+// Local times read back as they were written in zones of whole, half and odd offsets, on days
+// with and without a change of offset, and each zone's own offset after another's.
+TEST(DateHelper, localTimesReadBackInEveryZone) {
+    const char* times[] = {"2013-03-30 12:00:00", "2013-03-31 01:59:59", "2013-03-31 03:00:00",
+                           "2013-03-10 03:30:00", "2013-10-27 02:30:00", "2013-11-03 01:30:00",
+                           "2013-10-28 00:00:00", "2012-02-29 23:59:59", "2013-12-31 23:59:59",
+                           "1600-01-01 00:00:00", "2013-04-07 02:45:00"};
+    for (const char* zoneId : {"Europe/Paris", "America/Montreal", "Asia/Kolkata", "Pacific/Chatham", "UTC"}) {
+        Zone zone(zoneId);
+        for (const char* t : times)
+            EXPECT_EQ(DateHelper::toString(DateHelper::extractDate(t), "yyyy-MM-dd hh:mm:ss"), t) << zoneId << " " << t;
+    }
+    double paris = 0, montreal = 0;
+    {
+        Zone zone("Europe/Paris");
+        paris = DateHelper::extractDate("2013-06-01 12:00:00");
+        EXPECT_EQ(DateHelper::extractDate("2013-10-28") - DateHelper::extractDate("2013-10-27"), 25 * 3600000.0);
+    }
+    {
+        Zone zone("America/Montreal");
+        montreal = DateHelper::extractDate("2013-06-01 12:00:00");
+    }
+    EXPECT_EQ(montreal - paris, 6 * 3600000.0);
+}
+
 TEST(DateHelper, zoneOffsetsAndIds) {
     struct Case {
         const char* zone;

@@ -175,3 +175,30 @@ TEST(ChunkStream, chunkStreamCountIsCapped) {
     EXPECT_EQ(readAll(reader, wire, wire.size(), &e).size(), 3u);
     EXPECT_EQ(e, ChunkReader::Error::TooManyChunkStreams);
 }
+
+// Payloads the sink leaves behind are reused for the next messages of their chunk stream: a
+// payload the sink kept, and every later one, still read as sent, in one chunk or several.
+TEST(ChunkStream, reusedPayloadBuffersKeepEveryMessageWhole) {
+    ChunkWriter w;
+    w.setChunkSize(256);
+    std::vector<std::uint8_t> wire;
+    std::vector<Message> sent;
+    const std::size_t sizes[] = {200, 40, 1000, 10, 250, 600, 5, 256, 90000, 30};
+    std::uint32_t ts = 0;
+    for (std::size_t size : sizes) {
+        sent.push_back(msg(9, 1, ts += 10, size, 6));
+        w.write(sent.back(), wire);
+    }
+    ChunkReader reader;
+    const std::uint8_t setSize[] = {0x02, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 1, 0};
+    ASSERT_EQ(reader.feed(setSize, sizeof setSize, [](Message&&) {}), ChunkReader::Error::None);
+    std::vector<Message> got;
+    for (std::size_t at = 0; at < wire.size(); at += 700)
+        ASSERT_EQ(reader.feed(wire.data() + at, std::min<std::size_t>(700, wire.size() - at),
+                              [&](Message&& m) {
+                                  if (got.size() % 2) got.push_back(std::move(m));
+                                  else got.push_back(m);
+                              }),
+                  ChunkReader::Error::None);
+    expectSame(sent, got);
+}

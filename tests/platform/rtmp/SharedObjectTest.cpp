@@ -6,6 +6,7 @@
 #include "platform/rtmp/RemoteSharedObject.h"
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/rtmp/Server.h"
+#include "platform/rtmp/Slots.h"
 #include "platform/rtmp/StatusEvent.h"
 #include "platform/rtmp/SyncEvent.h"
 #include "support/Loop.h"
@@ -207,4 +208,138 @@ TEST(SharedObject, recordsOfOneShapeInOneMessageReadBack) {
         EXPECT_EQ(back->events[1].value, second);
         EXPECT_EQ(back->events[2].values, (std::vector<Value>{Value("onNote"), first, second}));
     }
+}
+
+// Slots keep the order of their first insertion: a change stays in place, a removed slot leaves
+// the object and comes back last.
+TEST(SharedObject, slotsKeepTheirOrderThroughChangesAndRemovals) {
+    Slots slots;
+    EXPECT_TRUE(slots.set("a", Value(1)).isUndefined());
+    slots.set("b", Value(2));
+    slots.set("c", Value(3));
+    slots.set("d", Value(4));
+    EXPECT_EQ(slots.set("b", Value(20)), Value(2));
+    EXPECT_EQ(slots.take("a"), Value(1));
+    EXPECT_EQ(slots.take("c"), Value(3));
+    EXPECT_FALSE(slots.take("c"));
+    EXPECT_TRUE(slots.get("c").isUndefined());
+    slots.set("a", Value(10));
+    EXPECT_EQ(slots.get("d"), Value(4));
+    EXPECT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots.data(), Value::object({{"b", Value(20)}, {"d", Value(4)}, {"a", Value(10)}}));
+    EXPECT_TRUE(slots.data().has("a"));
+    EXPECT_TRUE(slots.set("e", Value(5)).isUndefined());
+    EXPECT_EQ(slots.get("a"), Value(10));
+    EXPECT_EQ(slots.data().asObject().properties.back().first, "e");
+    slots.clear();
+    EXPECT_EQ(slots.size(), 0u);
+    EXPECT_EQ(slots.data(), Value::object());
+}
+
+// A message longer than the connection's slice arrives as several syncs over several turns of
+// the loop, in order: a timer set in the first one runs before the last, and a later message
+// follows the last part.
+TEST(SharedObject, aLargeSynchronisationArrivesInPartsThatLetTheLoopRun) {
+    kel::test::RealClock real;
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/app";
+    for (int i = 1; i <= 9; ++i) server.sharedObject("chatSO").set("s" + std::to_string(i), Value(i));
+    Subscriber a(uri, 3);
+    a.connection.settings().sharedObjectSlice = 4;
+    bool ticked = false;
+    std::size_t tickedAt = 0;
+    platform::runtime::Handle tick;
+    a.so->addEventListener(SyncEvent::kType, events::Listener::of(&a, &ticked, [&](events::Event&) {
+                               if (a.syncs.size() == 5) a.so->close();
+                               if (a.syncs.size() != 1) return;
+                               server.sharedObject("chatSO").set("late", Value(0));
+                               tick = platform::runtime::Runtime::get().setTimeout(0, [&] {
+                                   ticked = true;
+                                   tickedAt = a.syncs.size();
+                               });
+                           }));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 4; }));
+    EXPECT_EQ(a.syncs[0], (Sync{"clear", "change:s1", "change:s2"}));
+    EXPECT_EQ(a.syncs[1], (Sync{"change:s3", "change:s4", "change:s5", "change:s6"}));
+    EXPECT_EQ(a.syncs[2], (Sync{"change:s7", "change:s8", "change:s9"}));
+    EXPECT_EQ(a.syncs[3], (Sync{"change:late"}));
+    EXPECT_TRUE(ticked);
+    EXPECT_LT(tickedAt, 3u);
+    EXPECT_EQ(a.so->version(), 10u);
+    EXPECT_EQ(a.so->data().size(), 10u);
+
+    // Closed between two parts, the rest of a message is dropped.
+    a.so->clear();
+    ASSERT_TRUE(a.so->connect(&a.connection));
+    ASSERT_TRUE(runUntil([&] { return a.syncs.size() == 5; }));
+    platform::runtime::Runtime::get().runFor(50);
+    EXPECT_EQ(a.syncs.size(), 5u);
+    EXPECT_EQ(a.so->data().size(), 2u);
+}
+
+// The server role holds at most `maxSharedObjectSlots` slots in one object: a client's new slot
+// past it is refused, a change of a held slot is not.
+TEST(SharedObject, theServerRefusesANewSlotPastItsCap) {
+    kel::test::RealClock real;
+    Settings settings;
+    settings.maxSharedObjectSlots = 2;
+    Server server(settings);
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/app";
+    server.sharedObject("chatSO").set("a", Value(1));
+    Subscriber s(uri, 3);
+    ASSERT_TRUE(runUntil([&] { return s.syncs.size() == 1; }));
+    s.so->setProperty("b", Value(2));
+    ASSERT_TRUE(runUntil([&] { return s.syncs.size() == 2; }));
+    std::vector<std::string> lines;
+    platform::runtime::setLogHook([&](LogLevel, std::string_view, const std::string& l) { lines.push_back(l); });
+    s.so->setProperty("c", Value(3));
+    const bool refused = runUntil([&] { return s.syncs.size() == 3; });
+    platform::runtime::setLogHook({});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(s.syncs[2], Sync{"reject:c"});
+    EXPECT_TRUE(s.so->get("c").isUndefined());
+    EXPECT_FALSE(server.sharedObject("chatSO").has("c"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("slot over the cap") != std::string::npos; }),
+              1);
+    s.so->setProperty("a", Value(10));
+    ASSERT_TRUE(runUntil([&] { return s.syncs.size() == 4; }));
+    EXPECT_EQ(s.syncs[3], Sync{"success:a"});
+}
+
+// A message read a few events at a time reads as it does at once, and an event that does not
+// decode fails the message wherever it lies.
+TEST(SharedObject, aMessageReadInPartsReadsAsAWhole) {
+    using EventType = SharedObjectMessage::EventType;
+    SharedObjectMessage m{"chatSO", 7, true, {}};
+    m.events.push_back({EventType::Clear, {}, {}, {}});
+    for (int i = 0; i < 5; ++i)
+        m.events.push_back({EventType::Change, "s" + std::to_string(i), Value::object({{"n", i}}), {}});
+    const Message wire = m.toMessage(amf::Encoding::Amf3, 3);
+    SharedObjectReader reader(Message{wire});
+    std::size_t steps = 0;
+    while (!reader.done()) {
+        ASSERT_TRUE(reader.read(2)) << reader.error();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3u);
+    const auto whole = SharedObjectMessage::from(wire);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(reader.message().name, "chatSO");
+    EXPECT_EQ(reader.message().version, 7u);
+    ASSERT_EQ(reader.message().events.size(), whole->events.size());
+    for (std::size_t i = 0; i < whole->events.size(); ++i) {
+        EXPECT_EQ(reader.message().events[i].name, whole->events[i].name);
+        EXPECT_EQ(reader.message().events[i].value, whole->events[i].value);
+    }
+
+    Message cut = wire;
+    cut.payload.resize(cut.payload.size() - 3);
+    SharedObjectReader broken(Message{cut});
+    EXPECT_TRUE(broken.read(2));
+    EXPECT_TRUE(broken.read(2));
+    EXPECT_FALSE(broken.read(2));
+    EXPECT_FALSE(broken.done());
+    EXPECT_FALSE(broken.error().empty());
+    EXPECT_FALSE(SharedObjectMessage::from(cut));
 }

@@ -108,6 +108,42 @@ TEST(Value, textsSurviveCopiesMovesAndAssignmentsOfEveryKind) {
     EXPECT_EQ(text.size(), 1u);
 }
 
+// Number() of texts: digit runs, fractions, exponents, signs, hexadecimal, the ends of the range.
+TEST(Value, numbersReadFromTexts) {
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {{"42", 42}, {" -7 ", -7}, {"+3", 3}, {"0.5", 0.5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000},
+                 {"2.5E-1", 0.25}, {"0.1", 0.1}, {"123456789012345", 123456789012345.0},
+                 {"123456789012345678901", 123456789012345678901.0}, {"4.9e-324", 4.9e-324},
+                 {"1e400", std::numeric_limits<double>::infinity()}, {"-1e400", -std::numeric_limits<double>::infinity()},
+                 {"1e-400", 0}, {"0x1F", 31}, {"", 0}, {"  ", 0}, {"Infinity", std::numeric_limits<double>::infinity()}};
+    for (const auto& c : cases) EXPECT_EQ(platform::parseNumber(c.text), c.number) << c.text;
+    EXPECT_TRUE(std::signbit(platform::parseNumber("-0")));
+    for (const char* junk : {"1e", "abc", "1.2.3", "--1", "1 2", "0x", "."}) EXPECT_TRUE(std::isnan(platform::parseNumber(junk))) << junk;
+}
+
+// A moved-from value of each compound kind reads as an empty one of its kind.
+TEST(Value, movedFromCompoundValuesReadEmpty) {
+    const std::vector<Value> kinds = {Value(std::string(40, 'l')), Value::xml("<a/>"), Value::array({1}),
+                                      Value::object({{"k", 1}}), Value::bytes({1, 2}),
+                                      Value::vector(Value::VectorKind::Int, {Value(1)}),
+                                      Value::dictionary({{Value(1), Value(2)}})};
+    for (const Value& kind : kinds) {
+        Value from = kind;
+        Value to(std::move(from));
+        EXPECT_EQ(to, kind);
+        EXPECT_EQ(from.size(), 0u) << kind.debugString();
+        EXPECT_TRUE(from.asString().empty());
+        EXPECT_TRUE(from.get("k").isUndefined());
+        EXPECT_TRUE(from.at(0).isUndefined());
+        EXPECT_EQ(from.depth(), 1u);
+        (void)from.debugString();
+        (void)from.toString();
+        EXPECT_FALSE(from == to);
+    }
+}
+
 TEST(Value, deepEqualityTreatsNaNAsEqualAndTypesApart) {
     EXPECT_EQ(Value(std::nan("")), Value(std::nan("")));
     EXPECT_NE(Value(1), Value("1"));
