@@ -54,6 +54,7 @@ void SharedObjectManager::connect() {
 }
 
 void SharedObjectManager::close(bool forRemoval) {
+    _partialSync.clear();
     if (!_so) return;
     if (forRemoval) {
         Events::removeAllListeners(_so.get());
@@ -63,6 +64,19 @@ void SharedObjectManager::close(bool forRemoval) {
         _so->clear();
     }
     _connected = false;
+}
+
+// A synchronisation that arrives in parts reaches the subclass whole, at its last part: the slots a
+// subclass reads with the first history (the message counter, the shown document) may lie in any
+// part, and a first synchronisation is told apart from the ones after it.
+void SharedObjectManager::_onSync(SyncEvent& event) {
+    if (!event.more() && _partialSync.empty()) return _syncHandler(event);
+    const auto& changes = event.changeList();
+    _partialSync.insert(_partialSync.end(), changes.begin(), changes.end());
+    if (event.more()) return;
+    SyncEvent whole(std::move(_partialSync));
+    _partialSync.clear();
+    _syncHandler(whole);
 }
 
 Value SharedObjectManager::get(const std::string& propertyName) const {

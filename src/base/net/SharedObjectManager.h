@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/log/ConsoleChannelORU.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/rtmp/RemoteSharedObject.h"
+#include "platform/rtmp/SyncEvent.h"
 #include "platform/value/Value.h"
 
 namespace platform::rtmp {
@@ -72,7 +74,10 @@ protected:
     base::log::ConsoleChannelORU _log{"SharedObjectManager"};
 
 private:
-    void _onSync(platform::rtmp::SyncEvent& event) { _syncHandler(event); }
+    // The parts received so far of a synchronisation that arrives in several.
+    std::vector<platform::rtmp::SyncEvent::Change> _partialSync;
+
+    void _onSync(platform::rtmp::SyncEvent& event);
     void _onStatus(platform::rtmp::StatusEvent& event) { _netStatusHandler(event); }
 };
 

@@ -196,6 +196,7 @@ bool RemoteSharedObject::apply(const SharedObjectMessage& m, std::size_t& at) {
     updateWait();
     if (!changes.empty()) {
         SyncEvent ev(std::move(changes));
+        ev.setMore(at < m.events.size());
         if (!fire(ev)) return false;
     }
     for (auto& info : statuses) {

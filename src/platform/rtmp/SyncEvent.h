@@ -25,9 +25,14 @@ public:
     // steps of their own.
     SyncEvent(std::string type, std::vector<Change> changes) : Event(std::move(type)), _changes(std::move(changes)) {}
     [[nodiscard]] const std::vector<Change>& changeList() const { return _changes; }
+    // Whether further parts of the same server message follow (a long synchronisation is applied
+    // over several turns of the loop).
+    [[nodiscard]] bool more() const { return _more; }
+    void setMore(bool more) { _more = more; }
 
 private:
     std::vector<Change> _changes;
+    bool _more = false;
 };
 
 }  // namespace platform::rtmp

@@ -8,8 +8,10 @@
 #include "base/net/RTMPConnection.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "base/net/SharedObjectManager.h"
+#include "platform/rtmp/Connection.h"
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/SyncEvent.h"
+#include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
 
 using base::net::RTMPConnection;
@@ -153,4 +155,20 @@ TEST(SharedObjectManager, unloadLeavesNothing) {
     m.set("page", Value(1));
     EXPECT_FALSE(m.connected());
     ASSERT_TRUE(runUntil([&] { return f.server.sharedObject("slideSO").subscribers().empty(); }));
+}
+
+// A synchronisation that the connection applies in parts reaches the wrapper once, whole, at its
+// last part: its first history keeps every slot, wherever the counter lies.
+TEST(SharedObjectManager, aSynchronisationInPartsReachesTheWrapperWhole) {
+    Fixture f;
+    for (int i = 1; i <= 6; ++i) f.server.sharedObject("chatSO").set("c_" + std::to_string(i), Value(i));
+    ASSERT_TRUE(f.connect());
+    f.c.netConnection()->settings().sharedObjectSlice = 2;
+    Recorder m(&f.c, "chatSO", f.c.uri());
+    m.connect();
+    ASSERT_TRUE(runUntil([&] { return !m.syncs.empty(); }));
+    platform::runtime::Runtime::get().runFor(50);
+    ASSERT_EQ(m.syncs.size(), 1u);
+    EXPECT_EQ(m.syncs[0], (Sync{"clear", "change:messageCount", "change:c_1", "change:c_2", "change:c_3", "change:c_4",
+                                "change:c_5", "change:c_6"}));
 }
