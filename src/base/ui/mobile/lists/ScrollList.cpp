@@ -5,6 +5,7 @@
 
 #include "base/events/Events.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
 #include "base/ui/mobile/lists/ScrollListEvent.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/display/Matrix.h"
@@ -308,11 +309,9 @@ void ScrollList::removeListItems() {
         entry.pressed.reset();
         entry.selected.reset();
         entry.fade.cancel();
-        try {
+        base::log::guard(channel(), "removeListItems", [&] {
             dropRow(entry.row->display(), *entry.row);
-        } catch (const std::exception& e) {
-            channel().catchError("removeListItems", e);
-        }
+        });
     }
     if (_list)
         while (_list->numChildren() > 0)

@@ -4,6 +4,7 @@
 
 #include "base/app/App.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "platform/runtime/Runtime.h"
@@ -46,13 +47,11 @@ void GroupItemUI::layout() {
 }
 
 void GroupItemUI::resize(double width) {
-    try {
+    base::log::guard(_log, "resize", [&] {
         if (!_background) return;
         _background->setWidth(std::max(0.0, width));
         layout();
-    } catch (const std::exception& e) {
-        _log.catchError("resize", e);
-    }
+    });
 }
 
 void GroupItemUI::unload() {

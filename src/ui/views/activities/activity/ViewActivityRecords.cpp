@@ -5,6 +5,7 @@
 
 #include "base/app/App.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "base/ui/views/ViewEvent.h"
@@ -60,13 +61,11 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
         layout();
 
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 layout();
                 for (std::size_t i = 0; i < _list->length(); ++i)
                     if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemAt(i))) row->resize(width());
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
         follow();
     } catch (const std::exception& e) {
@@ -78,7 +77,7 @@ bool ViewActivityRecords::awaitsDetails(const core::activities::Activity& activi
 
 void ViewActivityRecords::listen(core::activities::Activity& activity) {
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsAdded", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été ajoutés... (" + std::to_string(n) + ")");
@@ -86,12 +85,10 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
             if (e.records())
                 for (const ActivityRecord* r : *e.records()) addRow(*r);
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsAdded", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsRemoved", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été supprimés... (" + std::to_string(n) + ")");
@@ -100,12 +97,10 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
                 for (const ActivityRecord* r : *e.records()) _list->removeListItemById(r->id());
             sort();
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsRemoved", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsUpdated", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été mis à jour... (" + std::to_string(n) + ")");
@@ -114,9 +109,7 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
                 for (const ActivityRecord* r : *e.records())
                     if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemById(r->id()))) row->setRecord(*r);
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsUpdated", ex);
-        }
+        });
     });
 }
 
@@ -174,11 +167,9 @@ void ViewActivityRecords::addRow(const ActivityRecord& record) {
         _pressPosition = _list->position();
     });
     _rowEvents += made->subscribe(platform::input::MouseEvent::CLICK, [this, made](platform::events::Event&) {
-        try {
+        base::log::guard(_log, "click", [&] {
             if (std::abs(_list->position() - _pressPosition) < kTapSlop) made->pressItemHandler();
-        } catch (const std::exception& e) {
-            _log.catchError("click", e);
-        }
+        });
     });
     _rowEvents += made->subscribe(base::ui::mobile::lists::ScrollListItemEvent::ITEM_SELECTED,
                                   [made](platform::events::Event&) { made->downloadHandler(); });
