@@ -8,7 +8,6 @@
 #include "base/devices/HostDevice.h"
 #include "base/html/HTMLTools.h"
 #include "base/ui/ButtonEvent.h"
-#include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
@@ -31,7 +30,6 @@
 namespace ui::views {
 
 using base::net::RTMPConnectionEvent;
-using base::ui::mobile::TextFormatMobile;
 using core::events::KelCoreEvent;
 using core::sync::events::KelSyncEvent;
 using core::sync::info::ExitInfo;
@@ -42,15 +40,8 @@ namespace {
 
 bool phone() { return !base::app::App::host().display().isTablet(); }
 
-std::unique_ptr<TextField> screenText(double tabletSize, double phoneSize, bool bold, bool multiline) {
-    auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, phone() ? phoneSize : tabletSize,
-                                                 0xFFFFFF, bold, std::nullopt, platform::display::TextAlign::Center));
-    field->setMultiline(multiline);
-    field->setAutoSize(platform::display::TextFieldAutoSize::Center);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    return field;
+std::unique_ptr<TextField> screenText(const base::ui::mobile::LabelStyle& style, double phoneSize) {
+    return base::ui::mobile::makeLabel(phone() ? style.sized(phoneSize) : style);
 }
 
 }  // namespace
@@ -78,9 +69,9 @@ void ViewAccess::build() {
     IShell& shell = *IShell::current();
     base::xml::TextsXML& texts = shell.texts();
     _header = &addChild(std::make_unique<Header>());
-    _headerTitle = &addChild(screenText(20, 16, true, false));
-    _title = &addChild(screenText(20, 16, true, true));
-    _prompt = &addChild(screenText(16, 14, false, true));
+    _headerTitle = &addChild(screenText(kStyle.headerTitle, kStyle.phoneTitleSize));
+    _title = &addChild(screenText(kStyle.title, kStyle.phoneTitleSize));
+    _prompt = &addChild(screenText(kStyle.prompt, kStyle.phonePromptSize));
     for (TextField* f : {_title, _prompt}) f->setFilters({UIModuleStatus::statusShadow()});
     _indicator = &addChild(std::make_unique<IconAccessLoading>());
     _indicator->stop();
@@ -88,7 +79,7 @@ void ViewAccess::build() {
 
     auto quit = std::make_unique<buttons::ButtonNavigation>(
         texts.getText("views.viewAccess.quitBtn"),
-        base::geom::Size(kQuitWidth * base::app::App::nativeScale(), kQuitHeight), true);
+        base::geom::Size(kStyle.quitWidth * base::app::App::nativeScale(), kStyle.quitHeight), true);
     _quitButton = &addChild(std::move(quit));
     _lifetime += _quitButton->subscribe(base::ui::ButtonEvent::CLICK, [this] { leave(); });
 
@@ -316,21 +307,22 @@ void ViewAccess::layout() {
     if (!_header) return;
     const double w = width();
     const double h = height();
-    const double g = 10 / base::app::App::nativeScale();
+    const double g = kStyle.gap / base::app::App::nativeScale();
     const double headerHeight =
-        phone() ? 3 * _headerTitle->defaultTextFormat().size.value_or(16) : kTabletHeaderHeight;
+        phone() ? kStyle.phoneHeaderLines * _headerTitle->defaultTextFormat().size.value_or(kStyle.headerFallbackSize)
+                : kStyle.tabletHeaderHeight;
     _header->setSize(w, headerHeight);
     _header->move(0, 0);
     _headerTitle->move((w - _headerTitle->width()) / 2, (headerHeight - _headerTitle->height()) / 2);
-    if (_cancelButton) _cancelButton->move(kButtonInset, (headerHeight - _cancelButton->height()) / 2);
-    _quitButton->move(w - kButtonInset - _quitButton->width(), (headerHeight - _quitButton->height()) / 2);
+    if (_cancelButton) _cancelButton->move(kStyle.buttonInset, (headerHeight - _cancelButton->height()) / 2);
+    _quitButton->move(w - kStyle.buttonInset - _quitButton->width(), (headerHeight - _quitButton->height()) / 2);
 
     for (TextField* f : {_title, _prompt}) {
         f->setWordWrap(false);
         f->setAutoSize(platform::display::TextFieldAutoSize::Center);
-        if (f->textWidth() > w * kTextRoom) {
+        if (f->textWidth() > w * kStyle.textRoom) {
             f->setWordWrap(true);
-            f->setWidth(w * kTextRoom);
+            f->setWidth(w * kStyle.textRoom);
         }
     }
     const bool strip = _info != nullptr;
@@ -359,7 +351,7 @@ void ViewAccess::layout() {
     _prompt->move((w - _prompt->width()) / 2, y);
     y += _prompt->height() + g;
     if (mark) mark->move((w - mark->width()) / 2, y);
-    if (_link) _link->move((w - _link->width()) / 2, h - kLinkBottom - _link->height());
+    if (_link) _link->move((w - _link->width()) / 2, h - kStyle.linkBottom - _link->height());
 }
 
 void ViewAccess::leave() {

@@ -4,24 +4,27 @@
 
 #include "base/ui/PictureArtwork.h"
 #include "base/ui/PictureLoader.h"
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "ui/views/AccessArtwork.h"
 #include "ui/views/UIModuleStatus.h"
 
 namespace ui::views {
 
-using base::ui::mobile::TextFormatMobile;
 using platform::display::TextField;
 
 namespace {
 
+// The texts of the strip.
+struct StripStyle {
+    base::ui::mobile::LabelStyle text{.fonts = base::ui::mobile::LabelStyle::Fonts::Titles,
+                                      .bold = true,
+                                      .align = platform::display::TextAlign::Left};
+    double titleSize = 30, subtitleSize = 16;
+};
+constexpr StripStyle kStripStyle;
+
 std::unique_ptr<TextField> stripText(double size, const std::string& text) {
-    auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, size, 0xFFFFFF, true, std::nullopt,
-                                                 platform::display::TextAlign::Left));
-    field->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
+    auto field = base::ui::mobile::makeLabel(kStripStyle.text.sized(size));
     field->setFilters({UIModuleStatus::statusShadow()});
     field->setText(text);
     return field;
@@ -48,8 +51,8 @@ ViewAccessActivityInfo::ViewAccessActivityInfo(const base::geom::Size& size, con
             }
         });
     }
-    _title = &addChild(stripText(30, title));
-    _subtitle = &addChild(stripText(16, subtitle));
+    _title = &addChild(stripText(kStripStyle.titleSize, title));
+    _subtitle = &addChild(stripText(kStripStyle.subtitleSize, subtitle));
     setSize(size);
 }
 

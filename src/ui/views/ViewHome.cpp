@@ -116,15 +116,9 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
         _joinBtn = base::ui::KeptNode<buttons::ButtonLabel>(std::move(join));
     }
     _makerLogo = base::ui::KeptNode<base::ui::UISprite>(std::make_unique<LogoOru>());
-    auto version = std::make_unique<platform::display::TextField>();
-    version->setMultiline(true);
-    version->setSelectable(false);
-    version->setAutoSize(platform::display::TextFieldAutoSize::Left);
+    auto version = base::ui::mobile::makeLabel(
+        App::host().display().isTablet() ? kStyle.version : kStyle.version.sized(kStyle.versionPointsPhone));
     version->setWidth(kStyle.versionWidth);
-    version->setDefaultTextFormat(TextFormatMobile(
-        TextFormatMobile::FONTS_GENERAL,
-        App::host().display().isTablet() ? kStyle.versionPointsTablet : kStyle.versionPointsPhone,
-        kStyle.versionColor));
     _versionText = base::ui::KeptNode<platform::display::TextField>(std::move(version));
     _logo = &addChild(std::make_unique<LogoKelAnimated>());
     _suggestionLink =
