@@ -92,7 +92,7 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
     }
     // 4: the quit button, where the application can exit.
     if (App::canExit()) {
-        auto format = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.quitPoints, 0xFFFFFF, true);
+        auto format = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.quitPoints, kStyle.quitColor, true);
         auto quit = std::make_unique<buttons::ButtonLabel>("X", base::geom::Size(kStyle.quitSize * s, kStyle.quitSize),
                                                            false, format);
         quit->setStyles({{"upSkin", GraphicClass::of<buttons::TransparentSkin>()},

@@ -31,6 +31,7 @@ struct ViewHomeStyle {
     double entryHeight = 40;
     double quitSize = 32;
     double quitPoints = 14;
+    std::uint32_t quitColor = 0xFFFFFF;
     double quitAlpha = 0.4;
     double quitPadding = 4;
     double windowWidth = 450;  // design pixels
