@@ -7,6 +7,7 @@
 #include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/html/HTMLTools.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/xml/TextsXML.h"
@@ -146,7 +147,7 @@ void ViewAccess::_changeStatus(std::string newStatus, bool delayedApply) {
 }
 
 void ViewAccess::_applyStatus() {
-    try {
+    base::log::guard(_log, "_applyStatus", [&] {
         if (_status == ACCESSGRANTED) {
             _connectSyncApp();
             _changeStatus(LOADING, false);
@@ -159,9 +160,7 @@ void ViewAccess::_applyStatus() {
         } else {
             _drawView();
         }
-    } catch (...) {
-        _log.catchError("_applyStatus");
-    }
+    });
 }
 
 void ViewAccess::_startSyncApp(bool waitingRoom) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log/Guard.h"
 #include "base/ui/PictureArtwork.h"
 #include "base/ui/PictureLoader.h"
 #include "base/ui/mobile/LabelStyle.h"
@@ -44,11 +45,9 @@ ViewAccessActivityInfo::ViewAccessActivityInfo(const base::geom::Size& size, con
         _loader = &addChild(std::move(loader));
         _picture = _loader;
         _lifetime += _loader->subscribe(base::ui::PictureLoader::COMPLETE, [this] {
-            try {
+            base::log::guard(_log, "_pictureCompleteHandler", [&] {
                 redraw();
-            } catch (...) {
-                _log.catchError("_pictureCompleteHandler");
-            }
+            });
         });
     }
     _title = &addChild(stripText(kStripStyle.titleSize, title));
@@ -60,11 +59,9 @@ ViewAccessActivityInfo::~ViewAccessActivityInfo() = default;
 
 void ViewAccessActivityInfo::setSize(double width, double height) {
     UIModule::setSize(width, height < 0 ? _size.height() : height);
-    try {
+    base::log::guard(_log, "redraw", [&] {
         redraw();
-    } catch (...) {
-        _log.catchError("redraw");
-    }
+    });
 }
 
 void ViewAccessActivityInfo::fitText(TextField& field, double room) {
