@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 
 #include "base/log/ConsoleChannelORU.h"
 #include "platform/display/HtmlText.h"
@@ -90,6 +91,79 @@ std::string InterfaceStyle::convertToHex(std::uint32_t value) {
 
 void InterfaceStyle::setDefinition(std::unique_ptr<pugi::xml_document> definition) {
     _data = std::move(definition);
+    recomposeColors();
+}
+
+namespace {
+
+// The elements at a path of names below the root, in document order, through every element of
+// each step.
+void elementsAt(pugi::xml_node node, const std::vector<std::string>& names, std::size_t step,
+                std::vector<pugi::xml_node>& out) {
+    if (step == names.size()) {
+        out.push_back(node);
+        return;
+    }
+    for (auto c : node.children(names[step].c_str())) elementsAt(c, names, step + 1, out);
+}
+
+}  // namespace
+
+void InterfaceStyle::append(pugi::xml_node partial) {
+    if (partial.type() == pugi::node_document) partial = partial.find_child([](pugi::xml_node n) {
+        return n.type() == pugi::node_element;
+    });
+    if (!partial) return;
+
+    // The walked elements in depth-first document order with their paths below the root, checked
+    // whole before the merge so that a bad partial changes nothing.
+    struct Walked {
+        pugi::xml_node node;
+        std::vector<std::string> path;
+    };
+    std::vector<Walked> walked;
+    auto walk = [&](auto& self, pugi::xml_node node, std::vector<std::string> path) -> void {
+        if (walked.size() == kAppendWalk) return;
+        walked.push_back({node, path});
+        for (auto c : node.children()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+                throw std::invalid_argument("InterfaceStyle.append: text in <" + std::string(node.name()) + ">");
+            if (c.type() != pugi::node_element || c.first_child().type() != pugi::node_element) continue;
+            auto below = path;
+            below.emplace_back(c.name());
+            self(self, c, std::move(below));
+        }
+    };
+    walk(walk, partial, {});
+
+    if (_data) {
+        const pugi::xml_node root = _data->document_element();
+        for (const Walked& w : walked) {
+            bool byId = false;
+            for (auto c : w.node.children())
+                if (c.type() == pugi::node_element && c.first_attribute()) byId = true;
+            for (auto c : w.node.children()) {
+                if (c.type() != pugi::node_element) continue;
+                auto path = w.path;
+                path.emplace_back(c.name());
+                std::vector<pugi::xml_node> candidates;
+                elementsAt(root, path, 0, candidates);
+                pugi::xml_node counterpart;
+                for (auto n : candidates) {
+                    if (byId && (!c.attribute("id") || std::string_view(n.attribute("id").value()) != c.attribute("id").value()))
+                        continue;
+                    counterpart = n;
+                    break;
+                }
+                if (!counterpart) continue;
+                for (auto a : c.attributes()) {
+                    auto target = counterpart.attribute(a.name());
+                    if (!target) target = counterpart.append_attribute(a.name());
+                    target.set_value(a.value());
+                }
+            }
+        }
+    }
     recomposeColors();
 }
 

@@ -57,6 +57,15 @@ public:
     void setDefinition(std::unique_ptr<pugi::xml_document> definition);
     [[nodiscard]] bool isReady() const { return _data != nullptr; }
     [[nodiscard]] const pugi::xml_document* data() const { return _data.get(); }
+    // Merges the attributes of a partial definition (a document or its root) into the current one,
+    // then recomposes the colours and restyles the remembered elements. Each element of the partial
+    // finds its counterpart by its path of element names (and by its `id` where its siblings carry
+    // attributes) and copies its attributes onto it; one without a counterpart is ignored, so no
+    // element is ever added. At most kAppendWalk elements, the root included, have their children
+    // merged. A text node among the merged children throws std::invalid_argument, before anything
+    // is merged.
+    static constexpr std::size_t kAppendWalk = 20;
+    void append(pugi::xml_node partial);
 
     // The colour element (COLOR_XML), its value in upper case (COLOR_STRING), as a number
     // (COLOR_NUMBER) and all its attributes (COLOR_OBJECT).

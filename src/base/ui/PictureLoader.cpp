@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/display/LoaderInfo.h"
 #include "platform/events/Weak.h"
@@ -105,7 +106,7 @@ void PictureLoader::stopLoad() {
 }
 
 void PictureLoader::_completeHandler() {
-    try {
+    base::log::guard(c, "_completeHandler", [&] {
         _slot.reset();
         fit(*_loader.node, _dimension);
         _loader.node->move(1, 1);
@@ -116,21 +117,17 @@ void PictureLoader::_completeHandler() {
         showStroke();
         platform::events::Event e(COMPLETE);
         (void)fire(e);
-    } catch (const std::exception& e) {
-        c.catchError("_completeHandler", e);
-    }
+    });
 }
 
 void PictureLoader::_loadingErrorHandler() {
-    try {
+    base::log::guard(c, "_loadingErrorHandler", [&] {
         _slot.reset();
         hideProgressIcon();
         showDefaultImage();
         platform::events::Event e(COMPLETE);
         (void)fire(e);
-    } catch (const std::exception& e) {
-        c.catchError("_loadingErrorHandler", e);
-    }
+    });
 }
 
 // What is shown

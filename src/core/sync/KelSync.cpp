@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "base/net/NetCallEvent.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "core/api/APIAccessInfoObject.h"
@@ -263,14 +264,12 @@ void KelSync::listenToConnection() {
 void KelSync::_connectionHandler(RTMPConnectionEvent& event) {
     if (unloaded() || event.connection() != _ncKEL.get()) return;
     Dispatching dispatching(*this);
-    try {
+    base::log::guard(_log, "onConnectionSuccess", [&] {
         const std::string& type = event.type();
         if (type == RTMPConnectionEvent::CONNECTION_CONNECTED) onConnected();
         else if (type == RTMPConnectionEvent::CONNECTION_LOST) onLost();
         else if (type == RTMPConnectionEvent::CONNECTION_REJECTED && _ncKEL->isWaiting()) onWaitingAnswer(event);
-    } catch (...) {
-        _log.catchError("onConnectionSuccess");
-    }
+    });
 }
 
 void KelSync::onConnected() {
@@ -428,16 +427,14 @@ void KelSync::laser(const Value& x, const Value& y) {
 }
 
 void KelSync::breakOutActivate(const Value& room) {
-    try {
+    base::log::guard(_log, "_breakOutActivate", [&] {
         const ValueReader read("_breakOutActivate", _log);
         _activity->activateBreakOut(read.uint(room["id"], "id"), read.ids(room["parts"], "parts"));
-    } catch (...) {
-        _log.catchError("_breakOutActivate");
-    }
+    });
 }
 
 void KelSync::_ncInit(NetCallEvent& event) {
-    try {
+    base::log::guard(_log, "_ncInit", [&] {
         const auto& args = event.params();
         const ValueReader read("initConnection", _log);
         if (!arg(args, 1).isNullish()) {
@@ -458,9 +455,7 @@ void KelSync::_ncInit(NetCallEvent& event) {
         if (unloaded()) return;
         if (!_surveyModule) _surveyModule = _modules->survey(*this);
         sendCall("initAllUsers", {Value(true)});
-    } catch (...) {
-        _log.catchError("_ncInit");
-    }
+    });
 }
 
 void KelSync::_ncUsersInit(NetCallEvent& event) {
@@ -522,7 +517,7 @@ void KelSync::createModules() {
 }
 
 void KelSync::_ncSessionEnd(NetCallEvent& event) {
-    try {
+    base::log::guard(_log, "_ncSessionEnd", [&] {
         const auto& args = event.params();
         const std::string& call = event.type();
         const ValueReader read(call, _log);
@@ -543,9 +538,7 @@ void KelSync::_ncSessionEnd(NetCallEvent& event) {
             alive = _fire(KelSyncEvent::SESSIONENDED, ExitInfo(ExitInfo::SESSIONEND));
         }
         if (alive && _ncKEL && _ncKEL->connected()) _ncKEL->close();
-    } catch (...) {
-        _log.catchError("_ncSessionEnd");
-    }
+    });
 }
 
 // Devices and audio

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ui/mobile/LabelStyle.h"
 #include "platform/display/TextField.h"
 
 namespace ui::views {
@@ -13,6 +14,13 @@ namespace ui::views {
 // placement of outside values (a link's activity title, a host) into such an HTML text.
 class IntroText {
 public:
+    static constexpr base::ui::mobile::LabelStyle kStyle{.size = 16,
+                                                         .italic = false,
+                                                         .align = platform::display::TextAlign::Left,
+                                                         .leading = 4,
+                                                         .multiline = true,
+                                                         .wordWrap = true};
+
     [[nodiscard]] static std::unique_ptr<platform::display::TextField> make(double width);
     // Every `placeholder` of `html` replaced by `value`, escaped so that it shows as written.
     [[nodiscard]] static std::string replace(std::string html, std::string_view placeholder, std::string_view value);

@@ -5,7 +5,7 @@
 
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/ButtonMobile.h"
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/NativeApplication.h"
@@ -14,8 +14,12 @@ namespace ui::views {
 
 namespace {
 struct NoticeStyle {
-    double textSize = 16;
-    std::uint32_t textColor = 0xFFFFFF;
+    base::ui::mobile::LabelStyle text{.size = 16,
+                                      .color = 0xFFFFFF,
+                                      .align = platform::display::TextAlign::Center,
+                                      .multiline = true,
+                                      .wordWrap = true,
+                                      .mouseEnabled = true};
     double maxWidth = 480;
     double margin = 24;
     double buttonWidth = 200;
@@ -26,14 +30,7 @@ constexpr NoticeStyle kStyle;
 }  // namespace
 
 TextsFailureNotice::TextsFailureNotice(const base::ui::views::ScreenContext& context) : _context(context) {
-    using base::ui::mobile::TextFormatMobile;
-    auto text = std::make_unique<platform::display::TextField>();
-    text->setMultiline(true);
-    text->setWordWrap(true);
-    text->setSelectable(false);
-    text->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    text->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.textSize, kStyle.textColor,
-                                                false, std::nullopt, platform::display::TextAlign::Center));
+    auto text = base::ui::mobile::makeLabel(kStyle.text);
     text->setHtmlText(kMessage);
     _message = &addChild(std::move(text));
     if (_context.canExit()) {

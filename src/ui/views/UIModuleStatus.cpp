@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 
 namespace ui::views {
 
-using base::ui::mobile::TextFormatMobile;
+using base::ui::mobile::LabelStyle;
 using platform::display::TextField;
 
 namespace {
 
-std::unique_ptr<TextField> statusField(const TextFormatMobile& format) {
-    auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(format);
-    field->setMultiline(true);
-    field->setWordWrap(true);
-    field->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
+// The status's title and label.
+struct StatusStyle {
+    LabelStyle title{.fonts = LabelStyle::Fonts::Titles, .size = 30, .bold = true, .multiline = true, .wordWrap = true};
+    LabelStyle label{.size = 16, .bold = true, .multiline = true, .wordWrap = true};
+};
+constexpr StatusStyle kStatusStyle;
+
+std::unique_ptr<TextField> statusField(const LabelStyle& style) {
+    auto field = base::ui::mobile::makeLabel(style);
     field->setFilters({UIModuleStatus::statusShadow()});
     return field;
 }
@@ -37,8 +38,8 @@ platform::display::DropShadowFilter UIModuleStatus::statusShadow() {
 }
 
 UIModuleStatus::UIModuleStatus(const base::geom::Size& size) {
-    _titleSpare = statusField(TextFormatMobile(TextFormatMobile::FONTS_TITLES, 30, 0xFFFFFF, true));
-    _labelSpare = statusField(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 16, 0xFFFFFF, true));
+    _titleSpare = statusField(kStatusStyle.title);
+    _labelSpare = statusField(kStatusStyle.label);
     _titleField = _titleSpare.get();
     _labelField = _labelSpare.get();
     setSize(size);

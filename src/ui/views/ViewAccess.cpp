@@ -6,8 +6,8 @@
 #include "IShell.h"
 #include "base/devices/HostDevice.h"
 #include "base/html/HTMLTools.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
-#include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
@@ -31,7 +31,6 @@
 namespace ui::views {
 
 using base::net::RTMPConnectionEvent;
-using base::ui::mobile::TextFormatMobile;
 using core::events::KelCoreEvent;
 using core::sync::events::KelSyncEvent;
 using core::sync::info::ExitInfo;
@@ -40,15 +39,8 @@ using settings::ViewAccessSettings;
 
 namespace {
 
-std::unique_ptr<TextField> screenText(bool phone, double tabletSize, double phoneSize, bool bold, bool multiline) {
-    auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, phone ? phoneSize : tabletSize,
-                                                 0xFFFFFF, bold, std::nullopt, platform::display::TextAlign::Center));
-    field->setMultiline(multiline);
-    field->setAutoSize(platform::display::TextFieldAutoSize::Center);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    return field;
+std::unique_ptr<TextField> screenText(bool phone, const base::ui::mobile::LabelStyle& style, double phoneSize) {
+    return base::ui::mobile::makeLabel(phone ? style.sized(phoneSize) : style);
 }
 
 }  // namespace
@@ -77,9 +69,9 @@ void ViewAccess::build() {
     base::xml::TextsXML& texts = app.texts();
     _header = &addChild(std::make_unique<Header>());
     const bool phone = !app.tablet();
-    _headerTitle = &addChild(screenText(phone, 20, 16, true, false));
-    _title = &addChild(screenText(phone, 20, 16, true, true));
-    _prompt = &addChild(screenText(phone, 16, 14, false, true));
+    _headerTitle = &addChild(screenText(phone, kStyle.headerTitle, kStyle.phoneTitleSize));
+    _title = &addChild(screenText(phone, kStyle.title, kStyle.phoneTitleSize));
+    _prompt = &addChild(screenText(phone, kStyle.prompt, kStyle.phonePromptSize));
     for (TextField* f : {_title, _prompt}) f->setFilters({UIModuleStatus::statusShadow()});
     _indicator = &addChild(std::make_unique<IconAccessLoading>());
     _indicator->stop();
@@ -87,7 +79,7 @@ void ViewAccess::build() {
 
     auto quit = std::make_unique<buttons::ButtonNavigation>(
         texts.getText("views.viewAccess.quitBtn"),
-        base::geom::Size(kQuitWidth * app.nativeScale(), kQuitHeight), true);
+        base::geom::Size(kStyle.quitWidth * app.nativeScale(), kStyle.quitHeight), true);
     _quitButton = &addChild(std::move(quit));
     _lifetime += _quitButton->subscribe(base::ui::ButtonEvent::CLICK, [this] { leave(); });
 
@@ -154,7 +146,7 @@ void ViewAccess::_changeStatus(std::string newStatus, bool delayedApply) {
 }
 
 void ViewAccess::_applyStatus() {
-    try {
+    base::log::guard(_log, "_applyStatus", [&] {
         if (_status == ACCESSGRANTED) {
             _connectSyncApp();
             _changeStatus(LOADING, false);
@@ -167,9 +159,7 @@ void ViewAccess::_applyStatus() {
         } else {
             _drawView();
         }
-    } catch (...) {
-        _log.catchError("_applyStatus");
-    }
+    });
 }
 
 void ViewAccess::_startSyncApp(bool waitingRoom) {
@@ -316,21 +306,23 @@ void ViewAccess::layout() {
     if (!_header) return;
     const double w = width();
     const double h = height();
-    const double g = 10 / context().nativeScale();
+    const double g = kStyle.gap / context().nativeScale();
     const double headerHeight =
-        !context().tablet() ? 3 * _headerTitle->defaultTextFormat().size.value_or(16) : kTabletHeaderHeight;
+        !context().tablet()
+            ? kStyle.phoneHeaderLines * _headerTitle->defaultTextFormat().size.value_or(kStyle.headerFallbackSize)
+            : kStyle.tabletHeaderHeight;
     _header->setSize(w, headerHeight);
     _header->move(0, 0);
     _headerTitle->move((w - _headerTitle->width()) / 2, (headerHeight - _headerTitle->height()) / 2);
-    if (_cancelButton) _cancelButton->move(kButtonInset, (headerHeight - _cancelButton->height()) / 2);
-    _quitButton->move(w - kButtonInset - _quitButton->width(), (headerHeight - _quitButton->height()) / 2);
+    if (_cancelButton) _cancelButton->move(kStyle.buttonInset, (headerHeight - _cancelButton->height()) / 2);
+    _quitButton->move(w - kStyle.buttonInset - _quitButton->width(), (headerHeight - _quitButton->height()) / 2);
 
     for (TextField* f : {_title, _prompt}) {
         f->setWordWrap(false);
         f->setAutoSize(platform::display::TextFieldAutoSize::Center);
-        if (f->textWidth() > w * kTextRoom) {
+        if (f->textWidth() > w * kStyle.textRoom) {
             f->setWordWrap(true);
-            f->setWidth(w * kTextRoom);
+            f->setWidth(w * kStyle.textRoom);
         }
     }
     const bool strip = _info != nullptr;
@@ -359,7 +351,7 @@ void ViewAccess::layout() {
     _prompt->move((w - _prompt->width()) / 2, y);
     y += _prompt->height() + g;
     if (mark) mark->move((w - mark->width()) / 2, y);
-    if (_link) _link->move((w - _link->width()) / 2, h - kLinkBottom - _link->height());
+    if (_link) _link->move((w - _link->width()) / 2, h - kStyle.linkBottom - _link->height());
 }
 
 void ViewAccess::leave() {

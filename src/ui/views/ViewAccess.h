@@ -8,6 +8,7 @@
 
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/UISprite.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "platform/display/TextField.h"
 #include "platform/events/Lifetime.h"
@@ -31,6 +32,35 @@ namespace ui::views {
 class IconAccessLoading;
 class UISuggestionLink;
 class ViewAccessActivityInfo;
+
+// The sizes and texts of ViewAccess (the tablet's sizes; the phone's where they differ).
+struct ViewAccessStyle {
+    // Design sizes of the quit button, and the buttons' distance from the header's ends.
+    double quitWidth = 76, quitHeight = 30;
+    double buttonInset = 5;
+    double tabletHeaderHeight = 44;
+    // A phone's header is this many times its title's size.
+    double phoneHeaderLines = 3, headerFallbackSize = 16;
+    // Of the screen's width, before the title and the prompt wrap.
+    double textRoom = 0.8;
+    double linkBottom = 20;
+    // The gap between the parts.
+    double gap = 10;
+    base::ui::mobile::LabelStyle headerTitle{.size = 20,
+                                             .bold = true,
+                                             .align = platform::display::TextAlign::Center,
+                                             .autoSize = platform::display::TextFieldAutoSize::Center};
+    base::ui::mobile::LabelStyle title{.size = 20,
+                                       .bold = true,
+                                       .align = platform::display::TextAlign::Center,
+                                       .autoSize = platform::display::TextFieldAutoSize::Center,
+                                       .multiline = true};
+    base::ui::mobile::LabelStyle prompt{.size = 16,
+                                        .align = platform::display::TextAlign::Center,
+                                        .autoSize = platform::display::TextFieldAutoSize::Center,
+                                        .multiline = true};
+    double phoneTitleSize = 16, phonePromptSize = 14;
+};
 
 // The screen between choosing an activity and the live session, and the one shown after a
 // session. Entering, it asks the back end for the activity's access, has the shell start the
@@ -56,14 +86,8 @@ public:
 
     static constexpr std::int64_t kMinDisplayTime = 1000;
     static constexpr std::int64_t kAutoExitDelay = 10000;
-    // Design sizes of the quit button, and the buttons' distance from the header's ends.
-    static constexpr double kQuitWidth = 76;
-    static constexpr double kQuitHeight = 30;
-    static constexpr double kButtonInset = 5;
-    static constexpr double kTabletHeaderHeight = 44;
-    // Of the screen's width, before the title and the prompt wrap.
-    static constexpr double kTextRoom = 0.8;
-    static constexpr double kLinkBottom = 20;
+    using Style = ViewAccessStyle;
+    static constexpr Style kStyle{};
 
     ViewAccess(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
     ~ViewAccess() override;

@@ -2,26 +2,30 @@
 
 #include <algorithm>
 
+#include "base/log/Guard.h"
 #include "base/ui/PictureArtwork.h"
 #include "base/ui/PictureLoader.h"
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "ui/views/AccessArtwork.h"
 #include "ui/views/UIModuleStatus.h"
 
 namespace ui::views {
 
-using base::ui::mobile::TextFormatMobile;
 using platform::display::TextField;
 
 namespace {
 
+// The texts of the strip.
+struct StripStyle {
+    base::ui::mobile::LabelStyle text{.fonts = base::ui::mobile::LabelStyle::Fonts::Titles,
+                                      .bold = true,
+                                      .align = platform::display::TextAlign::Left};
+    double titleSize = 30, subtitleSize = 16;
+};
+constexpr StripStyle kStripStyle;
+
 std::unique_ptr<TextField> stripText(double size, const std::string& text) {
-    auto field = std::make_unique<TextField>();
-    field->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_TITLES, size, 0xFFFFFF, true, std::nullopt,
-                                                 platform::display::TextAlign::Left));
-    field->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
+    auto field = base::ui::mobile::makeLabel(kStripStyle.text.sized(size));
     field->setFilters({UIModuleStatus::statusShadow()});
     field->setText(text);
     return field;
@@ -41,15 +45,13 @@ ViewAccessActivityInfo::ViewAccessActivityInfo(const base::geom::Size& size, con
         _loader = &addChild(std::move(loader));
         _picture = _loader;
         _lifetime += _loader->subscribe(base::ui::PictureLoader::COMPLETE, [this] {
-            try {
+            base::log::guard(_log, "_pictureCompleteHandler", [&] {
                 redraw();
-            } catch (...) {
-                _log.catchError("_pictureCompleteHandler");
-            }
+            });
         });
     }
-    _title = &addChild(stripText(30, title));
-    _subtitle = &addChild(stripText(16, subtitle));
+    _title = &addChild(stripText(kStripStyle.titleSize, title));
+    _subtitle = &addChild(stripText(kStripStyle.subtitleSize, subtitle));
     setSize(size);
 }
 
@@ -57,11 +59,9 @@ ViewAccessActivityInfo::~ViewAccessActivityInfo() = default;
 
 void ViewAccessActivityInfo::setSize(double width, double height) {
     UIModule::setSize(width, height < 0 ? _size.height() : height);
-    try {
+    base::log::guard(_log, "redraw", [&] {
         redraw();
-    } catch (...) {
-        _log.catchError("redraw");
-    }
+    });
 }
 
 void ViewAccessActivityInfo::fitText(TextField& field, double room) {

@@ -40,7 +40,7 @@ ViewActivityLogin::ViewActivityLogin(base::ui::views::Views& manager, const std:
         _lifetime += field->subscribe(TextInputMobile::COMPLETE, [this, field] { complete(*field); });
     }
     _guestEnterBtn = &addChild(std::make_unique<buttons::ButtonLabel>(
-        context().texts().getText("views.activityLogin.enterBtn"), base::geom::Size(w, kButtonHeight), true));
+        context().texts().getText("views.activityLogin.enterBtn"), base::geom::Size(w, kStyle.buttonHeight), true));
     _lifetime += _guestEnterBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] { enter(); });
     // Enter typed in a field is its "complete" already: one key, one press.
     _lifetime += subscribe(platform::input::KeyboardEvent::KEY_DOWN, [this](platform::input::KeyboardEvent& e) {
@@ -124,12 +124,12 @@ void ViewActivityLogin::fill() {
 
 void ViewActivityLogin::layout() {
     _loginGuestText->setY(0);
-    _firstNameInput->setY(std::round(_loginGuestText->height() + kIntroGap));
-    _lastNameInput->setY(_firstNameInput->y() + _firstNameInput->boxHeight() + kFieldGap);
-    _guestEnterBtn->setY(_lastNameInput->y() + _lastNameInput->boxHeight() + kButtonGap);
+    _firstNameInput->setY(std::round(_loginGuestText->height() + kStyle.introGap));
+    _lastNameInput->setY(_firstNameInput->y() + _firstNameInput->boxHeight() + kStyle.fieldGap);
+    _guestEnterBtn->setY(_lastNameInput->y() + _lastNameInput->boxHeight() + kStyle.buttonGap);
     const double bottom = _guestEnterBtn->y() + _guestEnterBtn->height();
     for (TextInputMobile* field : {_firstNameInput, _lastNameInput})
-        field->setSoftKeyboardOffset(static_cast<int>(bottom + kKeyboardMargin - (field->y() + field->boxHeight())));
+        field->setSoftKeyboardOffset(static_cast<int>(bottom + kStyle.keyboardMargin - (field->y() + field->boxHeight())));
     if (base::ui::windows::Window* win = parentWindow())
         win->setContentSize(base::geom::Size(_guestEnterBtn->width(), bottom));
 }

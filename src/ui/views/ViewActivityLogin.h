@@ -4,6 +4,7 @@
 
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/views/View.h"
+#include "ui/views/FormStyle.h"
 #include "platform/display/TextField.h"
 
 namespace base::ui::mobile {
@@ -33,11 +34,8 @@ public:
     static constexpr int kPasswordMaxChars = 256;
     // The characters a guest's names refuse (restriction pattern).
     static constexpr const char* kNameRestriction = "^\"@±#/£¢¤¬¦+=|!$%?&*()[]«»<>{}";
-    static constexpr double kIntroGap = 18;
-    static constexpr double kFieldGap = 7;
-    static constexpr double kButtonGap = 21;
-    static constexpr double kButtonHeight = 40;
-    static constexpr double kKeyboardMargin = 10;
+    using Style = FormStyle;
+    static constexpr Style kStyle{};
 
     ViewActivityLogin(base::ui::views::Views& manager, const std::string& id,
                       base::ui::views::ViewSettingsPtr settings);

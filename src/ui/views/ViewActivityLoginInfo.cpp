@@ -16,8 +16,8 @@ ViewActivityLoginInfo::ViewActivityLoginInfo(base::ui::views::Views& manager, co
     _infoText = &addChild(IntroText::make(w));
     _infoText->setHtmlText(texts.getHTMLText("views.activityLoginInfo.infoGuestText"));
     _closeButton = &addChild(std::make_unique<buttons::ButtonLabel>(
-        texts.getText("views.activityLoginInfo.closeWindowBtn"), base::geom::Size(w, kButtonHeight), true));
-    _closeButton->setY(_infoText->height() + kButtonGap);
+        texts.getText("views.activityLoginInfo.closeWindowBtn"), base::geom::Size(w, kStyle.buttonHeight), true));
+    _closeButton->setY(_infoText->height() + kStyle.buttonGap);
     _lifetime += _closeButton->subscribe(base::ui::ButtonEvent::CLICK, [this] {
         if (base::ui::windows::Window* win = parentWindow()) win->close();
     });

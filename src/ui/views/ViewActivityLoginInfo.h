@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/ui/views/View.h"
+#include "ui/views/FormStyle.h"
 #include "platform/display/TextField.h"
 
 namespace ui::buttons {
@@ -15,8 +16,8 @@ namespace ui::views {
 // guest, and a button that closes the window.
 class ViewActivityLoginInfo : public base::ui::views::View {
 public:
-    static constexpr double kButtonGap = 21;
-    static constexpr double kButtonHeight = 40;
+    using Style = FormStyle;
+    static constexpr Style kStyle{};
 
     ViewActivityLoginInfo(base::ui::views::Views& manager, const std::string& id,
                           base::ui::views::ViewSettingsPtr settings);

@@ -8,7 +8,7 @@
 #include "base/html/HTMLTools.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/PictureArtwork.h"
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/views/Views.h"
 #include "base/xml/TextsXML.h"
@@ -30,20 +30,14 @@ namespace {
 constexpr double kIndicatorGap = 20;
 constexpr double kIconGap = 10;
 constexpr double kButtonsGap = 10;
+constexpr base::ui::mobile::LabelStyle kStatusLabel{.size = 16, .bold = true, .multiline = true, .wordWrap = true};
 
 }  // namespace
 
 ViewAuthentication::ViewAuthentication(base::ui::views::Views& manager, const std::string& id,
                                        base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
-    auto text = std::make_unique<platform::display::TextField>();
-    text->setDefaultTextFormat(base::ui::mobile::TextFormatMobile(base::ui::mobile::TextFormatMobile::FONTS_GENERAL,
-                                                                  16, 0xFFFFFF, true));
-    text->setMultiline(true);
-    text->setWordWrap(true);
-    text->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    text->setSelectable(false);
-    text->setMouseEnabled(false);
+    auto text = base::ui::mobile::makeLabel(kStatusLabel);
     _statusText = &addChild(std::move(text));
 
     core::Kel& kel = AppContext::of(context()).kel();

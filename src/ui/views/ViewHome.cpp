@@ -93,7 +93,7 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
     }
     // 4: the quit button, where the application can exit.
     if (context().canExit()) {
-        auto format = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.quitPoints, 0xFFFFFF, true);
+        auto format = TextFormatMobile(TextFormatMobile::FONTS_GENERAL, kStyle.quitPoints, kStyle.quitColor, true);
         auto quit = std::make_unique<buttons::ButtonLabel>("X", base::geom::Size(kStyle.quitSize * s, kStyle.quitSize),
                                                            false, format);
         quit->setStyles({{"upSkin", GraphicClass::of<buttons::TransparentSkin>()},
@@ -117,15 +117,9 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
         _joinBtn = base::ui::KeptNode<buttons::ButtonLabel>(std::move(join));
     }
     _makerLogo = base::ui::KeptNode<base::ui::UISprite>(std::make_unique<LogoOru>());
-    auto version = std::make_unique<platform::display::TextField>();
-    version->setMultiline(true);
-    version->setSelectable(false);
-    version->setAutoSize(platform::display::TextFieldAutoSize::Left);
+    auto version = base::ui::mobile::makeLabel(
+        context().tablet() ? kStyle.version : kStyle.version.sized(kStyle.versionPointsPhone));
     version->setWidth(kStyle.versionWidth);
-    version->setDefaultTextFormat(TextFormatMobile(
-        TextFormatMobile::FONTS_GENERAL,
-        context().tablet() ? kStyle.versionPointsTablet : kStyle.versionPointsPhone,
-        kStyle.versionColor));
     _versionText = base::ui::KeptNode<platform::display::TextField>(std::move(version));
     _logo = &addChild(std::make_unique<LogoKelAnimated>());
     _suggestionLink =

@@ -5,6 +5,7 @@
 
 #include "base/ui/UISprite.h"
 #include "base/ui/KeptNode.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Timer.h"
@@ -30,6 +31,7 @@ struct ViewHomeStyle {
     double entryHeight = 40;
     double quitSize = 32;
     double quitPoints = 14;
+    std::uint32_t quitColor = 0xFFFFFF;
     double quitAlpha = 0.4;
     double quitPadding = 4;
     double windowWidth = 450;  // design pixels
@@ -37,9 +39,9 @@ struct ViewHomeStyle {
     double infoWidth = 405;  // the guest information window: not scaled
     double infoHeight = 270;
     double versionWidth = 400;
-    double versionPointsTablet = 12;
+    // The version line: the tablet's size, and the phone's.
+    base::ui::mobile::LabelStyle version{.size = 12, .color = 5203056, .multiline = true, .mouseEnabled = true};
     double versionPointsPhone = 10;
-    std::uint32_t versionColor = 5203056;
     double fadeSeconds = 0.5;
     double betaGrowth = 6;
     double startDelayMs = 300;

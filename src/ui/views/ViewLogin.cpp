@@ -45,12 +45,12 @@ ViewLogin::ViewLogin(base::ui::views::Views& manager, const std::string& id, bas
     _serverInput = makeInput("views.viewLogin.serverDefaultPrompt", false);
     _usernameInput = makeInput("views.viewLogin.usernameDefaultPrompt", false);
     _passwordInput = makeInput("views.viewLogin.passwordDefaultPrompt", true);
-    _usernameInput->setY(_serverInput->y() + _serverInput->boxHeight() + kFieldGap);
-    _passwordInput->setY(_usernameInput->y() + _usernameInput->boxHeight() + kFieldGap);
+    _usernameInput->setY(_serverInput->y() + _serverInput->boxHeight() + kStyle.fieldGap);
+    _passwordInput->setY(_usernameInput->y() + _usernameInput->boxHeight() + kStyle.fieldGap);
 
     auto button = std::make_unique<buttons::ButtonLabel>(texts.getText("views.viewLogin.connectionBtn"),
-                                                         base::geom::Size(w, kButtonHeight), true);
-    button->setY(_passwordInput->y() + _passwordInput->boxHeight() + kButtonGap);
+                                                         base::geom::Size(w, kStyle.buttonHeight), true);
+    button->setY(_passwordInput->y() + _passwordInput->boxHeight() + kStyle.buttonGap);
     button->setVisible(false);
     _connectionBtn = &addChild(std::move(button));
     _lifetime += _connectionBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] { submit(); });

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/ui/views/View.h"
+#include "ui/views/FormStyle.h"
 #include "platform/runtime/Handle.h"
 
 namespace base::ui::mobile {
@@ -31,10 +32,8 @@ class ViewLoginSettings;
 // display only when the user comes back to them.
 class ViewLogin : public base::ui::views::View {
 public:
-    // Fixed distances between the fields and to the button (not scaled).
-    static constexpr double kFieldGap = 7;
-    static constexpr double kButtonGap = 21;
-    static constexpr double kButtonHeight = 40;
+    using Style = FormStyle;
+    static constexpr Style kStyle{};
     static constexpr std::size_t kMinLength = 3;
 
     ViewLogin(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);

@@ -2,7 +2,6 @@
 
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/ButtonEvent.h"
-#include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/windows/Window.h"
 #include "base/xml/TextsXML.h"
 #include "platform/runtime/NativeApplication.h"
@@ -11,7 +10,6 @@
 
 namespace ui::views {
 
-using base::ui::mobile::TextFormatMobile;
 
 ViewNotice::ViewNotice(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings,
                        const Texts& texts)
@@ -19,9 +17,7 @@ ViewNotice::ViewNotice(base::ui::views::Views& manager, const std::string& id, b
     base::xml::TextsXML& t = context().texts();
     const double w = width();
     _infoText = &addChild(IntroText::make(w));
-    _infoText->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, texts.points, 0xFFFFFF, false,
-                                                     false, platform::display::TextAlign::Left, std::nullopt,
-                                                     kLeading));
+    _infoText->setDefaultTextFormat(IntroText::kStyle.sized(texts.points).format());
     _infoText->setHtmlText(t.getHTMLText(texts.html));
     _button = &addChild(
         std::make_unique<buttons::ButtonLabel>(t.getText(texts.button), base::geom::Size(w, kButtonHeight), true));

@@ -20,7 +20,6 @@ class ViewNotice : public base::ui::views::View {
 public:
     static constexpr double kButtonHeight = 40;
     static constexpr double kButtonGap = 10;
-    static constexpr double kLeading = 4;
 
     struct Texts {
         const char* html;    // path of the HTML text

@@ -7,7 +7,7 @@
 #include "IShell.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/PictureArtwork.h"
-#include "base/ui/mobile/TextFormatMobile.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/utils/URLHelper.h"
 #include "base/xml/TextsXML.h"
@@ -20,18 +20,17 @@
 
 namespace ui::views {
 
-using base::ui::mobile::TextFormatMobile;
 using base::utils::URLHelper;
+
+namespace {
+constexpr base::ui::mobile::LabelStyle kResultLabel{.size = 16, .bold = true};
+}  // namespace
 
 ViewSuggestionResult::ViewSuggestionResult(base::ui::views::Views& manager, const std::string& id,
                                            base::ui::views::ViewSettingsPtr settings)
     : View(manager, id, std::move(settings)) {
     base::xml::TextsXML& texts = context().texts();
-    auto line = std::make_unique<platform::display::TextField>();
-    line->setDefaultTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 16, 0xFFFFFF, true));
-    line->setAutoSize(platform::display::TextFieldAutoSize::Left);
-    line->setSelectable(false);
-    line->setMouseEnabled(false);
+    auto line = base::ui::mobile::makeLabel(kResultLabel);
     line->setText(texts.getText("views.suggestion.result.sending"));
     _resultText = &addChild(std::move(line));
     _icon = &addChild(std::make_unique<base::ui::ActivityIndicator>());

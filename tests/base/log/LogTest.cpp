@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
+#include "platform/events/EventDispatcher.h"
 #include "support/LogCapture.h"
 #include "base/log/LogRedactor.h"
 
@@ -37,6 +39,36 @@ TEST(ConsoleChannelORU, catchErrorWritesOperationKindMessageAndNullTrace) {
     EXPECT_EQ(capture.lines[0].text(), "get(12): std::runtime_error: boom - null");
     EXPECT_EQ(capture.lines[0].priority, static_cast<int>(base::console::Console::Level::Fatal));
     EXPECT_EQ(capture.lines[1].text(), "load: unknown error - null");
+}
+
+TEST(ConsoleChannelORU, aGuardedHandlerThatThrowsIsLoggedOnItsChannelAndTheDispatchGoesOn) {
+    kel::test::LogCapture capture;
+    ConsoleChannelORU channel("Model");
+    int hookCalls = 0;
+    platform::events::EventDispatcher::setErrorHook([&](const std::string&, const std::string&) { ++hookCalls; });
+    platform::events::EventDispatcher dispatcher;
+    std::vector<std::string> ran;
+    auto first = dispatcher.subscribe("click", [&] {
+        const bool done = base::log::guard(channel, "click", [&] {
+            ran.push_back("first");
+            throw std::runtime_error("boom");
+        });
+        ran.push_back(done ? "done" : "stopped");
+    });
+    auto second = dispatcher.subscribe("click", [&] {
+        EXPECT_TRUE(base::log::guard(channel, "second", [&] { ran.push_back("second"); }));
+        base::log::guard(channel, "other", [] { throw 7; });
+    });
+    platform::events::Event click("click");
+    dispatcher.dispatchEvent(click);
+    platform::events::EventDispatcher::setErrorHook(nullptr);
+
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "stopped", "second"}));
+    EXPECT_EQ(hookCalls, 0);
+    ASSERT_EQ(capture.lines.size(), 2u);
+    EXPECT_EQ(capture.lines[0].channel, "Model");
+    EXPECT_EQ(capture.lines[0].text(), "click: std::runtime_error: boom - null");
+    EXPECT_EQ(capture.lines[1].text(), "other: unknown error - null");
 }
 
 TEST(LogRedactor, secretsNeverReachALine) {

@@ -165,3 +165,59 @@ TEST(InterfaceStyle, styledObjectsTakeTheirColourAndFollowItsChangesWhileTheyLiv
     EXPECT_EQ(style.styledElementCount(), 0u);
     EXPECT_EQ(style.getColorTransform("main.nothing"), platform::display::ColorTransform::tint(0));
 }
+
+TEST(InterfaceStyle, appendMergesAttributesIntoTheCounterpartsOfAPartialDefinition) {
+    // Below the root, 19 nested groups are walked elements 2 to 20; the group inside them would
+    // be the 21st, so its colour is not merged.
+    std::string open, close, path;
+    for (int i = 0; i < 19; ++i) open += "<g>", close += "</g>", path += "g.";
+    const std::string inner = "<color id=\"x\" value=\"%\"/><g><color id=\"y\" value=\"%\"/></g>";
+    auto nested = [&](const char* root, const char* value) {
+        std::string body = inner;
+        for (auto at = body.find('%'); at != std::string::npos; at = body.find('%')) body.replace(at, 1, value);
+        return std::string("<") + root + ">" + open + body + close + "</" + root + ">";
+    };
+    struct Case {
+        const char* name;
+        std::string theme, partial, colorID;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"a colour found by its id takes new and changed attributes", kTheme,
+         R"(<x><main><color id="black" value="0000FF" intensity="100"/></main></x>)", "main.black", "0000FF"},
+        {"a colour composed from a changed one is recomposed", kTheme,
+         R"(<x><main><color id="white" value="000000"/></main></x>)", "main.grey", "000000"},
+        {"a nested group is found by its name", kTheme,
+         R"(<x><main><buttons><color id="text" value="123456"/></buttons></main></x>)", "main.buttons.text", "123456"},
+        {"a child without an id among attributed siblings matches nothing", kTheme,
+         R"(<x><main><color value="123456"/><color id="nothing" value="1"/></main></x>)", "main.white", "FFFFFF"},
+        {"an unknown id adds no element", kTheme,
+         R"(<x><main><color id="new" value="123456"/></main></x>)", "main.new", std::nullopt},
+        {"an unknown group adds no element", kTheme,
+         R"(<x><other><color id="white" value="123456"/></other></x>)", "other.white", std::nullopt},
+        {"the twentieth walked element still merges its children", nested("style", "111111"),
+         nested("x", "222222"), path + "x", "222222"},
+        {"the twenty-first does not", nested("style", "111111"), nested("x", "222222"), path + "g.y", "111111"},
+    };
+    for (const auto& c : cases) {
+        InterfaceStyle style(definition(c.theme.c_str()));
+        style.append(*definition(c.partial.c_str()));
+        EXPECT_EQ(style.getColor(c.colorID), c.value) << c.name;
+    }
+}
+
+TEST(InterfaceStyle, appendRestylesTheRememberedElementsAndRejectsText) {
+    InterfaceStyle style(definition(kTheme));
+    platform::display::Shape tinted;
+    style.stylizeElement(tinted, {{"color", std::string("main.grey")}});
+    style.append(definition(R"(<x><main><color id="black" intensity="100"/></main></x>)")->document_element());
+    EXPECT_EQ(style.getColor("main.grey"), "333333");
+    EXPECT_EQ(tinted.colorTransform().redOffset, 0x33);
+
+    EXPECT_THROW(style.append(*definition(R"(<x><main><color id="black" value="FFFFFF"/>words</main></x>)")),
+                 std::invalid_argument);
+    EXPECT_EQ(style.getColor("main.black"), "000000");
+
+    InterfaceStyle none;
+    none.append(*definition(R"(<x><main><color id="black" value="FFFFFF"/></main></x>)"));
+    EXPECT_FALSE(none.isReady());
+}

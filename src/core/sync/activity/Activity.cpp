@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "core/sync/activity/ERecordBehavior.h"
 #include "core/sync/activity/events/ActivityEvent.h"
 #include "core/sync/module/users/EUserType.h"
@@ -132,11 +133,9 @@ void Activity::unload() {
     if (_users) {
         auto* users = std::exchange(_users, nullptr);
         users->setPlacement({});
-        try {
+        base::log::guard(_log, "unload", [&] {
             users->unload();
-        } catch (...) {
-            _log.catchError("unload");
-        }
+        });
     }
     _activeRoomUsers.clear();
     Events::removeAllListeners(this);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/data/Token.h"
+#include "base/log/Guard.h"
 #include "base/net/NetCallbackEvent.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "core/sync/activity/Activity.h"
@@ -147,12 +148,10 @@ void KelNetConnection::call(const std::string& callName, base::net::NetResponder
 }
 
 void KelNetConnection::callWithCallback(const std::string& callName, std::vector<Value> params) {
-    try {
+    base::log::guard(_channel, "callWithCallback", [&] {
         params.insert(params.begin(), Value(callName));
         RTMPConnection::callWithCallback(kServerMethod, std::move(params));
-    } catch (const std::exception& e) {
-        _channel.catchError("callWithCallback", e);
-    }
+    });
 }
 
 void KelNetConnection::onCallBack(bool successFlag, const Value& data, const NetCallInfo& info) {
@@ -196,7 +195,7 @@ void KelNetConnection::log(const std::string& file, const std::string& message, 
 // States
 
 void KelNetConnection::onConnectionState(RTMPConnectionEvent& event) {
-    try {
+    base::log::guard(_channel, "onConnectionState", [&] {
         const std::string& type = event.type();
         if (type == RTMPConnectionEvent::CONNECTION_CONNECTED) {
             _channel.info("Connecté.");
@@ -218,9 +217,7 @@ void KelNetConnection::onConnectionState(RTMPConnectionEvent& event) {
                 "Échec de connexion avec l'encodage actuel. L'encodage a été modifié pour une nouvelle tentative (AMF" +
                 std::to_string(objectEncoding()) + ").");
         }
-    } catch (const std::exception& e) {
-        _channel.catchError("onConnectionState", e);
-    }
+    });
 }
 
 void KelNetConnection::_onConnectionError(const std::string& type, const std::string& text, std::uint64_t attempt) {

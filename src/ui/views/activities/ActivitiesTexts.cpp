@@ -2,6 +2,7 @@
 
 #include "base/app/App.h"
 #include "base/ui/Language.h"
+#include "base/ui/mobile/LabelStyle.h"
 #include "base/xml/TextsXML.h"
 #include "ui/windows/WindowTexts.h"
 
@@ -15,14 +16,8 @@ std::string activitiesText(std::string_view path) {
 std::string activitiesLocale() { return base::app::App::language().localizedLanguage(); }
 
 std::unique_ptr<platform::display::TextField> activitiesLabel(const platform::display::TextFormat& format) {
-    auto field = std::make_unique<platform::display::TextField>();
-    field->setDefaultTextFormat(format);
-    field->setAutoSize(platform::display::TextFieldAutoSize::None);
-    field->setMultiline(false);
-    field->setWordWrap(false);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    return field;
+    // Their rows and headers place and size them: a label that keeps its box.
+    return base::ui::mobile::makeLabel(format, {.autoSize = platform::display::TextFieldAutoSize::None});
 }
 
 platform::display::DropShadowFilter activitiesShadow(double alpha, double blur) {

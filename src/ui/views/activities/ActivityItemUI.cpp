@@ -8,6 +8,7 @@
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/display/DropShadowFilter.h"
@@ -127,31 +128,25 @@ void ActivityItemUI::layoutTexts() {
 }
 
 void ActivityItemUI::selectItem() {
-    try {
+    base::log::guard(channel(), "selectItem", [&] {
         ScrollListItemBaseRenderer::selectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("selectItem", e);
-    }
+    });
 }
 
 void ActivityItemUI::unselectItem() {
-    try {
+    base::log::guard(channel(), "unselectItem", [&] {
         ScrollListItemBaseRenderer::unselectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("unselectItem", e);
-    }
+    });
 }
 
 void ActivityItemUI::pressItemHandler() {
-    try {
+    base::log::guard(channel(), "pressItemHandler", [&] {
         base::ui::mobile::lists::ScrollListItemEvent selected(base::ui::mobile::lists::ScrollListItemEvent::ITEM_SELECTED,
                                                              this);
         (void)fire(selected);
-    } catch (const std::exception& e) {
-        channel().catchError("pressItemHandler", e);
-    }
+    });
 }
 
 std::string ActivityItemUI::dateLine(std::string_view date, std::string_view pattern, std::string_view daysLong,

@@ -2,6 +2,7 @@
 
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
@@ -49,11 +50,9 @@ DateModule::DateModule(base::geom::Size size, base::ui::mobile::ViewMobile* main
       _date(initialDate ? *initialDate : base::date::DateHelper::now()) {
     _added = subscribe(platform::display::DisplayObject::ADDED_TO_STAGE, [this](platform::events::Event&) {
         _added.reset();
-        try {
+        base::log::guard(_log, "build", [&] {
             build();
-        } catch (const std::exception& e) {
-            _log.catchError("build", e);
-        }
+        });
     });
 }
 
@@ -86,11 +85,9 @@ void DateModule::build() {
     selection->move(arrowSide + kStyle.selectionMargin, height - kStyle.arrowBottom - arrowSide / 2 - kStyle.selectionHeight / 2);
     _selectionBtn = &addChild(std::move(selection));
     _lifetime += _selectionBtn->subscribe(base::ui::ButtonEvent::CLICK, [this](platform::events::Event&) {
-        try {
+        base::log::guard(_log, "selectionClick", [&] {
             selectionClick();
-        } catch (const std::exception& e) {
-            _log.catchError("selectionClick", e);
-        }
+        });
     });
 
     setMode(_selectionMode);
@@ -115,11 +112,9 @@ void DateModule::build() {
         button->move(rowX + m * kStyle.modeWidth, kStyle.modeTop);
         _modeBtns[m] = &addChild(std::move(button));
         _lifetime += _modeBtns[m]->subscribe(base::ui::ButtonEvent::CLICK, [this, m](platform::events::Event&) {
-            try {
+            base::log::guard(_log, "setMode", [&] {
                 setMode(m);
-            } catch (const std::exception& e) {
-                _log.catchError("setMode", e);
-            }
+            });
         });
     }
 
@@ -167,12 +162,10 @@ std::string DateModule::periodLabel() const {
 }
 
 void DateModule::step(std::int32_t direction) {
-    try {
+    base::log::guard(_log, "step", [&] {
         _date = ActivityDates::moved(mode(), _date, direction);
         computePeriod();
-    } catch (const std::exception& e) {
-        _log.catchError("step", e);
-    }
+    });
 }
 
 void DateModule::useDate(double date) {

@@ -1,6 +1,7 @@
 #include "ui/views/activities/ScrollListTitleRenderer.h"
 
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/display/DropShadowFilter.h"
 #include "platform/input/MouseEvent.h"
@@ -71,21 +72,17 @@ void ScrollListTitleRenderer::redraw() {
 }
 
 void ScrollListTitleRenderer::selectItem() {
-    try {
+    base::log::guard(channel(), "selectItem", [&] {
         ScrollListItemBaseRenderer::selectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("selectItem", e);
-    }
+    });
 }
 
 void ScrollListTitleRenderer::unselectItem() {
-    try {
+    base::log::guard(channel(), "unselectItem", [&] {
         ScrollListItemBaseRenderer::unselectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("unselectItem", e);
-    }
+    });
 }
 
 }  // namespace ui::views::activities

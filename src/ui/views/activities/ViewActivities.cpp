@@ -8,6 +8,7 @@
 #include "IShell.h"
 #include "base/app/App.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/WindowMobile.h"
@@ -98,11 +99,9 @@ ViewActivities::ViewActivities(base::ui::views::Views& manager, const std::strin
         if (const AppContext* app = AppContext::find(context())) {
             IShell* shell = &app->shell();
             _invoke = shell->dispatcher().subscribe(events::KelMobileEvent::INVOKE, [this](platform::events::Event&) {
-                try {
+                base::log::guard(_log, "invoke", [&] {
                     onInvoke();
-                } catch (const std::exception& e) {
-                    _log.catchError("invoke", e);
-                }
+                });
             });
             _firstUpdate = app->kel().activitiesModel() == nullptr;
             app->kel().activateActivities(true, false);
@@ -127,11 +126,9 @@ ViewActivities::ViewActivities(base::ui::views::Views& manager, const std::strin
         button->validate();
         _disconnectBtn = &addChild(std::move(button));
         _lifetime += _disconnectBtn->subscribe(base::ui::ButtonEvent::CLICK, [this](platform::events::Event&) {
-            try {
+            base::log::guard(_log, "disconnectBtn", [&] {
                 openDisconnection("Quit");
-            } catch (const std::exception& e) {
-                _log.catchError("disconnectBtn", e);
-            }
+            });
         });
         layout();
 
@@ -198,20 +195,16 @@ void ViewActivities::onInvoke() {
 void ViewActivities::onActivated() {
     _nextFrame = subscribe(platform::display::DisplayObject::ENTER_FRAME, [this](platform::events::Event&) {
         _nextFrame.reset();
-        try {
+        base::log::guard(_log, "activated", [&] {
             core::activities::Activities* model = AppContext::activitiesOf(context());
             if (!model) return;
             if (model->suspended()) model->activate(true, false);
             _updated = model->subscribe(ActivitiesEvent::UPDATED, [this](platform::events::Event&) {
-                try {
+                base::log::guard(_log, "updated", [&] {
                     onFirstUpdate();
-                } catch (const std::exception& e) {
-                    _log.catchError("updated", e);
-                }
+                });
             });
-        } catch (const std::exception& e) {
-            _log.catchError("activated", e);
-        }
+        });
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
@@ -101,11 +102,9 @@ void ViewActivitiesList::build() {
     _refreshBtn = base::ui::KeptNode<base::ui::mobile::ButtonMobile>(std::move(refresh));
     _refreshBtn.attachTo(*this);
     _lifetime += _refreshBtn->subscribe(base::ui::ButtonEvent::CLICK, [this](platform::events::Event&) {
-        try {
+        base::log::guard(_log, "refresh", [&] {
             if (Activities* m = _model.get()) m->updateList();
-        } catch (const std::exception& e) {
-            _log.catchError("refresh", e);
-        }
+        });
     });
 
     _separator = &addChild(std::make_unique<VerticalSeperator>());
@@ -135,11 +134,9 @@ void ViewActivitiesList::build() {
     });
     layout();
     _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-        try {
+        base::log::guard(_log, "resize", [&] {
             layout();
-        } catch (const std::exception& e) {
-            _log.catchError("resize", e);
-        }
+        });
     });
 
     if (model) {
@@ -149,12 +146,10 @@ void ViewActivitiesList::build() {
     }
     _firstFrame = subscribe(platform::display::DisplayObject::ENTER_FRAME, [this](platform::events::Event&) {
         _firstFrame.reset();
-        try {
+        base::log::guard(_log, "firstFrame", [&] {
             Activities* m = _model.get();
             if (!_built && m && m->getCount() > 0) firstBuild();
-        } catch (const std::exception& e) {
-            _log.catchError("firstFrame", e);
-        }
+        });
     });
 }
 
@@ -402,23 +397,19 @@ void ViewActivitiesList::selectCurrentRow() {
 }
 
 void ViewActivitiesList::onRowPress(ActivityItemUI&) {
-    try {
+    base::log::guard(_log, "mouseDown", [&] {
         _pressOffset = scrollOffset();
-    } catch (const std::exception& e) {
-        _log.catchError("mouseDown", e);
-    }
+    });
 }
 
 void ViewActivitiesList::onRowClick(ActivityItemUI& row) {
-    try {
+    base::log::guard(_log, "click", [&] {
         if (_pressOffset && std::abs(scrollOffset() - *_pressOffset) < kStyle.tapSlop) row.pressItemHandler();
-    } catch (const std::exception& e) {
-        _log.catchError("click", e);
-    }
+    });
 }
 
 void ViewActivitiesList::onItemSelected(ActivityItemUI& row, bool fromRow) {
-    try {
+    base::log::guard(_log, "itemSelected", [&] {
         Activities* model = _model.get();
         if (!model) return;
         const std::string id = row.id();
@@ -432,15 +423,13 @@ void ViewActivitiesList::onItemSelected(ActivityItemUI& row, bool fromRow) {
         if (_selectedRow && _selectedRow != &row) _selectedRow->unselectItem();
         _selectedRow = &row;
         row.selectItem();
-    } catch (const std::exception& e) {
-        _log.catchError("itemSelected", e);
-    }
+    });
 }
 
 // --- period ---
 
 void ViewActivitiesList::onDateChange() {
-    try {
+    base::log::guard(_log, "dateChange", [&] {
         if (!_dateModule) return;
         setLastMode(_dateModule->selectionMode());
         Activities* model = _model.get();
@@ -456,9 +445,7 @@ void ViewActivitiesList::onDateChange() {
                   " (mode: " + std::to_string(_dateModule->selectionMode()) + ", range: " +
                   base::date::DateHelper::toString(*start) + " - " + base::date::DateHelper::toString(*end) + ")");
         model->setDateRange(*start, *end);
-    } catch (const std::exception& e) {
-        _log.catchError("dateChange", e);
-    }
+    });
 }
 
 // --- update indicator ---

@@ -1,6 +1,7 @@
 #include "ui/views/activities/ViewDatePicker.h"
 
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/WindowMobilePop.h"
@@ -63,7 +64,7 @@ base::ui::mobile::ButtonMobile* ViewDatePicker::makeButton(const std::string& la
 void ViewDatePicker::init(base::ui::views::ViewSettingsPtr settings) {
     View::init(std::move(settings));
     if (!constructed() || !_monthBtn) return;
-    try {
+    base::log::guard(_log, "init", [&] {
         const std::optional<double> edited = date();
         if (!edited) return;
         const ActivityDates::Fields f = ActivityDates::fields(*edited);
@@ -82,9 +83,7 @@ void ViewDatePicker::init(base::ui::views::ViewSettingsPtr settings) {
         }
         if (dayMode) makeDays();
         layout();
-    } catch (const std::exception& e) {
-        _log.catchError("init", e);
-    }
+    });
 }
 
 void ViewDatePicker::makeDays() {

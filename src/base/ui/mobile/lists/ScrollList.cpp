@@ -6,6 +6,7 @@
 
 #include "base/events/Events.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
 #include "base/ui/mobile/lists/ScrollListEvent.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/display/Matrix.h"
@@ -487,11 +488,7 @@ void ScrollList::removeListItems() {
     _placedUpTo = 0;
     _selectedItem = nullptr;
     for (auto& entry : entries) {
-        try {
-            dropRow(*entry);
-        } catch (const std::exception& e) {
-            channel().catchError("removeListItems", e);
-        }
+        base::log::guard(channel(), "removeListItems", [&] { dropRow(*entry); });
     }
     if (_list)
         while (_list->numChildren() > 0)

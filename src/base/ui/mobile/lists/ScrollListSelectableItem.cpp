@@ -6,6 +6,7 @@
 #include "base/app/App.h"
 #include "base/devices/HostDevice.h"
 #include "base/log/ConsoleChannelORU.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "platform/runtime/Runtime.h"
@@ -41,12 +42,10 @@ ScrollListSelectableItem::ScrollListSelectableItem(const geom::Size& size, Graph
 double ScrollListSelectableItem::height() const { return _bg ? _bg->height() : 0; }
 
 void ScrollListSelectableItem::pressItemHandler() {
-    try {
+    base::log::guard(channel(), "_pressItemHandler", [&] {
         ScrollListItemEvent selected(ScrollListItemEvent::ITEM_SELECTED, this);
         (void)fire(selected);
-    } catch (const std::exception& e) {
-        channel().catchError("_pressItemHandler", e);
-    }
+    });
 }
 
 void ScrollListSelectableItem::redraw() {
@@ -76,21 +75,17 @@ void ScrollListSelectableItem::redraw() {
 }
 
 void ScrollListSelectableItem::selectItem() {
-    try {
+    base::log::guard(channel(), "selectItem", [&] {
         ScrollListItemBaseRenderer::selectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("selectItem", e);
-    }
+    });
 }
 
 void ScrollListSelectableItem::unselectItem() {
-    try {
+    base::log::guard(channel(), "unselectItem", [&] {
         ScrollListItemBaseRenderer::unselectItem();
         redraw();
-    } catch (const std::exception& e) {
-        channel().catchError("unselectItem", e);
-    }
+    });
 }
 
 void ScrollListSelectableItem::unload() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/log/Guard.h"
 #include "base/net/RTMPConnectionEvent.h"
 #include "platform/value/Value.h"
 
@@ -79,7 +80,7 @@ void AppSharingConnection::_onConnectionError(const std::string& type, const std
 }
 
 void AppSharingConnection::onConnectionState(platform::events::Event& event) {
-    try {
+    base::log::guard(_channel, "onConnectionState", [&] {
         const std::string& type = event.type();
         if (type == RTMPConnectionEvent::CONNECTION_TRY) {
             _channel.info("Tentative de connexion: " + connectionString() + " (" + std::to_string(_tries) + "/" +
@@ -94,9 +95,7 @@ void AppSharingConnection::onConnectionState(platform::events::Event& event) {
             _channel.warn(
                 "Échec de connexion avec l'encodage actuel. L'encodage a été modifié pour une nouvelle tentative.");
         }
-    } catch (const std::exception& e) {
-        _channel.catchError("onConnectionState", e);
-    }
+    });
 }
 
 }  // namespace core::sync::module::appSharing

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "base/xml/XMLSerialize.h"
 #include "core/sync/module/board/AnnotationType.h"
 #include "core/sync/module/board/BoardDataEvent.h"
@@ -74,7 +75,7 @@ std::unique_ptr<Annotation> Board::take(const Annotation& record) {
 bool Board::send(BoardEvent& e) { return fire(e) && !_unloaded; }
 
 void Board::onAnnotationUpdated(BoardDataEvent& e) {
-    try {
+    base::log::guard(_log, "onAnnotationUpdated", [&] {
         const Annotation* record = e.annotation();
         if (!record) throw std::invalid_argument("the update carries no record");
         Annotation* stored = find(record->id());
@@ -85,9 +86,7 @@ void Board::onAnnotationUpdated(BoardDataEvent& e) {
         } else {
             update(*stored, *record, e.previousState(), e.localOrigin());
         }
-    } catch (...) {
-        _log.catchError("onAnnotationUpdated");
-    }
+    });
 }
 
 bool Board::add(const Annotation& record, bool localOrigin) {
@@ -126,11 +125,9 @@ bool Board::update(Annotation& stored, const Annotation& record, const Annotatio
 }
 
 void Board::onAnnotationRemoved(BoardDataEvent& e) {
-    try {
+    base::log::guard(_log, "onAnnotationRemoved", [&] {
         if (e.id()) remove(*e.id(), e.localOrigin());
-    } catch (...) {
-        _log.catchError("onAnnotationRemoved");
-    }
+    });
 }
 
 bool Board::remove(const std::string& id, bool localOrigin) {
@@ -174,11 +171,9 @@ void Board::onAnnotationOrder(BoardDataEvent& e) {
 }
 
 void Board::onBoardCleared(BoardDataEvent& e) {
-    try {
+    base::log::guard(_log, "onBoardCleared", [&] {
         clear(e.localOrigin());
-    } catch (...) {
-        _log.catchError("onBoardCleared");
-    }
+    });
 }
 
 bool Board::clear(bool localOrigin) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/users/User.h"
 #include "core/sync/module/users/UsersEvent.h"
@@ -134,7 +135,7 @@ void Chat::recountAll() {
 
 void Chat::tagMessage(std::uint32_t group, std::int64_t peerId) {
     if (_unloaded) return;
-    try {
+    base::log::guard(_log, "tagMessage", [&] {
         Conversation* selected = nullptr;
         if (group == EChatGroup::PRIVATE) selected = find(peerId);
         else if (group == EChatGroup::ALL) selected = &_public;
@@ -143,9 +144,7 @@ void Chat::tagMessage(std::uint32_t group, std::int64_t peerId) {
             for (const auto& e : selected->entries) e->setRead(true);
             recount(*selected);
         }
-    } catch (...) {
-        _log.catchError("tagMessage");
-    }
+    });
     (void)send(ChatEvent::CHAT_TAG_MEASSAGES_READ);
 }
 
@@ -154,7 +153,7 @@ void Chat::dispatchTagMessage() {
 }
 
 void Chat::reset() {
-    try {
+    base::log::guard(_log, "reset", [&] {
         for (Conversation* c : {&_public, &_animators}) {
             for (const auto& e : c->entries) e->unload();
             c->entries.clear();
@@ -165,9 +164,7 @@ void Chat::reset() {
         _private.clear();
         _byPeer.clear();
         _allUnread = 0;
-    } catch (...) {
-        _log.catchError("reset");
-    }
+    });
 }
 
 void Chat::unload() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "core/sync/module/documents/DocumentsDataEvent.h"
 #include "core/sync/module/documents/DocumentsEvent.h"
 #include "core/sync/module/documents/PresentationDocument.h"
@@ -52,7 +53,7 @@ Document& Documents::incomingOf(const DocumentsDataEvent& e) {
 bool Documents::send(DocumentsEvent& e) { return fire(e) && !_unloaded; }
 
 void Documents::onSetActive(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onSetActive", [&] {
         const Document& incoming = incomingOf(e);
         const std::string id = incoming.id(), file = incoming.file();
         if (Document* stored = getDocument(id)) {
@@ -65,9 +66,7 @@ void Documents::onSetActive(DocumentsDataEvent& e) {
         _active = active;
         DocumentsEvent activated(DocumentsEvent::DOCUMENT_ACTIVATED, active);
         (void)send(activated);
-    } catch (...) {
-        _log.catchError("onSetActive");
-    }
+    });
 }
 
 bool Documents::takePage(Document& stored, const Document& incoming, const char* operation) {
@@ -83,34 +82,28 @@ bool Documents::takePage(Document& stored, const Document& incoming, const char*
 }
 
 void Documents::onPageChange(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onPageChange", [&] {
         const Document& incoming = incomingOf(e);
         if (!_active) throw std::logic_error("no active document for page " + std::to_string(incoming.page()));
         if (incoming.id() != _active->id()) return;
         (void)takePage(*_active, incoming, "onPageChange");
-    } catch (...) {
-        _log.catchError("onPageChange");
-    }
+    });
 }
 
 void Documents::onViewChanged(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onViewChanged", [&] {
         if (!e.viewableZone()) throw std::invalid_argument("'documentViewChanged' carries no zone");
         _viewZone = e.viewableZone();
         DocumentsEvent changed(DocumentsEvent::DOCUMENT_VIEWCHANGED, _active, _viewZone);
         (void)send(changed);
-    } catch (...) {
-        _log.catchError("onViewChanged");
-    }
+    });
 }
 
 void Documents::onDocumentAdded(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onDocumentAdded", [&] {
         if (getDocument(incomingOf(e).id())) return;
         (void)add(e.takeDocument());
-    } catch (...) {
-        _log.catchError("onDocumentAdded");
-    }
+    });
 }
 
 bool Documents::add(std::unique_ptr<Document> document) {
@@ -125,24 +118,20 @@ bool Documents::add(std::unique_ptr<Document> document) {
 }
 
 void Documents::onDocumentUpdated(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onDocumentUpdated", [&] {
         const Document& incoming = incomingOf(e);
         Document* stored = getDocument(incoming.id());
         if (!stored) return;
         stored->setPropertiesFrom(incoming);
         DocumentsEvent updated(DocumentsEvent::DOCUMENT_UPDATED, stored);
         (void)send(updated);
-    } catch (...) {
-        _log.catchError("onDocumentUpdated");
-    }
+    });
 }
 
 void Documents::onDocumentRemoved(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onDocumentRemoved", [&] {
         if (Document* stored = getDocument(incomingOf(e).id())) (void)remove(*stored);
-    } catch (...) {
-        _log.catchError("onDocumentRemoved");
-    }
+    });
 }
 
 bool Documents::remove(Document& document) {
@@ -152,29 +141,25 @@ bool Documents::remove(Document& document) {
     std::unique_ptr<Document> owned = std::move(*it);
     _documents.erase(it);
     bool alive = true;
-    try {
+    base::log::guard(_log, "remove", [&] {
         if (hasEventListener(DocumentsEvent::DOCUMENT_REMOVED)) {
             DocumentsEvent removed(DocumentsEvent::DOCUMENT_REMOVED, owned.get());
             alive = fire(removed);
         }
-    } catch (...) {
-        _log.catchError("remove");
-    }
+    });
     if (alive && _active == owned.get()) _active = nullptr;
     owned->unload();
     return alive;
 }
 
 void Documents::onSeek(DocumentsDataEvent& e) {
-    try {
+    base::log::guard(_log, "onSeek", [&] {
         const auto* incoming = dynamic_cast<const PresentationDocument*>(&incomingOf(e));
         if (!incoming) throw std::invalid_argument("'documentSeek' carries no presentation");
         if (!_active) throw std::logic_error("no active document for step " + std::to_string(incoming->step()));
         auto* active = dynamic_cast<PresentationDocument*>(_active);
         if (active && active->id() == incoming->id()) active->setStep(incoming->step());
-    } catch (...) {
-        _log.catchError("onSeek");
-    }
+    });
 }
 
 void Documents::unload() {

@@ -13,6 +13,7 @@
 #include "base/devices/DeviceManager.h"
 #include "base/devices/HostDevice.h"
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "base/net/NetStreamEvent.h"
 #include "base/net/RTMPConnection.h"
 #include "base/net/RTMPConnectionEvent.h"
@@ -196,7 +197,7 @@ void Streams::dimVolume(bool flag, double newVolume) {
 // Data events
 
 void Streams::_dataSourceHandler(Event& event) {
-    try {
+    base::log::guard(_log, "_dataSourceHandler", [&] {
         const auto* e = dynamic_cast<const StreamsDataEvent*>(&event);
         if (!e) return;
         if (event.type() == StreamsDataEvent::STREAM_ALLREMOVED) {
@@ -210,9 +211,7 @@ void Streams::_dataSourceHandler(Event& event) {
             onAdded(*e->data());
         else if (event.type() == StreamsDataEvent::STREAM_REMOVED)
             onRemoved(*e->data());
-    } catch (...) {
-        _log.catchError("_dataSourceHandler");
-    }
+    });
 }
 
 void Streams::onAdded(const StreamData& data) {
@@ -284,7 +283,7 @@ void Streams::stopPublishing(const char* microphoneError, const char* cameraErro
 }
 
 void Streams::onConnectionLost() {
-    try {
+    base::log::guard(_log, "onConnectionLost", [&] {
         const WeakSelf self(this);
         stopPublishing("unload, local microphone", "unload, local camera");
         if (gone(self)) return;
@@ -293,9 +292,7 @@ void Streams::onConnectionLost() {
             if (gone(self)) return;
         }
         (void)_closeAll();
-    } catch (...) {
-        _log.catchError("onConnectionLost");
-    }
+    });
 }
 
 // The list
@@ -504,7 +501,7 @@ void Streams::setMicrophoneStarting(bool starting) {
 }
 
 void Streams::publishStartTimedOut(bool video) {
-    try {
+    base::log::guard(_log, "publishStartTimedOut", [&] {
         _log.error(std::string("Aucun début de publication après ") + std::to_string(_publishStartTimeoutMs) +
                    " ms, arrêt de la piste " + (video ? "vidéo" : "audio"));
         const bool pendingOther = video ? _autoPublishMicrophone : _autoPublishCamera;
@@ -518,9 +515,7 @@ void Streams::publishStartTimedOut(bool video) {
         if (!pendingOther) return;
         // The publish that waited for this track runs now.
         video ? publishMicrophone(dimmable) : publishCamera(dimmable);
-    } catch (...) {
-        _log.catchError("publishStartTimedOut");
-    }
+    });
 }
 
 void Streams::dropCamera() {
@@ -582,7 +577,7 @@ std::string Streams::publishName() const {
 }
 
 void Streams::createLocalStream(bool dimmable) {
-    try {
+    base::log::guard(_log, "createLocalStream", [&] {
         users::IUserCurrent* me = _users ? _users->myUser() : nullptr;
         if (!me || !_mediaProfile) throw std::logic_error("no local user or media profile");
         const auto size = _mediaProfile->videoResolution().value_or(VideoResolution());
@@ -599,9 +594,7 @@ void Streams::createLocalStream(bool dimmable) {
         _localStreamStatus = local->subscribe(base::net::NetStreamEvent::STATUS, [this](base::net::NetStreamEvent& e) {
             onLocalStreamStatus(e.info());
         });
-    } catch (...) {
-        _log.catchError("createLocalStream");
-    }
+    });
 }
 
 void Streams::publishCamera(bool dimmable) {

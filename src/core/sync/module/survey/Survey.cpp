@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "base/net/RTMPConnection.h"
 #include "core/sync/module/survey/ESurveyType.h"
 #include "core/sync/module/survey/SurveyEvent.h"
@@ -73,16 +74,14 @@ void Survey::open(const std::string& surveyId) {
 }
 
 void Survey::onSync(SyncEvent&) {
-    try {
+    base::log::guard(_log, "onSyncEvent", [&] {
         if (_opened) {
             // A poll that ends while its vote window is open must close it.
             if (!isOn(_so->get("surveyOn"))) close();
             return;
         }
         if (isOn(_so->get("surveyOn"))) readPoll();
-    } catch (...) {
-        _log.catchError("onSyncEvent");
-    }
+    });
 }
 
 void Survey::readPoll() {

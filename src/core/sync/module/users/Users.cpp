@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/events/Events.h"
+#include "base/log/Guard.h"
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/UsersDataEvent.h"
@@ -356,16 +357,14 @@ bool Users::rebuild() {
 
 void Users::usersDataHandler(Event& event) {
     if (_unloaded) return;
-    try {
+    base::log::guard(_log, "_usersDataHandler", [&] {
         auto* data = dynamic_cast<UsersDataEvent*>(&event);
         if (!data) {
             _log.error("Type d'événement non supporté: " + event.type());
             return;
         }
         apply(*data);
-    } catch (...) {
-        _log.catchError("_usersDataHandler");
-    }
+    });
 }
 
 void Users::apply(UsersDataEvent& event) {

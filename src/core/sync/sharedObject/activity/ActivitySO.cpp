@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/log/Guard.h"
 #include "base/net/RTMPConnection.h"
 #include "core/sync/ValueReader.h"
 #include "core/sync/activity/Activity.h"
@@ -147,7 +148,7 @@ bool ActivitySO::send(platform::events::Event& e) { return fire(e) && !_unloaded
 // Break-out rooms
 
 void ActivitySO::_activityHandler() {
-    try {
+    base::log::guard(channel(), "_activityHandler", [&] {
         const std::string name = _getSOName();
         if (name == _name) return;
         channel().info("Connexion au SharedObject " + name + "...");
@@ -157,9 +158,7 @@ void ActivitySO::_activityHandler() {
             _firstSync = true;
         }
         connectTo(name, _connection ? _connection->uri() : _remotePath, true);
-    } catch (...) {
-        channel().catchError("_activityHandler");
-    }
+    });
 }
 
 void ActivitySO::_netStatusHandler(StatusEvent& event) {
@@ -171,11 +170,9 @@ void ActivitySO::_netStatusHandler(StatusEvent& event) {
 // Synchronisations
 
 void ActivitySO::_syncHandler(SyncEvent& event) {
-    try {
+    base::log::guard(channel(), "onSyncEvent", [&] {
         onSync(event.changeList());
-    } catch (...) {
-        channel().catchError("onSyncEvent");
-    }
+    });
 }
 
 void ActivitySO::onSync(const Changes& received) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "base/date/DateHelper.h"
+#include "base/log/Guard.h"
 #include "base/net/RTMPConnection.h"
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/users/EUserType.h"
@@ -103,11 +104,9 @@ void ChatSO::_netStatusHandler(StatusEvent& event) {
 }
 
 void ChatSO::_syncHandler(SyncEvent& event) {
-    try {
+    base::log::guard(_log, "onSyncEvent", [&] {
         onSync(event);
-    } catch (...) {
-        _log.catchError("onSyncEvent");
-    }
+    });
 }
 
 void ChatSO::onSync(const SyncEvent& event) {

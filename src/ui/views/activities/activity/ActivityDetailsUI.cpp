@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/UISpriteTransparentRect.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "core/activities/Activity.h"
@@ -157,11 +158,9 @@ ActivityDetailsUI::ActivityDetailsUI(core::activities::Activity* activity, doubl
         _linkText = &link->addChild(std::move(linkText));
         _link = &addChild(std::move(link));
         _lifetime += _link->subscribe(platform::input::MouseEvent::CLICK, [this](platform::events::Event&) {
-            try {
+            base::log::guard(_log, "link", [&] {
                 if (ViewActivity* pane = ViewActivity::inst()) pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
-            } catch (const std::exception& e) {
-                _log.catchError("link", e);
-            }
+            });
         });
         _phoneTitle = &addChild(field(_tablet ? kStyle.tabletTitleSize : kStyle.phoneTitleSize, kStyle.accent, true,
                                       false));
@@ -223,11 +222,9 @@ void ActivityDetailsUI::build() {
             if (!address.empty()) {
                 line->setMouseEnabled(true);
                 _numberTaps += line->subscribe(platform::input::MouseEvent::CLICK, [this, address](platform::events::Event&) {
-                    try {
+                    base::log::guard(_log, "number", [&] {
                         if (!platform::host::DesktopOpener::open(address)) _log.warn("numéro refusé");
-                    } catch (const std::exception& e) {
-                        _log.catchError("number", e);
-                    }
+                    });
                 });
             }
             _numberLines.push_back(&_numbers->addChild(std::move(line)));
@@ -288,21 +285,17 @@ void ActivityDetailsUI::build() {
 double ActivityDetailsUI::rowHeight() const { return _background ? _background->height() : 0; }
 
 void ActivityDetailsUI::resize(double width) {
-    try {
+    base::log::guard(_log, "resize", [&] {
         _width = width;
         build();
-    } catch (const std::exception& e) {
-        _log.catchError("resize", e);
-    }
+    });
 }
 
 void ActivityDetailsUI::update(core::activities::Activity* activity) {
-    try {
+    base::log::guard(_log, "update", [&] {
         _activity = activity;
         build();
-    } catch (const std::exception& e) {
-        _log.catchError("update", e);
-    }
+    });
 }
 
 void ActivityDetailsUI::unload() {

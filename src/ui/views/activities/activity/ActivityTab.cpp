@@ -1,5 +1,6 @@
 #include "ui/views/activities/activity/ActivityTab.h"
 
+#include "base/log/Guard.h"
 #include "base/ui/views/ViewEvent.h"
 #include "core/Kel.h"
 #include "core/activities/Activities.h"
@@ -26,40 +27,34 @@ void ActivityTab::follow() {
     if (core::activities::Activity* a = _activity.get(); a && !a->detailed() && awaitsDetails(*a)) _updating = true;
 
     _lifetime += subscribe(base::ui::views::ViewEvent::ACTIVATED, [this](base::ui::views::ViewEvent&) {
-        try {
+        base::log::guard(_log, "activated", [&] {
             if (!_changed) return;
             _changed = false;
             fullBuild();
-        } catch (const std::exception& e) {
-            _log.catchError("activated", e);
-        }
+        });
     });
     core::activities::Activities* model = record && record->model ? record->model.get() : AppContext::activitiesOf(context());
     if (model) {
         _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
-            try {
+            base::log::guard(_log, "currentSet", [&] {
                 takeActivity(e.activity());
                 _updating = false;
                 _changed = !active();
                 if (active()) fullBuild();
-            } catch (const std::exception& ex) {
-                _log.catchError("currentSet", ex);
-            }
+            });
         });
         _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATING, [this](ActivitiesEvent&) {
             if (core::activities::Activity* a = _activity.get(); a && awaitsDetails(*a)) _updating = true;
         });
         _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
-            try {
+            base::log::guard(_log, "currentUpdated", [&] {
                 takeActivity(e.activity());
                 _changed = !active();
                 if (_updating) {
                     _updating = false;
                     fullBuild();
                 }
-            } catch (const std::exception& ex) {
-                _log.catchError("currentUpdated", ex);
-            }
+            });
         });
     }
     fullBuild();

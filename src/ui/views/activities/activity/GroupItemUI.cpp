@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "ui/views/activities/ActivitiesTexts.h"
@@ -45,13 +46,11 @@ void GroupItemUI::layout() {
 }
 
 void GroupItemUI::resize(double width) {
-    try {
+    base::log::guard(_log, "resize", [&] {
         if (!_background) return;
         _background->setWidth(std::max(0.0, width));
         layout();
-    } catch (const std::exception& e) {
-        _log.catchError("resize", e);
-    }
+    });
 }
 
 }  // namespace ui::views::activities::activity

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/PictureArtwork.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -64,11 +65,9 @@ std::string ParticipantItemUI::roleText(std::uint32_t type) {
 }
 
 void ParticipantItemUI::setData(platform::Value data) {
-    try {
+    base::log::guard(_log, "data", [&] {
         ScrollListItemBaseRenderer::setData(std::move(data));
-    } catch (const std::exception& e) {
-        _log.catchError("data", e);
-    }
+    });
 }
 
 void ParticipantItemUI::redraw() {
@@ -116,14 +115,12 @@ void ParticipantItemUI::layoutTexts() {
 }
 
 void ParticipantItemUI::resize(double width) {
-    try {
+    base::log::guard(_log, "resize", [&] {
         _width = width;
         if (!_background) return;
         _background->setWidth(std::max(0.0, width));
         if (_picture) layoutTexts();
-    } catch (const std::exception& e) {
-        _log.catchError("resize", e);
-    }
+    });
 }
 
 }  // namespace ui::views::activities::activity

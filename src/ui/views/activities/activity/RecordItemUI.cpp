@@ -5,6 +5,7 @@
 
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
@@ -78,7 +79,7 @@ void RecordItemUI::setRecord(const core::activities::ActivityRecord& record) {
 }
 
 void RecordItemUI::redraw() {
-    try {
+    base::log::guard(_log, "redraw", [&] {
         if (!_name) return;
         _date->setText(dateLine(_data.getNumber("date"), std::uint32_t(_data.getNumber("duration"))));
         _name->setText(base::text::TextFieldHelper::cropText(_data.getString("title"), _nameFormat,
@@ -93,9 +94,7 @@ void RecordItemUI::redraw() {
             });
         }
         place();
-    } catch (const std::exception& e) {
-        _log.catchError("redraw", e);
-    }
+    });
 }
 
 void RecordItemUI::place() {
@@ -114,7 +113,7 @@ void RecordItemUI::pressItemHandler() {
 }
 
 void RecordItemUI::downloadHandler() {
-    try {
+    base::log::guard(_log, "downloadHandler", [&] {
         base::ui::views::Views* top = base::ui::views::Views::topmostInstance();
         auto* screen = top ? dynamic_cast<base::ui::mobile::ViewMobile*>(top->activeView()) : nullptr;
         if (!screen) return;
@@ -129,20 +128,16 @@ void RecordItemUI::downloadHandler() {
             std::make_shared<ViewDownloadSettings>(_id, _files), true, activitiesText("windows.cancelButton"), false,
             true);
         windows.open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), settings);
-    } catch (const std::exception& e) {
-        _log.catchError("downloadHandler", e);
-    }
+    });
 }
 
 void RecordItemUI::resize(double newWidth) {
-    try {
+    base::log::guard(_log, "resize", [&] {
         _width = newWidth;
         if (!_background) return;
         // The title keeps the text it was cropped to.
         place();
-    } catch (const std::exception& e) {
-        _log.catchError("resize", e);
-    }
+    });
 }
 
 }  // namespace ui::views::activities::activity

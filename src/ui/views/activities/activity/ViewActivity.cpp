@@ -5,6 +5,7 @@
 
 #include "IShell.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -101,11 +102,9 @@ ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& i
             _tabs[i] = &addChild(std::move(tab));
             const std::string name = kTabs[i].name;
             _lifetime += _tabs[i]->subscribe(base::ui::ButtonEvent::SELECTED, [this, name](platform::events::Event&) {
-                try {
+                base::log::guard(_log, "buttonSelected", [&] {
                     activateView(name);
-                } catch (const std::exception& e) {
-                    _log.catchError("buttonSelected", e);
-                }
+                });
             });
         }
 
@@ -116,11 +115,9 @@ ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& i
 
         layout(false);
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 layout(true);
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
 
         if (const AppContext* app = AppContext::find(context()))
@@ -128,19 +125,15 @@ ViewActivity::ViewActivity(base::ui::views::Views& manager, const std::string& i
 
         if (core::activities::Activities* model = _model.get()) {
             _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
-                try {
+                base::log::guard(_log, "currentSet", [&] {
                     onCurrentSet(e.activity());
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentSet", ex);
-                }
+                });
             });
             // A refresh may rename the shown activity.
             _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
-                try {
+                base::log::guard(_log, "currentUpdated", [&] {
                     if (e.activity() && e.activity() == _activity.get()) showTitle();
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentUpdated", ex);
-                }
+                });
             });
             if (core::activities::Activity* current = model->current()) onCurrentSet(current);
         }

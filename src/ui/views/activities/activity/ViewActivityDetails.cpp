@@ -6,6 +6,7 @@
 #include "IShell.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/PictureArtwork.h"
 #include "base/ui/UISpriteTransparentRect.h"
@@ -106,11 +107,9 @@ ViewActivityDetails::ViewActivityDetails(base::ui::views::Views& manager, const 
         button->validate();
         _accessBtn = &addChild(std::move(button));
         _lifetime += _accessBtn->subscribe(base::ui::ButtonEvent::CLICK, [this](platform::events::Event&) {
-            try {
+            base::log::guard(_log, "access", [&] {
                 openAccess();
-            } catch (const std::exception& e) {
-                _log.catchError("access", e);
-            }
+            });
         });
 
         takeActivity(record ? record->activity.get() : nullptr);
@@ -119,7 +118,7 @@ ViewActivityDetails::ViewActivityDetails(base::ui::views::Views& manager, const 
 
         if (core::activities::Activities* model = _model.get()) {
             _lifetime += model->subscribe(ActivitiesEvent::CURRENT_SET, [this](ActivitiesEvent& e) {
-                try {
+                base::log::guard(_log, "currentSet", [&] {
                     takeActivity(e.activity());
                     if (active() && e.activity()) {
                         _activityChanged = false;
@@ -127,41 +126,33 @@ ViewActivityDetails::ViewActivityDetails(base::ui::views::Views& manager, const 
                     } else if (!active()) {
                         _activityChanged = true;
                     }
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentSet", ex);
-                }
+                });
             });
             _lifetime += model->subscribe(ActivitiesEvent::CURRENT_UPDATED, [this](ActivitiesEvent& e) {
-                try {
+                base::log::guard(_log, "currentUpdated", [&] {
                     takeActivity(e.activity());
                     if (active())
                         refresh();
                     else
                         _activityChanged = true;
-                } catch (const std::exception& ex) {
-                    _log.catchError("currentUpdated", ex);
-                }
+                });
             });
         }
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 layout();
                 if (_body) {
                     _body->resize(width());
                     _shownKey = bodyKey();
                 }
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
         _lifetime += subscribe(base::ui::views::ViewEvent::ACTIVATED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "activated", [&] {
                 if (!_activityChanged) return;
                 _activityChanged = false;
                 refresh();
-            } catch (const std::exception& e) {
-                _log.catchError("activated", e);
-            }
+            });
         });
     } catch (const std::exception& e) {
         _log.catchError("constructor", e);
@@ -175,21 +166,17 @@ void ViewActivityDetails::takeActivity(core::activities::Activity* activity) {
     updateAccess();
     if (!activity) return;
     _activityEvents += activity->subscribe(ActivityEvent::ACCESS, [this](platform::events::Event&) {
-        try {
+        base::log::guard(_log, "accessChanged", [&] {
             updateAccess();
-        } catch (const std::exception& e) {
-            _log.catchError("accessChanged", e);
-        }
+        });
     });
     for (const char* type : {ActivityEvent::PARTICIPANTS_ADDED, ActivityEvent::PARTICIPANTS_REMOVED}) {
         _activityEvents += activity->subscribe(type, [this](platform::events::Event&) {
-            try {
+            base::log::guard(_log, "participants", [&] {
                 if (!_body) return;
                 _body->update(_activity.get());
                 _shownKey = bodyKey();
-            } catch (const std::exception& e) {
-                _log.catchError("participants", e);
-            }
+            });
         });
     }
 }

@@ -6,6 +6,7 @@
 
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/Notification.h"
 #include "base/ui/mobile/TextFormatMobile.h"
@@ -104,11 +105,9 @@ ViewActivityDownload::ViewActivityDownload(base::ui::views::Views& manager, cons
                 }
         }
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 layout();
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
         layout();
         if (base::ui::windows::Window* window = parentWindow())
@@ -163,11 +162,9 @@ void ViewActivityDownload::layout() {
         if (!c.click) {
             const std::size_t column = i;
             c.click = c.button->subscribe(base::ui::ButtonEvent::CLICK, [this, column](platform::events::Event&) {
-                try {
+                base::log::guard(_log, "download", [&] {
                     if (_columns[column].file) download(*_columns[column].file);
-                } catch (const std::exception& e) {
-                    _log.catchError("download", e);
-                }
+                });
             });
         }
     }
@@ -195,11 +192,9 @@ void ViewActivityDownload::download(const DownloadFile& file) {
     _waiting = true;
     auto handler = [guard = platform::events::Guard(this), this](ViewDownloadSettings::Answer& answer) {
         if (!guard) return;
-        try {
+        base::log::guard(_log, "answer", [&] {
             answered(answer);
-        } catch (const std::exception& e) {
-            _log.catchError("answer", e);
-        }
+        });
     };
     if (_call) {
         _call(std::move(request), handler);

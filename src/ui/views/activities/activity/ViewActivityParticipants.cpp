@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/log/Guard.h"
 #include "base/ui/PictureLoader.h"
 #include "base/ui/views/ViewEvent.h"
 #include "core/activities/Activity.h"
@@ -67,7 +68,7 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
         _list = &addChild(std::make_unique<base::ui::mobile::lists::ScrollList>(width(), height()));
 
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 _watermark->setX(width() - _watermark->width());
                 _list->resize(width(), height());
                 for (std::size_t i = 0; i < _list->length(); ++i) {
@@ -77,9 +78,7 @@ ViewActivityParticipants::ViewActivityParticipants(base::ui::views::Views& manag
                     else if (auto* participant = dynamic_cast<ParticipantItemUI*>(row))
                         participant->resize(width());
                 }
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
         follow();
     } catch (const std::exception& e) {
@@ -95,25 +94,19 @@ bool ViewActivityParticipants::awaitsDetails(const core::activities::Activity& a
 
 void ViewActivityParticipants::listen(core::activities::Activity& activity) {
     _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_ADDED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "participantsAdded", [&] {
             if (e.participants() && !awaitingFirstDetails()) onAdded(*e.participants());
-        } catch (const std::exception& ex) {
-            _log.catchError("participantsAdded", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_REMOVED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "participantsRemoved", [&] {
             if (e.participants() && !awaitingFirstDetails()) onRemoved(*e.participants());
-        } catch (const std::exception& ex) {
-            _log.catchError("participantsRemoved", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::PARTICIPANTS_UPDATED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "participantsUpdated", [&] {
             if (e.participants() && !awaitingFirstDetails()) onUpdated(*e.participants());
-        } catch (const std::exception& ex) {
-            _log.catchError("participantsUpdated", ex);
-        }
+        });
     });
 }
 

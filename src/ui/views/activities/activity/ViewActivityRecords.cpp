@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/devices/HostDevice.h"
+#include "base/log/Guard.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/lists/ScrollListItemEvent.h"
 #include "base/ui/views/ViewEvent.h"
@@ -58,13 +59,11 @@ ViewActivityRecords::ViewActivityRecords(base::ui::views::Views& manager, const 
         layout();
 
         _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this](base::ui::views::ViewEvent&) {
-            try {
+            base::log::guard(_log, "resized", [&] {
                 layout();
                 for (std::size_t i = 0; i < _list->length(); ++i)
                     if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemAt(i))) row->resize(width());
-            } catch (const std::exception& e) {
-                _log.catchError("resized", e);
-            }
+            });
         });
         follow();
     } catch (const std::exception& e) {
@@ -76,7 +75,7 @@ bool ViewActivityRecords::awaitsDetails(const core::activities::Activity& activi
 
 void ViewActivityRecords::listen(core::activities::Activity& activity) {
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_ADDED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsAdded", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été ajoutés... (" + std::to_string(n) + ")");
@@ -84,12 +83,10 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
             if (e.records())
                 for (const ActivityRecord* r : *e.records()) addRow(*r);
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsAdded", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_REMOVED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsRemoved", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été supprimés... (" + std::to_string(n) + ")");
@@ -98,12 +95,10 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
                 for (const ActivityRecord* r : *e.records()) _list->removeListItemById(r->id());
             sort();
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsRemoved", ex);
-        }
+        });
     });
     _activityEvents += activity.subscribe(ActivityEvent::RECORDS_UPDATED, [this](ActivityEvent& e) {
-        try {
+        base::log::guard(_log, "recordsUpdated", [&] {
             if (awaitingFirstDetails()) return;
             const std::size_t n = e.records() ? e.records()->size() : 0;
             _log.info("Un ou plusieurs enregistrements ont été mis à jour... (" + std::to_string(n) + ")");
@@ -112,9 +107,7 @@ void ViewActivityRecords::listen(core::activities::Activity& activity) {
                 for (const ActivityRecord* r : *e.records())
                     if (auto* row = dynamic_cast<RecordItemUI*>(_list->getListItemById(r->id()))) row->setRecord(*r);
             updateNotice();
-        } catch (const std::exception& ex) {
-            _log.catchError("recordsUpdated", ex);
-        }
+        });
     });
 }
 
@@ -172,11 +165,9 @@ void ViewActivityRecords::addRow(const ActivityRecord& record) {
         _pressPosition = _list->position();
     });
     _rowEvents += made->subscribe(platform::input::MouseEvent::CLICK, [this, made](platform::events::Event&) {
-        try {
+        base::log::guard(_log, "click", [&] {
             if (std::abs(_list->position() - _pressPosition) < kTapSlop) made->pressItemHandler();
-        } catch (const std::exception& e) {
-            _log.catchError("click", e);
-        }
+        });
     });
     _rowEvents += made->subscribe(base::ui::mobile::lists::ScrollListItemEvent::ITEM_SELECTED,
                                   [made](platform::events::Event&) { made->downloadHandler(); });
