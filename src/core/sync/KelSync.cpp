@@ -466,18 +466,15 @@ void KelSync::_ncInit(NetCallEvent& event) {
 void KelSync::_ncUsersInit(NetCallEvent& event) {
     try {
         const auto& args = event.params();
-        // A list of another kind reads as an empty one.
-        std::vector<Value> lists(args.begin(), args.begin() + 3);
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            if (lists[i].isArray() || lists[i].isVector() || lists[i].isNullish()) continue;
-            _log.warn("initAllUsers: la liste " + std::to_string(i + 1) + " n'est pas une liste, lue vide.");
-            lists[i] = Value::array();
+        // Lists that cannot be read are refused with their warning: the users stay as they were,
+        // and the handshake goes on.
+        auto population =
+            UsersDataEvent::fromCall("initAllUsers", std::span<const Value>(args.data(), 3), _myUser->id(), _log);
+        if (population) {
+            // The users model drops those that a later list leaves out (they left during a loss).
+            dispatchEvent(*population);
+            if (unloaded()) return;
         }
-        auto population = UsersDataEvent::fromCall("initAllUsers", lists, _myUser->id(), _log);
-        if (!population) return;
-        // The users model drops those that a later list leaves out (they left during a loss).
-        dispatchEvent(*population);
-        if (unloaded()) return;
 
         const Value& breakOut = arg(args, 3);
         if (breakOut.truthy()) {

@@ -272,6 +272,40 @@ TEST(KelSync, theUserListsOfAReconnectionReplaceThoseOfTheLoss) {
     EXPECT_EQ(r.log->count("make chatSO"), 1u);
 }
 
+// Lists of the wrong kind are refused whole: the users stay as they were, and later news of them
+// still applies.
+TEST(KelSync, aMalformedUserPopulationLeavesTheListsAsTheyWere) {
+    const std::vector<std::vector<Value>> shapes{
+        {Value(7), list({}), list({})},
+        {list({user(101)}), Value::object(), list({})},
+        {list({user(101)}), list({}), Value("users")},
+        {list({user(101)}), list({}), Value(true)},
+        {list({Value(1), Value("x")}), list({}), list({})},
+        {list({Value::object()}), list({}), list({})},
+    };
+    for (const auto& shape : shapes) {
+        kel::test::LogCapture log;
+        Rig r;
+        r.ready({user(202), user(203)});
+        r.server("initAllUsers", shape);
+        EXPECT_NE(r.users().get(202, false), nullptr) << shape.size();
+        EXPECT_NE(r.users().get(203, false), nullptr);
+        EXPECT_TRUE(log.has("initAllUsers: liste d'utilisateurs illisible; appel ignoré."));
+        r.server("removeUser", {Value(203)});
+        EXPECT_EQ(r.users().get(203, false), nullptr);
+
+        // Also in a reconnection's handshake, which goes on.
+        const auto readyBefore = r.events->count("Ready");
+        r.t().status(RTMPConnection::STATUS_CLOSED);
+        r.sync->ncKEL()->reconnect();
+        r.t().status(RTMPConnection::STATUS_SUCCESS);
+        r.server("initConnection", {Value::object()});
+        r.server("initAllUsers", shape);
+        EXPECT_EQ(r.events->count("Ready"), readyBefore + 1);
+        EXPECT_NE(r.users().get(202, false), nullptr);
+    }
+}
+
 TEST(KelSync, aLossClearsTheSharedObjectsAndAReconnectionShakesHandsAgainWithTheSameModules) {
     Rig r;
     r.ready();
@@ -454,7 +488,7 @@ TEST(KelSync, aHostileServerCallTableLeavesTheSessionStanding) {
     r.connect();
     // A handshake of wrong kinds.
     r.server("initConnection", {Value("rights?"), Value(42)});
-    r.server("initAllUsers", {Value(7), Value::object(), list({user(202), Value("junk"), Value::object()})});
+    r.server("initAllUsers", {list({user(202), Value("junk"), Value::object()}), Value::null(), list({})});
     ASSERT_EQ(r.events->lines, std::vector<std::string>{"Ready"});
     EXPECT_NE(r.users().get(202, false), nullptr);
 

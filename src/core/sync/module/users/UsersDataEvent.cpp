@@ -50,17 +50,24 @@ public:
 
     Built populate() const {
         UsersDataEvent::Records users;
+        std::size_t listed = 0;
         for (std::size_t list = 0; list < 3; ++list) {
             const Value& v = arg(_args, list);
             if (v.isNullish()) continue;
-            const auto items = itemsOf(v);
-            if (!items) return fail("liste d'utilisateurs illisible");
+            if (!itemsOf(v)) return fail("liste d'utilisateurs illisible");
+        }
+        for (std::size_t list = 0; list < 3; ++list) {
+            const auto items = itemsOf(arg(_args, list));
+            if (!items) continue;
+            listed += items->size();
             for (std::size_t i = 0; i < items->size(); ++i) {
                 auto user = std::make_unique<User>();
                 if (user->setProperties((*items)[i])) users.push_back(std::move(user));
                 else skip("utilisateur sans identifiant lisible", list, i);
             }
         }
+        // Lists of nothing but unreadable entries are no population: they would drop everyone.
+        if (listed > 0 && users.empty()) return fail("liste d'utilisateurs illisible");
         return UsersDataEvent(UsersDataEvent::POPULATE, std::move(users));
     }
 
