@@ -9,6 +9,7 @@
 #include "core/api/APIAccessInfoObject.h"
 #include "core/Kel.h"
 #include "core/sync/DefaultModules.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/ValueReader.h"
 #include "core/sync/activity/EActivityMode.h"
 #include "core/sync/activity/EAudioType.h"
@@ -523,8 +524,11 @@ void KelSync::_ncSessionEnd(NetCallEvent& event) {
         const auto& args = event.params();
         const std::string& call = event.type();
         const ValueReader read(call, _log);
-        const std::string message = read.text(arg(args, 0), "message");
-        const auto second = read.optionalText(arg(args, 1), call == "kickMe" ? "clientID" : "reason");
+        ServerTexts texts(call, _log);
+        const std::string message =
+            texts.capped(read.text(arg(args, 0), "message"), ServerTexts::kMaxReasonChars, "message");
+        auto second = read.optionalText(arg(args, 1), call == "kickMe" ? "clientID" : "reason");
+        if (second) *second = texts.capped(std::move(*second), ServerTexts::kMaxReasonChars, "reason");
         _state = State::Ended;
         _isReady = false;
         _handshakeDeadline.stop();

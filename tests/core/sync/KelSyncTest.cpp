@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/sync/ServerTexts.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +358,10 @@ TEST(KelSync, theEndOfTheSessionTellsWhyAndClosesTheConnection) {
         {"forceDisconnect", {}, "SessionEnded", ExitInfo::SESSIONEND, "", std::nullopt},
         {"endSession", {Value(1)}, "SessionEnded", ExitInfo::SESSIONEND, "", std::nullopt},
         {"kickMe", {}, "Kicked", ExitInfo::KICKED, "", std::nullopt},
+        // Texts cut to their cap.
+        {"forceDisconnect", {Value(std::string(1 << 20, 'm')), Value(std::string(1 << 20, 'r'))}, "SessionEnded",
+         ExitInfo::SESSIONEND, std::string(core::sync::ServerTexts::kMaxReasonChars, 'm') + "\u2026",
+         std::string(core::sync::ServerTexts::kMaxReasonChars, 'r') + "\u2026"},
     };
     for (const auto& c : cases) {
         Rig r;

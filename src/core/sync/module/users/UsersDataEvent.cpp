@@ -1,5 +1,7 @@
 #include "core/sync/module/users/UsersDataEvent.h"
 
+#include "core/sync/ServerTexts.h"
+
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"
 
@@ -50,6 +52,7 @@ public:
 
     Built populate() const {
         UsersDataEvent::Records users;
+        ServerTexts texts(_call, _log);
         std::size_t listed = 0;
         for (std::size_t list = 0; list < 3; ++list) {
             const Value& v = arg(_args, list);
@@ -62,7 +65,7 @@ public:
             listed += items->size();
             for (std::size_t i = 0; i < items->size(); ++i) {
                 auto user = std::make_unique<User>();
-                if (user->setProperties((*items)[i])) users.push_back(std::move(user));
+                if (user->setProperties((*items)[i], &texts)) users.push_back(std::move(user));
                 else skip("utilisateur sans identifiant lisible", list, i);
             }
         }
@@ -73,7 +76,8 @@ public:
 
     Built add() const {
         auto user = std::make_unique<User>();
-        if (!user->setProperties(arg(_args, 0))) return fail("utilisateur sans identifiant lisible");
+        ServerTexts texts(_call, _log);
+        if (!user->setProperties(arg(_args, 0), &texts)) return fail("utilisateur sans identifiant lisible");
         UsersDataEvent::Records users;
         users.push_back(std::move(user));
         return UsersDataEvent(UsersDataEvent::ADD, std::move(users));
