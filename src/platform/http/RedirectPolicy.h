@@ -24,6 +24,11 @@ public:
     // in their plain form, the port always written; none for anything else.
     [[nodiscard]] static std::optional<std::string> originOf(std::string_view url);
 
+    // Why `to`, asked on behalf of the server at `from`, is refused for its address: a loopback,
+    // private or link-local address that the server itself does not have (a `from` that is no
+    // http or https address has none). None when the address may be asked.
+    [[nodiscard]] static std::optional<std::string> innerAddressRefusal(std::string_view from, std::string_view to);
+
     // Why the redirect of a request sent to `from` towards `to` is refused; none when it may
     // be followed.
     [[nodiscard]] static std::optional<std::string> refusal(std::string_view from, std::string_view to);
