@@ -274,6 +274,20 @@ TEST(KelSync, theUserListsOfAReconnectionReplaceThoseOfTheLoss) {
     EXPECT_EQ(r.log->count("make chatSO"), 1u);
 }
 
+// An access record without the media profile's lists leaves the defaults, with a line.
+TEST(KelSync, anAccessWithoutTheMediaProfileIsLoggedAndTheSessionGoesOn) {
+    kel::test::LogCapture log;
+    SessionRecords records(1935, 1);
+    records.access.VideoQualities.reset();
+    OverFakeTransport<KelSync> sync(base::app::AppDescriptor(), &records.profile, "app/", &records.server,
+                                    records.access, std::make_unique<FakeModules>());
+    EXPECT_TRUE(log.has("KelSync|Lecture de la configuration du profil multimédia: std::invalid_argument: "
+                        "VideoQualities absent"));
+    sync.makeConnection();
+    EXPECT_EQ(sync.state(), KelSync::State::Connecting);
+    sync.unload();
+}
+
 // Lists of the wrong kind are refused whole: the users stay as they were, and later news of them
 // still applies.
 TEST(KelSync, aMalformedUserPopulationLeavesTheListsAsTheyWere) {

@@ -12,6 +12,7 @@
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
+#include "platform/rtmp/StatusEvent.h"
 #include "support/LogCapture.h"
 
 using namespace kel::test::chat;
@@ -263,6 +264,14 @@ TEST_F(ChatSOTest, longMessagesAndSenderNamesAreCutWithOneLine) {
     EXPECT_EQ(delivered[1]->senderName(), std::string(core::sync::ServerTexts::kMaxNameChars, 'm') + "\u2026");
     ASSERT_EQ(log.of("ChatSO").size(), 1u);
     EXPECT_TRUE(log.has("ChatSO|onSyncEvent: 3 texte(s) trop long(s) coupé(s), dont"));
+}
+
+TEST_F(ChatSOTest, theObjectsStatusesAreLogged) {
+    kel::test::LogCapture log;
+    platform::rtmp::StatusEvent status(platform::rtmp::StatusEvent::makeInfo("SharedObject.Flush.Failed", "error"));
+    chatSO.so()->dispatchEvent(status);
+    EXPECT_TRUE(log.has("ChatSO|$$ onNetStatus $$: netStatus / "));
+    EXPECT_TRUE(log.has("SharedObject.Flush.Failed"));
 }
 
 TEST_F(ChatSOTest, anUnreadableDateTakesTheArrivalTime) {
