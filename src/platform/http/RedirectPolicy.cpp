@@ -172,6 +172,16 @@ std::optional<std::string> RedirectPolicy::innerAddressRefusal(std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> RedirectPolicy::connectedRefusal(std::string_view from, std::string_view firstAddress,
+                                                            std::string_view address) {
+    const AddressKind kind = kindOf(address);
+    if (kind == AddressKind::Public || address == firstAddress) return std::nullopt;
+    const auto source = parse(from);
+    if (source && kindOf(source->host) != AddressKind::Public) return std::nullopt;
+    if (kind == AddressKind::Private && kindOf(firstAddress) == AddressKind::Private) return std::nullopt;
+    return std::string("it connected to a ") + nameOf(kind) + " address (" + std::string(address) + ")";
+}
+
 std::optional<std::string> RedirectPolicy::refusal(std::string_view from, std::string_view to) {
     const auto target = parse(to);
     if (!target) return std::string("it does not lead to an http or https address");
