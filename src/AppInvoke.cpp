@@ -46,6 +46,12 @@ void AppInvoke::fromURL(std::string_view link) {
         }
     }
 
+    for (const char* name : {"activityID", "userID", "presenterPictureID"}) {
+        const auto it = raw.find(name);
+        if (it != raw.end() && !InvokeLink::issuedIdentifier(it->second))
+            fail(remainder, std::string("the ") + name + " is not of the form the server issues");
+    }
+
     url = std::string(link);
     serverURL = std::string(server);
     action = AppInvokeAction::fromString(key);

@@ -25,7 +25,7 @@ public:
     // text (never with its single-sign-on token) is the part after the action's "/" once it was
     // cut off, else the whole link. A link must name an http or https server with a host and
     // without a user, and an action (a key that is none of the actions gives NO_ACTION with a
-    // warning); its query must decode.
+    // warning); its query must decode, and its identifiers be of the form the server issues.
     void fromURL(std::string_view url);
 
     std::string serverURL;

@@ -49,6 +49,36 @@ bool isHostChar(char c) {
     return std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || u >= 0x80;
 }
 
+// A label a resolver reads as a number: decimal digits, or "0x" and hex digits.
+bool numericLabel(std::string_view label) {
+    if (label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X'))
+        return std::all_of(label.begin() + 2, label.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return !label.empty() && std::all_of(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A host whose last label is numeric is an IPv4 address to a resolver, which also reads one to
+// three numbers, hex and octal ("0x7f.1", "2130706433"): only four decimal numbers of at most
+// 255 without leading zeros name the address shown.
+bool shorthandIPv4(std::string_view host) {
+    std::string_view last = host.substr(host.rfind('.') == std::string_view::npos ? 0 : host.rfind('.') + 1);
+    if (last.empty() && host.size() > 1) {
+        const std::string_view trimmed = host.substr(0, host.size() - 1);
+        last = trimmed.substr(trimmed.rfind('.') == std::string_view::npos ? 0 : trimmed.rfind('.') + 1);
+    }
+    if (!numericLabel(last)) return false;
+    int parts = 0;
+    for (std::string_view rest = host;; ++parts) {
+        const auto dot = rest.find('.');
+        const std::string_view label = rest.substr(0, dot);
+        const bool decimal = !label.empty() && label.size() <= 3 &&
+                             std::all_of(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!decimal || (label.size() > 1 && label[0] == '0') || std::stoi(std::string(label)) > 255) return true;
+        if (dot == std::string_view::npos) break;
+        rest = rest.substr(dot + 1);
+    }
+    return parts != 3;
+}
+
 }  // namespace
 
 bool InvokeLink::acceptable(std::string_view text) {
@@ -94,12 +124,25 @@ std::optional<std::string> InvokeLink::serverFault(std::string_view url) {
         if (!std::all_of(host.begin(), host.end(), isHostChar)) return "the server's host is malformed";
     }
     if (host.empty()) return "the server's address has no host";
+    if (shorthandIPv4(host)) return "the server's host is a shortened or non-decimal IPv4 address";
     if (portGiven) {
         if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
             std::stoi(std::string(port)) > 65535)
             return "the server's port is malformed";
     }
     return std::nullopt;
+}
+
+bool InvokeLink::issuedIdentifier(std::string_view raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const auto u = static_cast<unsigned char>(raw[i]);
+        if (u < 0x20 || u > 0x7E) return false;
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+            const int hi = base::utils::percent::hexValue(raw[i + 1]), lo = base::utils::percent::hexValue(raw[i + 2]);
+            if (hi >= 0 && lo >= 0 && (hi * 16 + lo < 0x20 || hi * 16 + lo == 0x7F)) return false;
+        }
+    }
+    return true;
 }
 
 InvokeLink::Arguments InvokeLink::rawArguments(std::string_view query) {

@@ -22,9 +22,13 @@ public:
     [[nodiscard]] static bool acceptable(std::string_view text);
 
     // Why a link's server address cannot be used, or none: it must be http or https (any case),
-    // with a host (a name, or an IPv6 address in brackets), an optional numeric port, and no
+    // with a host (a name, four decimal numbers, or an IPv6 address in brackets; never the
+    // shortened, hex or octal IPv4 forms a resolver also reads), an optional numeric port, and no
     // user part.
     [[nodiscard]] static std::optional<std::string> serverFault(std::string_view serverURL);
+    // Whether a raw identifier (activityID, userID, presenterPictureID) is of the form the server
+    // issues: printable ASCII, with no escape of a control character.
+    [[nodiscard]] static bool issuedIdentifier(std::string_view raw);
 
     // The query's pieces split at "&" and each at "=", nothing decoded; a piece without exactly
     // one "=" has the empty value; a later name replaces an earlier one.

@@ -59,6 +59,12 @@ TEST(AppInvoke, linksAreReadIntoTheRecord) {
         {"https://h/userLogin", {"https://h", 2}},
         {"https://h/userLogin?", {"https://h", 2}},
         {"HTTP://[::1]:8443/guestActivity?activityID=1", {"HTTP://[::1]:8443", 4, "1"}},
+        // Hosts that look numeric only in part are names; a dotted quad is taken as written.
+        {"https://127.0.0.1:8443/guestActivity?activityID=1", {"https://127.0.0.1:8443", 4, "1"}},
+        {"https://0.0.0.0/join", {"https://0.0.0.0", 1}},
+        {"https://123.example.org/join", {"https://123.example.org", 1}},
+        {"https://0x7f.example.org/join", {"https://0x7f.example.org", 1}},
+        {"https://h/guestActivity?activityID=a-Z_~!$*()'[]:;,.@/?x", {"https://h", 4, "a-Z_~!$*()'[]:;,.@/?x"}},
     };
     for (const auto& c : cases) {
         AppInvoke r;
@@ -96,6 +102,25 @@ TEST(AppInvoke, malformedLinksAreRefusedAndLeaveTheRecordAlone) {
         huge,
         std::string("https://h/guestActivity?title=a\0b", 33),
         "https://h/guestActivity?title=\xC3\x28",
+        // IPv4 shorthand: a host shown one way and contacted as another.
+        "https://2130706433/guestActivity",
+        "https://3232235777:443/guestActivity",
+        "https://0x7f.1/guestActivity",
+        "https://0x7F000001/guestActivity",
+        "https://0177.0.0.1/guestActivity",
+        "https://127.1/guestActivity",
+        "https://127.0.0.01/guestActivity",
+        "https://127.0.0.256/guestActivity",
+        "https://1.2.3.4.5/guestActivity",
+        "https://127.0.0.1./guestActivity",
+        "https://example.org.0x10/guestActivity",
+        // Identifiers the server never issues: controls, raw or escaped, and bytes outside ASCII.
+        "https://h/guestActivity?activityID=1\r\nX-Injected:%20a",
+        "https://h/guestActivity?userID=9\t1",
+        "https://h/guestActivity?activityID=1%0D%0Ax",
+        "https://h/userActivity?presenterPictureID=p%7F",
+        "https://h/userActivity?presenterPictureID=p\x7F",
+        "https://h/guestActivity?activityID=caf\xC3\xA9",
     };
     for (const auto& link : cases) {
         AppInvoke r;
@@ -120,6 +145,22 @@ TEST(AppInvoke, theFailureQuotesTheTextBeingReadWithoutItsToken) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
                      "Erreur lors du parsing de l'URL 'ssoUserActivity?activityID=1&title=%ZZ': an escape is malformed");
+    }
+}
+
+TEST(AppInvoke, theFailureNamesTheHostOrTheIdentifier) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://0x7f.1/guestActivity", "the server's host is a shortened or non-decimal IPv4 address"},
+        {"https://h/guestActivity?activityID=1%0Ax", "the activityID is not of the form the server issues"},
+    };
+    for (const auto& [link, cause] : cases) {
+        AppInvoke r;
+        try {
+            r.fromURL(link);
+            ADD_FAILURE() << link;
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(std::string(e.what()).ends_with(cause)) << e.what();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +242,7 @@ void Backend::revokeTokenIn(const std::string& body) {
 void Backend::revokeTokens() {
     std::lock_guard lock(_mutex);
     _sessions.clear();
+    _sessionOrder.clear();
 }
 
 std::size_t Backend::sessionCount() const {
@@ -253,9 +255,30 @@ bool Backend::change(const SeedChange& change, std::string* error) {
     return change.apply(_seed, error);
 }
 
+namespace {
+
+// Keeps `key` in `table` with the others of `order`, forgetting the oldest past `max`; the first
+// time, one line says so under the setting's name.
+template <class Table>
+void keepNewest(Table& table, std::deque<std::string>& order, const std::string& key, std::size_t max,
+                bool& logged, const char* setting) {
+    order.push_back(key);
+    while (order.size() > std::max<std::size_t>(max, 1)) {
+        table.erase(order.front());
+        order.pop_front();
+        if (!logged) {
+            logged = true;
+            std::fprintf(stderr, "kel-sim: more than %zu kept (%s): the oldest are forgotten\n", max, setting);
+        }
+    }
+}
+
+}  // namespace
+
 std::string Backend::newSession(Session s) {
     std::string token = SimCrypto::randomToken(kTokenLength);
     _sessions[token] = std::move(s);
+    keepNewest(_sessions, _sessionOrder, token, _limits.maxSessions, _sessionsCapped, "maxSessions");
     return token;
 }
 
@@ -441,6 +464,7 @@ Backend::Reply Backend::accessInfo(const Session& s, const pugi::xml_node& root)
 
     const std::string sessionId = "S" + a->id + "-" + std::to_string(_nextSession++);
     _sessionIds[sessionId] = a->id;
+    keepNewest(_sessionIds, _sessionIdOrder, sessionId, _limits.maxSessionIds, _sessionIdsCapped, "maxSessionIds");
 
     XmlWriter doc(answerRoot("GetAccessInfo"));
     XmlWriter::Element e = doc.root();

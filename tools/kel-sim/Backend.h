@@ -83,6 +83,10 @@ public:
         std::size_t maxCreatedGuests = 1000;
         // A guest's first or last name; a longer one is refused as an invalid request.
         std::size_t maxNameBytes = 256;
+        // Tokens accepted at once; past it the oldest is forgotten.
+        std::size_t maxSessions = 10'000;
+        // SessionIds handed out by GetAccessInfo and still known; past it the oldest is forgotten.
+        std::size_t maxSessionIds = 10'000;
     };
 
     explicit Backend(Seed seed);
@@ -146,6 +150,8 @@ private:
     std::string _clipsFolder;
     std::map<std::string, Session> _sessions;
     std::map<std::string, std::string> _sessionIds;  // each SessionId handed out, to its activity
+    std::deque<std::string> _sessionOrder, _sessionIdOrder;  // the keys of both, oldest first
+    bool _sessionsCapped = false, _sessionIdsCapped = false;  // the cap's line was written
     Limits _limits;
     std::deque<Seed::Guest> _createdGuests;
     std::map<std::string, std::string> _pluginSso;  // single-use tokens of the plug-in sites

@@ -11,6 +11,8 @@ namespace base::log {
 namespace {
 
 constexpr std::string_view kSecretWords[] = {"password", "passwd", "pwd", "token", "secret", "login", "authorization"};
+// Names whose values are secret in a log line only: a session's cookie or identifier.
+constexpr std::string_view kSessionWords[] = {"cookie", "sessionid"};
 // Escapes written inside escapes (&amp;lt;, %253C) are read this many levels deep.
 constexpr int kDecodeLevels = 3;
 // A character reference longer than this (between "&" and ";") is text.
@@ -59,10 +61,27 @@ bool hasPinWord(std::string_view name) {
     return false;
 }
 
+// The length of a character that shows nothing at line[i] (zero-width space and joiners, word
+// joiner, byte-order mark, soft hyphen), else 0.
+std::size_t invisibleAt(std::string_view line, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return k < line.size() ? static_cast<unsigned char>(line[k]) : 0u; };
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x80 && byte(i + 2) >= 0x8B && byte(i + 2) <= 0x8D) return 3;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x81 && byte(i + 2) == 0xA0) return 3;
+    if (byte(i) == 0xEF && byte(i + 1) == 0xBB && byte(i + 2) == 0xBF) return 3;
+    if (byte(i) == 0xC2 && byte(i + 1) == 0xAD) return 2;
+    return 0;
+}
+
 // Cheap test before the scan: a line without any of these cannot hold a secret form.
 bool mayHoldSecret(std::string_view line) {
     for (std::string_view w : kSecretWords)
         if (findNoCase(line, w) != std::string_view::npos) return true;
+    for (std::string_view w : kSessionWords)
+        if (findNoCase(line, w) != std::string_view::npos) return true;
+    // Letters written through a JSON escape, or split by a character that shows nothing.
+    if (line.find("\\u") != std::string_view::npos) return true;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (invisibleAt(line, i)) return true;
     return findNoCase(line, "pin") != std::string_view::npos || line.find('@') != std::string_view::npos ||
            line.find("%40") != std::string_view::npos || line.find("&#64") != std::string_view::npos;
 }
@@ -116,6 +135,17 @@ bool decodeLevel(Units& units) {
             changed = true;
             continue;
         }
+        if (u.c == '\\' && k + 5 < units.size() && units[k + 1].c == 'u') {
+            int cp = 0;
+            std::size_t d = k + 2;
+            for (; d < k + 6 && hexValue(units[d].c) >= 0; ++d) cp = cp * 16 + hexValue(units[d].c);
+            if (d == k + 6) {
+                out.push_back({u.from, units[k + 5].to, cp > 0 && cp < 0x80 ? char(cp) : kOther, false});
+                k += 6;
+                changed = true;
+                continue;
+            }
+        }
         if (u.c == '&') {
             if (auto r = reference(units, k)) {
                 out.push_back({u.from, units[r->second].to, r->first, false});
@@ -159,7 +189,10 @@ private:
     bool secretRun(std::size_t begin, std::size_t end) {
         _name.clear();
         for (std::size_t k = begin; k < end; ++k) _name += _u[k].c;
-        return LogRedactor::isSecretKey(_name);
+        if (LogRedactor::isSecretKey(_name)) return true;
+        for (std::string_view w : kSessionWords)
+            if (findNoCase(_name, w) != std::string_view::npos) return true;
+        return false;
     }
     bool sameNameNoCase(std::size_t a, std::size_t aEnd, std::size_t b, std::size_t bEnd) const {
         if (aEnd - a != bEnd - b) return false;
@@ -252,6 +285,14 @@ private:
         std::size_t j = i;
         while (j < to && isNameChar(_u[j].c)) ++j;
         std::size_t k = j;
+        // Form names: "password[]", "user[password]".
+        if (at(k) == ']') ++k;
+        while (at(k) == '[') {
+            std::size_t close = k + 1;
+            while (close < to && isNameChar(_u[close].c)) ++close;
+            if (at(close) != ']') break;
+            k = close + 1;
+        }
         if (at(k) == '\\' && isQuote(at(k + 1)))
             k += 2;
         else if (isQuote(at(k)))
@@ -260,6 +301,12 @@ private:
         if (k >= to || (_u[k].c != '=' && _u[k].c != ':') || !secretRun(i, j)) return j;
         ++k;
         while (k < to && isBlank(_u[k].c)) ++k;
+        // Nothing after the separator on its line: the value is the next line's.
+        if (k < to && isLineEnd(_u[k].c)) {
+            std::size_t n = k + (_u[k].c == '\r' && at(k + 1) == '\n' ? 2 : 1);
+            while (n < to && isBlank(_u[n].c)) ++n;
+            if (n < to && !isLineEnd(_u[n].c)) k = n;
+        }
         if (k >= to) return to;
         const char quote = _u[k].c;
         if (isQuote(quote)) {
@@ -303,8 +350,15 @@ std::vector<std::pair<std::size_t, std::size_t>> secretRanges(std::string_view l
     if (line.size() >= std::numeric_limits<std::uint32_t>::max()) return {{0, line.size()}};
     Units units;
     units.reserve(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i)
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        // Invisible characters are no part of a name: they belong to the character before them.
+        if (const std::size_t n = invisibleAt(line, i)) {
+            if (!units.empty()) units.back().to = std::uint32_t(i + n);
+            i += n - 1;
+            continue;
+        }
         units.push_back({std::uint32_t(i), std::uint32_t(i + 1), line[i], true});
+    }
     // Each reading of the line is scanned, as written and through each level of escapes, so that
     // an escape next to a form written plainly cannot hide it.
     std::vector<std::pair<std::size_t, std::size_t>> bytes;

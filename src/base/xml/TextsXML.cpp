@@ -1,6 +1,8 @@
 #include "base/xml/TextsXML.h"
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "base/app/App.h"
@@ -8,6 +10,7 @@
 #include "base/html/HTMLTools.h"
 #include "base/ui/Language.h"
 #include "base/xml/TextPath.h"
+#include "platform/host/Host.h"
 
 namespace base::xml {
 
@@ -64,13 +67,30 @@ std::optional<std::string> TextsXML::lookup(std::string_view path, std::string_v
     return doc ? TextPath::find(*doc, path, code) : std::nullopt;
 }
 
+const pugi::xml_document* TextsXML::english() {
+    const std::string file = languageFilePath("en-CA");
+    if (url() == file) return nullptr;
+    if (!_englishRead) {
+        _englishRead = true;
+        std::ifstream in(platform::host::Host::get().packageDir() + "/" + file, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (in) _english = parse(text.str());
+    }
+    return _english.get();
+}
+
 std::string TextsXML::getText(std::string_view path, const ui::Language* lang) {
     const ui::Language* l = lang ? lang : language();
     if (auto text = lookup(path, l->language())) return *text;
-    const std::string message = "Impossible d'extraire le texte '" + std::string(path) + "'.";
-    if (app::App::isDebugBuild()) throw std::runtime_error(message);
-    _log.error(message);
-    return {};
+    const pugi::xml_document* fallback = english();
+    std::optional<std::string> text = fallback ? TextPath::find(*fallback, path, ui::Language::ENGLISH) : std::nullopt;
+    // An attribute that is not there is no fault.
+    if (!text && path.find('@') != std::string_view::npos) return {};
+    if (_missing.insert(std::string(path)).second)
+        _log.error("Impossible d'extraire le texte '" + std::string(path) + "': " +
+                   (text ? "le texte anglais le remplace." : "son chemin le remplace."));
+    return text ? *text : std::string(path);
 }
 
 std::string TextsXML::getHTMLText(std::string_view path, const ui::Language* lang) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ namespace base::xml {
 // written per language (child elements or attributes named by the two-letter code) answers in
 // the lookup's language.
 //
-// A path that finds nothing raises an error in a debug build and gives "" with an error line in
-// a release build; an attribute that is not there gives "" quietly.
+// A path that finds nothing in the file reads the English file's text, and the path itself when
+// that has none either, with one error line per path, so that an incomplete file still gives every
+// screen its texts; an attribute that is not there gives "" quietly.
 class TextsXML : public XMLLoader {
 public:
     static constexpr const char* TEXT_LOADED = "TextsXML.Loaded";
@@ -67,7 +69,13 @@ private:
     void stopListening() { _loading.release(); }
     void forward(const char* type);
 
+    // The English file's document, read once on the first path the file lacks.
+    const pugi::xml_document* english();
+
     ui::Language* _language;
+    std::unique_ptr<pugi::xml_document> _english;
+    bool _englishRead = false;
+    std::set<std::string, std::less<>> _missing;  // the paths told of already
     console::ConsoleChannel _log{"TextsXML"};
     // The subscriptions of the load under way.
     platform::events::Lifetime _loading;

@@ -107,6 +107,14 @@ void API::authenticate(std::unique_ptr<Authentication> request) {
     for (auto it = _inFlight.begin(); it != _inFlight.end();) {
         it = it->second->signIn() ? _inFlight.erase(it) : std::next(it);
     }
+    if (!_pendingCall.empty()) {
+        auto waiting = std::make_shared<std::deque<Loader>>();
+        waiting->swap(_pendingCall);
+        _log.info("Nouvelle authentification: " + std::to_string(waiting->size()) + " requête(s) en attente annulée(s)");
+        Runtime::get().post(*this, [this, waiting] {
+            for (Loader& l : *waiting) deliverFailure(*l, Failure::Network, kNewSignIn);
+        });
+    }
     _authenticationObject = std::move(request);
     _firstAuth = true;
     _signingIn = true;
@@ -159,6 +167,7 @@ void API::callRecord(std::string func, std::unique_ptr<UApi> record, URLRequestO
                      URLRequestObject::Callback callback, const platform::events::Trackable* owner) {
     auto loader = std::make_unique<URLRequestObject>(++_nextId, std::move(func), std::move(reader), std::move(callback));
     loader->setRecord(std::move(record));
+    loader->setSignInAttempt(_attempt);
     if (owner) loader->guardWith(*owner);
     send(std::move(loader));
 }
@@ -364,6 +373,11 @@ void API::_queueForRenewal(Loader loader, UApi& refusal) {
         deliver(*loader, refusal);
         return;
     }
+    // Made under an earlier sign-in: never sent again under this one's token.
+    if (loader->signInAttempt() != _attempt) {
+        deliverFailure(*loader, Failure::Network, kNewSignIn);
+        return;
+    }
     // Its token's renewal was refused already: the user is signed out, not renewed again.
     if (!_signingIn && _refusedToken && loader->sentToken() == _refusedToken) {
         deliverFailure(*loader, Failure::Refused, _refusal);
@@ -390,6 +404,11 @@ void API::resend(Loader loader) {
 }
 
 void API::_onCompleteAuthentication(APIAuthenticationObject& answer) {
+    const bool tokenless = answer.Result.getState() && answer.Token.value_or("").empty();
+    if (tokenless) {
+        answer.Result.Status = "ERROR";
+        answer.Result.Message = kNoToken;
+    }
     const bool ok = answer.Result.getState();
     const bool first = _firstAuth;
     const std::string message = answer.Result.Message.value_or("");

@@ -52,6 +52,10 @@ public:
     static constexpr const char* ONNETWORK_ERROR = "onNetworkError";
     static constexpr const char* API_PATH = "application/uapi.asmx";
     static constexpr std::int64_t kKeepAliveMs = 5 * 60 * 1000;
+    // The refusal of a sign-in answered SUCCESS without a token.
+    static constexpr const char* kNoToken = "the server's answer carries no token";
+    // The network failure of requests that waited for a renewal when a new sign-in started.
+    static constexpr const char* kNewSignIn = "a new sign-in started";
 
     explicit API(std::string_view url, std::optional<std::string> serverType = std::nullopt);
     ~API() override;
@@ -64,7 +68,9 @@ public:
     // Forgets the last authentication answer and stops the keep-alive; the token, the server,
     // its type and versions stay.
     void reset();
-    // Stores the request and signs in with it.
+    // Stores the request and signs in with it. Requests waiting for a renewal fail first, from the
+    // loop, as network failures: none goes out under the new sign-in's token. A SUCCESS answer
+    // without a token is a refusal.
     void authenticate(std::unique_ptr<Authentication> request);
 
     // Posts the call `func` with `request` (a record carrying the token); the answer, read as an

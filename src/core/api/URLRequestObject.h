@@ -63,6 +63,9 @@ public:
     void setSentToken(std::optional<std::string> token) { _sentToken = std::move(token); }
     [[nodiscard]] bool resent() const { return _resent; }
     void setResent(bool resent) { _resent = resent; }
+    // The sign-in it was made under (API counts them).
+    [[nodiscard]] std::uint64_t signInAttempt() const { return _signInAttempt; }
+    void setSignInAttempt(std::uint64_t attempt) { _signInAttempt = attempt; }
 
     // A receiver whose death cancels the callback.
     void guardWith(const platform::events::Trackable& owner) { _guard = platform::events::Guard(owner); }
@@ -84,6 +87,7 @@ private:
     bool _signIn = false;
     std::optional<std::string> _sentToken;
     bool _resent = false;
+    std::uint64_t _signInAttempt = 0;
     std::optional<platform::events::Guard> _guard;
     platform::http::HttpRequest _request;
     platform::http::HttpTransfer _transfer;

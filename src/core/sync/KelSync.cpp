@@ -10,6 +10,7 @@
 #include "core/api/APIAccessInfoObject.h"
 #include "core/Kel.h"
 #include "core/sync/DefaultModules.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/ValueReader.h"
 #include "core/sync/activity/EActivityMode.h"
 #include "core/sync/activity/EAudioType.h"
@@ -461,18 +462,15 @@ void KelSync::_ncInit(NetCallEvent& event) {
 void KelSync::_ncUsersInit(NetCallEvent& event) {
     try {
         const auto& args = event.params();
-        // A list of another kind reads as an empty one.
-        std::vector<Value> lists(args.begin(), args.begin() + 3);
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            if (lists[i].isArray() || lists[i].isVector() || lists[i].isNullish()) continue;
-            _log.warn("initAllUsers: la liste " + std::to_string(i + 1) + " n'est pas une liste, lue vide.");
-            lists[i] = Value::array();
+        // Lists that cannot be read are refused with their warning: the users stay as they were,
+        // and the handshake goes on.
+        auto population =
+            UsersDataEvent::fromCall("initAllUsers", std::span<const Value>(args.data(), 3), _myUser->id(), _log);
+        if (population) {
+            // The users model drops those that a later list leaves out (they left during a loss).
+            dispatchEvent(*population);
+            if (unloaded()) return;
         }
-        auto population = UsersDataEvent::fromCall("initAllUsers", lists, _myUser->id(), _log);
-        if (!population) return;
-        // The users model drops those that a later list leaves out (they left during a loss).
-        dispatchEvent(*population);
-        if (unloaded()) return;
 
         const Value& breakOut = arg(args, 3);
         if (breakOut.truthy()) {
@@ -521,8 +519,11 @@ void KelSync::_ncSessionEnd(NetCallEvent& event) {
         const auto& args = event.params();
         const std::string& call = event.type();
         const ValueReader read(call, _log);
-        const std::string message = read.text(arg(args, 0), "message");
-        const auto second = read.optionalText(arg(args, 1), call == "kickMe" ? "clientID" : "reason");
+        ServerTexts texts(call, _log);
+        const std::string message =
+            texts.capped(read.text(arg(args, 0), "message"), ServerTexts::kMaxReasonChars, "message");
+        auto second = read.optionalText(arg(args, 1), call == "kickMe" ? "clientID" : "reason");
+        if (second) *second = texts.capped(std::move(*second), ServerTexts::kMaxReasonChars, "reason");
         _state = State::Ended;
         _isReady = false;
         _handshakeDeadline.stop();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/steady_timer.hpp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/http/RedirectPolicy.h"
 #include "platform/runtime/Deadline.h"
@@ -77,6 +79,7 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;  // set while the easy handle is in the multi handle
     curl_slist* headers = nullptr;
+    curl_slist* resolved = nullptr;  // the settings' answer for the hop at hand
     HttpRequest request;  // as sent on the hop at hand
     std::string firstUrl;  // as the caller gave it
     int redirects = 0;
@@ -84,6 +87,8 @@ struct HttpClient::Transfer {
     HttpHandlers handlers;
     std::string received;
     bool connected = false;
+    std::string firstAddress;  // the address the first hop connected to
+    std::string refused;       // why a redirected hop's connection was refused
     bool tooLarge = false;
     bool progressQueued = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -96,6 +101,7 @@ struct HttpClient::Transfer {
         if (multi) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
+        if (resolved) curl_slist_free_all(resolved);
     }
 };
 
@@ -158,8 +164,18 @@ struct HttpClient::Glue {
     }
 
     // Called once the connection (with its TLS handshake) is ready, new or reused.
-    static int prereq(void* userp, char*, char*, int, int) {
-        static_cast<Transfer*>(userp)->connected = true;
+    // A redirected hop is weighed again by the address it connected to: a name may resolve to an
+    // inner address that its text does not show.
+    static int prereq(void* userp, char* primaryIp, char*, int, int) {
+        auto* t = static_cast<Transfer*>(userp);
+        t->connected = true;
+        const std::string address = primaryIp ? primaryIp : "";
+        if (t->redirects == 0) {
+            t->firstAddress = address;
+        } else if (auto why = RedirectPolicy::connectedRefusal(t->firstUrl, t->firstAddress, address)) {
+            t->refused = *why;
+            return CURL_PREREQFUNC_ABORT;
+        }
         return CURL_PREREQFUNC_OK;
     }
 
@@ -284,6 +300,24 @@ void HttpClient::applyRequest(Transfer& t) {
     // No "Expect: 100-continue" pause before larger bodies.
     t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (t.settings.resolve) {
+        if (t.resolved) curl_slist_free_all(t.resolved);
+        t.resolved = nullptr;
+        std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
+        char* host = nullptr;
+        char* port = nullptr;
+        if (u && curl_url_set(u.get(), CURLUPART_URL, t.request.url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            const std::string at = std::string(host) + ":" + port;
+            const std::string address = t.settings.resolve(host, std::atoi(port));
+            t.resolved = curl_slist_append(t.resolved, ("-" + at).c_str());
+            if (!address.empty()) t.resolved = curl_slist_append(t.resolved, (at + ":" + address).c_str());
+        }
+        curl_free(host);
+        curl_free(port);
+        curl_easy_setopt(e, CURLOPT_RESOLVE, t.resolved);
+    }
     if (t.request.method == HttpMethod::Post) {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
@@ -376,7 +410,10 @@ void HttpClient::finishFromCurl(std::uint64_t id, int curlCode) {
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (code == CURLE_OK && onRedirect(*t, status)) return;
-    if (code == CURLE_OK) {
+    if (!t->refused.empty()) {
+        r.failure = HttpFailure::Security;
+        r.error = "redirect refused: " + t->refused;
+    } else if (code == CURLE_OK) {
         char* type = nullptr;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
         r.body = std::move(t->received);

@@ -25,9 +25,10 @@ struct HttpHandlers {
 // Certificates and host names are always verified; the proxy variables of the environment
 // apply; only http and https are spoken. Redirects are followed (ten at most) only as
 // RedirectPolicy allows: within the request's origin, never dropping TLS, never towards a
-// loopback, private or link-local address unless the server has one. Any other redirect ends
-// the exchange as a Security failure that says why, so that nothing sent to one server (a
-// password in a posted body) reaches another.
+// loopback, private or link-local address unless the server has one, which a redirected hop is
+// weighed against again by the address it connected to (RedirectPolicy::connectedRefusal). Any
+// other redirect ends the exchange as a Security failure that says why, so that nothing sent to
+// one server (a password in a posted body) reaches another.
 //
 // The time-outs run on the runtime's clock, so they also work on the virtual clock of tests;
 // each exchange holds a Runtime::busy() token while it waits, giving the peer real time.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::http {
@@ -21,6 +22,9 @@ struct HttpSettings {
     // A PEM bundle trusted in place of the system's certificate authorities; empty for the
     // system's. Certificates and host names are verified either way.
     std::string caFile;
+    // The address to connect to for a host and port, in place of the resolver's answer, asked
+    // again on each hop (a resolver of tests); empty, or an empty answer, for the resolver's.
+    std::function<std::string(const std::string& host, int port)> resolve;
 };
 
 }  // namespace platform::http

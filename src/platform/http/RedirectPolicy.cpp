@@ -162,6 +162,26 @@ std::optional<std::string> RedirectPolicy::originOf(std::string_view url) {
     return o ? std::optional<std::string>(o->text()) : std::nullopt;
 }
 
+std::optional<std::string> RedirectPolicy::innerAddressRefusal(std::string_view from, std::string_view to) {
+    const auto target = parse(to);
+    if (!target) return std::string("it does not lead to an http or https address");
+    const auto source = parse(from);
+    const AddressKind kind = kindOf(target->host);
+    if (kind != AddressKind::Public && (!source || kindOf(source->host) == AddressKind::Public))
+        return std::string("it leads to a ") + nameOf(kind) + " address (" + target->text() + ")";
+    return std::nullopt;
+}
+
+std::optional<std::string> RedirectPolicy::connectedRefusal(std::string_view from, std::string_view firstAddress,
+                                                            std::string_view address) {
+    const AddressKind kind = kindOf(address);
+    if (kind == AddressKind::Public || address == firstAddress) return std::nullopt;
+    const auto source = parse(from);
+    if (source && kindOf(source->host) != AddressKind::Public) return std::nullopt;
+    if (kind == AddressKind::Private && kindOf(firstAddress) == AddressKind::Private) return std::nullopt;
+    return std::string("it connected to a ") + nameOf(kind) + " address (" + std::string(address) + ")";
+}
+
 std::optional<std::string> RedirectPolicy::refusal(std::string_view from, std::string_view to) {
     const auto target = parse(to);
     if (!target) return std::string("it does not lead to an http or https address");
@@ -169,9 +189,7 @@ std::optional<std::string> RedirectPolicy::refusal(std::string_view from, std::s
     if (!source) return std::string("the request's own address is not an http or https address");
     if (source->scheme == "https" && target->scheme == "http")
         return "it drops TLS (" + target->text() + ")";
-    const AddressKind kind = kindOf(target->host);
-    if (kind != AddressKind::Public && kindOf(source->host) == AddressKind::Public)
-        return std::string("it leads to a ") + nameOf(kind) + " address (" + target->text() + ")";
+    if (auto inner = innerAddressRefusal(from, to)) return inner;
     if (source->text() != target->text()) return "it leaves the server's origin for " + target->text();
     return std::nullopt;
 }

@@ -24,6 +24,19 @@ public:
     // in their plain form, the port always written; none for anything else.
     [[nodiscard]] static std::optional<std::string> originOf(std::string_view url);
 
+    // Why `to`, asked on behalf of the server at `from`, is refused for its address: a loopback,
+    // private or link-local address that the server itself does not have (a `from` that is no
+    // http or https address has none). None when the address may be asked.
+    [[nodiscard]] static std::optional<std::string> innerAddressRefusal(std::string_view from, std::string_view to);
+
+    // Why a redirected request of `from` that connected to `address` (numeric) is refused, the
+    // first hop having connected to `firstAddress`: an inner address is taken only from a server
+    // named by one, at the first hop's own address (the server itself, or a proxy), or a private
+    // one after a first hop to a private address (a server inside a network).
+    [[nodiscard]] static std::optional<std::string> connectedRefusal(std::string_view from,
+                                                                     std::string_view firstAddress,
+                                                                     std::string_view address);
+
     // Why the redirect of a request sent to `from` towards `to` is refused; none when it may
     // be followed.
     [[nodiscard]] static std::optional<std::string> refusal(std::string_view from, std::string_view to);

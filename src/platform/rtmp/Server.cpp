@@ -91,7 +91,14 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, std::shared_ptr<asio::ssl
     });
 }
 
-TunnelSessionTransport& Server::openTunnelSession() {
+TunnelSessionTransport* Server::openTunnelSession() {
+    if (_tunnelSessions.size() >= _settings.maxTunnelSessions) {
+        _refused.note(LogLevel::Warn, "tunnel sessions refused over the cap",
+                      "a tunnel session over the cap of " + std::to_string(_settings.maxTunnelSessions) +
+                          " is refused");
+        return nullptr;
+    }
+    _refused.flush();
     // Session ids are random, so that one client cannot guess another's.
     std::string id;
     do {
@@ -111,7 +118,7 @@ TunnelSessionTransport& Server::openTunnelSession() {
     _clients.push_back(std::move(client));
     c->open();
     t->touch(_settings.requestTimeoutMs);
-    return *t;
+    return t;
 }
 
 TunnelSessionTransport* Server::tunnelSession(const std::string& id) {

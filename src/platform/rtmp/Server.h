@@ -93,8 +93,8 @@ public:
     void stopPlaying(ServerClient& c, std::uint32_t streamId);
     void relay(ServerClient& c, const Message& m);
     void onClientClosed(ServerClient& c);
-    // The tunnel's sessions, each a client.
-    TunnelSessionTransport& openTunnelSession();
+    // The tunnel's sessions, each a client; none past the cap of sessions.
+    TunnelSessionTransport* openTunnelSession();
     [[nodiscard]] TunnelSessionTransport* tunnelSession(const std::string& id);
     void onTunnelConnectionClosed(TunnelConnection& c);
 

@@ -13,6 +13,7 @@ struct Settings {
     static constexpr std::size_t kDefaultMaxConnections = 512;
     static constexpr std::size_t kDefaultMaxSharedObjectSlots = 65536;
     static constexpr std::size_t kDefaultSharedObjectSlice = 2048;
+    static constexpr std::size_t kDefaultMaxTunnelSessions = 256;
 
     // Largest message accepted from a peer; a longer one ends the connection.
     std::uint32_t maxMessageSize = 8 * 1024 * 1024;
@@ -38,6 +39,9 @@ struct Settings {
     std::size_t sharedObjectSlice = kDefaultSharedObjectSlice;
     // Server role: connections open at once; a connection past it is closed as it comes.
     std::size_t maxConnections = kDefaultMaxConnections;
+    // Server role: rtmpt sessions open at once, whatever carries their requests; an /open past it
+    // is refused.
+    std::size_t maxTunnelSessions = kDefaultMaxTunnelSessions;
     // Extra trust anchors for rtmps (a PEM file); the system's store is always used.
     std::string caFile;
     // The text a client puts in the flashVer field of connect.

@@ -36,7 +36,7 @@ void TunnelConnection::end() {
 }
 
 void TunnelConnection::reply(int status, const std::vector<std::uint8_t>& body) {
-    std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+    std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : status == 503 ? " Service Unavailable" : " Not Found") +
                        "\r\nContent-Type: application/x-fcs\r\nContent-Length: " + std::to_string(body.size()) +
                        "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\nServer: KEL/1.0\r\n\r\n";
     std::vector<std::uint8_t> bytes(head.begin(), head.end());
@@ -55,8 +55,9 @@ void TunnelConnection::onRequest(const HttpFramer::Message& m) {
     }
     if (parts.empty()) return reply(404, {});
     if (parts[0] == "open") {
-        TunnelSessionTransport& t = _server.openTunnelSession();
-        const std::string body = t.id() + "\n";
+        TunnelSessionTransport* t = _server.openTunnelSession();
+        if (!t) return reply(503, {});
+        const std::string body = t->id() + "\n";
         return reply(200, std::vector<std::uint8_t>(body.begin(), body.end()));
     }
     if ((parts[0] != "send" && parts[0] != "idle" && parts[0] != "close") || parts.size() < 2) return reply(404, {});

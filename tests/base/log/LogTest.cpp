@@ -121,9 +121,28 @@ TEST(LogRedactor, formsThatOnceLeakedAreMasked) {
          "PasswordConfirm=***&passwordHash=***&UserLogin=***&LoginName=***"},
         {"pwd=a&passwd=b&secret=c&UserPhonePin=1234&RoomPhonePin=5678&PIN=9",
          "pwd=***&passwd=***&secret=***&UserPhonePin=***&RoomPhonePin=***&PIN=***"},
+        // Form arrays and nested form names.
+        {"password[]=h4sh&a=1", "password[]=***&a=1"},
+        {"user[password]=h4sh&a=1", "user[password]=***&a=1"},
+        {"[password]=h4sh", "[password]=***"},
+        // A JSON escape of the separator or the quote.
+        {"password\\u003dh4sh", "password\\u003d***"},
+        {"{\\u0022password\\u0022:\\u0022h4sh\\u0022}", "{\\u0022password\\u0022:\\u0022***\\u0022}"},
+        // The value on the next line.
+        {"Password:\n  h4sh\nnext", "Password:\n  ***\nnext"},
+        {"password=\r\nh4sh", "password=\r\n***"},
+        // A zero-width character inside the name.
+        {"pass\u200Bword=h4sh", "pass\u200Bword=***"},
+        {"to\uFEFFken: t0k", "to\uFEFFken: ***"},
+        // Sessions.
+        {"Cookie: session=abc; theme=dark", "Cookie: ***"},
+        {"Set-Cookie: sid=abc; Path=/", "Set-Cookie: ***"},
+        {"GET /x;jsessionid=ABC123?y=1", "GET /x;jsessionid=***"},
+        {"JSESSIONID=ABC123&a=1", "JSESSIONID=***&a=1"},
         // Not secrets.
         {"ping round trip 12 ms, isPinned=true, Spinner: on", "ping round trip 12 ms, isPinned=true, Spinner: on"},
         {"mailto:ab@kel.ca login.example.org_userName=marie", "mailto:ab@kel.ca login.example.org_userName=marie"},
+        {"sessionCount=3 [ready]=yes", "sessionCount=3 [ready]=yes"},
     };
     for (const auto& c : cases) EXPECT_EQ(LogRedactor::redact(c.in), c.out) << c.in;
 }

@@ -75,21 +75,43 @@ TEST_F(TextsXMLTest, textsPerLanguageAnswerInTheLookupsLanguage) {
     EXPECT_EQ(texts.getText("views.viewLogin.greeting"), "Bonjour");
 }
 
-TEST_F(TextsXMLTest, aMissingTextRaisesInDebugBuildsAndIsLoggedInRelease) {
+// A text the file lacks is the English one, then its path, in every build, with one line per
+// path: an incomplete file still gives every screen its texts.
+TEST_F(TextsXMLTest, aMissingTextFallsBackToTheEnglishTextThenItsPath) {
+    loadAndWait("assets/mobile_fr-CA.xml");
+    ASSERT_EQ(seen, std::vector<std::string>{TextsXML::TEXT_LOADED});
+    kel::test::LogCapture log;
+    for (bool debug : {true, false}) {
+        Build::debug(debug);
+        EXPECT_EQ(texts.getText("views.viewHome.title"), "Bienvenue");
+        EXPECT_EQ(texts.getText("windows.cancelButton"), "Cancel");
+        EXPECT_EQ(texts.getText("views.viewHome.languages.0@value"), "fr-CA");
+        EXPECT_EQ(texts.getText("views.viewHome.nothing"), "views.viewHome.nothing");
+        EXPECT_EQ(texts.getText("views.viewHome.languages.7"), "views.viewHome.languages.7") << "past the end";
+        EXPECT_EQ(texts.getText("views.viewHome.nothing@value"), "");
+    }
+    std::vector<std::string> lines;
+    for (const auto& l : log.of("TextsXML")) lines.push_back(l.text());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Impossible d'extraire le texte 'windows.cancelButton': le texte anglais le remplace.",
+                         "Impossible d'extraire le texte 'views.viewHome.languages.0@value': le texte anglais le "
+                         "remplace.",
+                         "Impossible d'extraire le texte 'views.viewHome.nothing': son chemin le remplace.",
+                         "Impossible d'extraire le texte 'views.viewHome.languages.7': son chemin le remplace."}));
+}
+
+TEST_F(TextsXMLTest, aMissingTextOfTheEnglishFileIsItsPath) {
     loadAndWait("assets/mobile_en-CA.xml");
     kel::test::LogCapture log;
-    Build::debug(true);
-    EXPECT_THROW((void)texts.getText("views.viewHome.nothing"), std::runtime_error);
-    EXPECT_THROW((void)texts.getText("views.viewHome.languages.7"), std::runtime_error) << "past the end";
-    EXPECT_EQ(texts.getText("views.viewHome.nothing@value"), "");
-    Build::debug(false);
-    EXPECT_EQ(texts.getText("views.viewHome.nothing"), "");
+    EXPECT_EQ(texts.getText("views.viewHome.nothing"), "views.viewHome.nothing");
     // An index too large to count once ended the program; it is past every end.
-    EXPECT_EQ(texts.getText("views.viewHome.languages.184467440737095516160"), "");
+    EXPECT_EQ(texts.getText("views.viewHome.languages.184467440737095516160"),
+              "views.viewHome.languages.184467440737095516160");
     EXPECT_EQ(texts.getText("views.99999999999999999999999999@value"), "");
-    EXPECT_TRUE(log.has("TextsXML|Impossible d'extraire le texte 'views.viewHome.nothing'."));
+    EXPECT_TRUE(log.has("TextsXML|Impossible d'extraire le texte 'views.viewHome.nothing': son chemin le remplace."));
     log.lines.clear();
     EXPECT_EQ(texts.getText("views.viewHome.nothing@value"), "");
+    EXPECT_EQ(texts.getText("views.viewHome.nothing"), "views.viewHome.nothing");
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -114,7 +136,7 @@ TEST_F(TextsXMLTest, failedLoadsAreReportedAndKeepThePreviousTexts) {
 }
 
 TEST_F(TextsXMLTest, lookupsBeforeAnyFileFailLikeAMissingPath) {
-    EXPECT_EQ(texts.getText("views.viewHome.title"), "");
+    EXPECT_EQ(texts.getText("views.viewHome.title"), "Welcome");
 }
 
 TEST(TextsXMLLanguage, theFileIsOneOfTheThreeKnownOnes) {

@@ -450,6 +450,48 @@ TEST_F(APITest, aRenewalKeepsTheSignInWhileItRunsAndOneLostToTheNetworkSignsNobo
     EXPECT_EQ(api.pendingCount(), 0u);
 }
 
+// A new sign-in fails what waits for a renewal: nothing of one sign-in goes out under another's
+// token.
+TEST_F(APITest, aNewSignInFailsTheCallsWaitingForARenewal) {
+    API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+    Outcomes out(api);
+    signIn(api, out);
+    out.seen.clear();
+    sim->clearJournal();
+
+    sim->revokeTokens();
+    sim->addFault(Fault::stall("Auth"));
+    Answers<APIUserInfoObject> answers;
+    api.call<APIUserInfoObject>("GetUserInfo", UApi(api.token()), answers.callback());
+    ASSERT_TRUE(kel::test::runUntil([&] { return api.renewing() && api.pendingCount() == 1; }));
+
+    sim->clearFaults();
+    api.authenticate(account("bob", "builder"));
+    EXPECT_EQ(api.pendingCount(), 0u);
+    ASSERT_TRUE(kel::test::runUntil([&] { return out.signInEnded() && !answers.got.empty(); }, 200000));
+    EXPECT_EQ(out.seen, std::vector<std::string>{"complete"});
+    EXPECT_EQ(answers.got, std::vector<std::string>{"ERROR Network error: a new sign-in started"});
+    kel::test::advance(10);
+    EXPECT_EQ(count("GetUserInfo"), 1u);
+}
+
+TEST_F(APITest, aSuccessWithoutATokenIsARefusal) {
+    for (const char* token : {"", "<Token/>"}) {
+        SCOPED_TRACE(token);
+        kel::test::LogCapture log;
+        API api(sim->url(), std::string(API::SERVERTYPE_KEL));
+        Outcomes out(api);
+        sim->addFault(Fault::answer("Auth", std::string("<APIAuthenticationObject>") + token +
+                                                "<Result><Status>SUCCESS</Status><Message/></Result>"
+                                                "<Version>5.2.0.1</Version></APIAuthenticationObject>"));
+        signIn(api, out);
+        EXPECT_EQ(out.seen, std::vector<std::string>{"error " + std::string(API::kNoToken)});
+        EXPECT_FALSE(api.authenticated());
+        EXPECT_FALSE(api.keepAliveRunning());
+        EXPECT_TRUE(log.has("API|Erreur à l'authentification: " + std::string(API::kNoToken)));
+    }
+}
+
 TEST_F(APITest, renewingAGuestWhoCameWithoutAnIdCreatesTheGuestAgain) {
     API api(sim->url(), std::string(API::SERVERTYPE_KEL));
     Outcomes out(api);

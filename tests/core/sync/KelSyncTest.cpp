@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/sync/ServerTexts.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +274,54 @@ TEST(KelSync, theUserListsOfAReconnectionReplaceThoseOfTheLoss) {
     EXPECT_EQ(r.log->count("make chatSO"), 1u);
 }
 
+// An access record without the media profile's lists leaves the defaults, with a line.
+TEST(KelSync, anAccessWithoutTheMediaProfileIsLoggedAndTheSessionGoesOn) {
+    kel::test::LogCapture log;
+    SessionRecords records(1935, 1);
+    records.access.VideoQualities.reset();
+    OverFakeTransport<KelSync> sync(base::app::AppDescriptor(), &records.profile, "app/", &records.server,
+                                    records.access, std::make_unique<FakeModules>());
+    EXPECT_TRUE(log.has("KelSync|Lecture de la configuration du profil multimédia: std::invalid_argument: "
+                        "VideoQualities absent"));
+    sync.makeConnection();
+    EXPECT_EQ(sync.state(), KelSync::State::Connecting);
+    sync.unload();
+}
+
+// Lists of the wrong kind are refused whole: the users stay as they were, and later news of them
+// still applies.
+TEST(KelSync, aMalformedUserPopulationLeavesTheListsAsTheyWere) {
+    const std::vector<std::vector<Value>> shapes{
+        {Value(7), list({}), list({})},
+        {list({user(101)}), Value::object(), list({})},
+        {list({user(101)}), list({}), Value("users")},
+        {list({user(101)}), list({}), Value(true)},
+        {list({Value(1), Value("x")}), list({}), list({})},
+        {list({Value::object()}), list({}), list({})},
+    };
+    for (const auto& shape : shapes) {
+        kel::test::LogCapture log;
+        Rig r;
+        r.ready({user(202), user(203)});
+        r.server("initAllUsers", shape);
+        EXPECT_NE(r.users().get(202, false), nullptr) << shape.size();
+        EXPECT_NE(r.users().get(203, false), nullptr);
+        EXPECT_TRUE(log.has("initAllUsers: liste d'utilisateurs illisible; appel ignoré."));
+        r.server("removeUser", {Value(203)});
+        EXPECT_EQ(r.users().get(203, false), nullptr);
+
+        // Also in a reconnection's handshake, which goes on.
+        const auto readyBefore = r.events->count("Ready");
+        r.t().status(RTMPConnection::STATUS_CLOSED);
+        r.sync->ncKEL()->reconnect();
+        r.t().status(RTMPConnection::STATUS_SUCCESS);
+        r.server("initConnection", {Value::object()});
+        r.server("initAllUsers", shape);
+        EXPECT_EQ(r.events->count("Ready"), readyBefore + 1);
+        EXPECT_NE(r.users().get(202, false), nullptr);
+    }
+}
+
 TEST(KelSync, aLossClearsTheSharedObjectsAndAReconnectionShakesHandsAgainWithTheSameModules) {
     Rig r;
     r.ready();
@@ -322,6 +372,10 @@ TEST(KelSync, theEndOfTheSessionTellsWhyAndClosesTheConnection) {
         {"forceDisconnect", {}, "SessionEnded", ExitInfo::SESSIONEND, "", std::nullopt},
         {"endSession", {Value(1)}, "SessionEnded", ExitInfo::SESSIONEND, "", std::nullopt},
         {"kickMe", {}, "Kicked", ExitInfo::KICKED, "", std::nullopt},
+        // Texts cut to their cap.
+        {"forceDisconnect", {Value(std::string(1 << 20, 'm')), Value(std::string(1 << 20, 'r'))}, "SessionEnded",
+         ExitInfo::SESSIONEND, std::string(core::sync::ServerTexts::kMaxReasonChars, 'm') + "\u2026",
+         std::string(core::sync::ServerTexts::kMaxReasonChars, 'r') + "\u2026"},
     };
     for (const auto& c : cases) {
         Rig r;
@@ -454,7 +508,7 @@ TEST(KelSync, aHostileServerCallTableLeavesTheSessionStanding) {
     r.connect();
     // A handshake of wrong kinds.
     r.server("initConnection", {Value("rights?"), Value(42)});
-    r.server("initAllUsers", {Value(7), Value::object(), list({user(202), Value("junk"), Value::object()})});
+    r.server("initAllUsers", {list({user(202), Value("junk"), Value::object()}), Value::null(), list({})});
     ASSERT_EQ(r.events->lines, std::vector<std::string>{"Ready"});
     EXPECT_NE(r.users().get(202, false), nullptr);
 

@@ -453,3 +453,53 @@ TEST(HttpClient, RedirectsTowardsInnerAddressesAreRefused) {
     EXPECT_EQ(targets, (std::vector<std::string>{"http://kel.test/decimal", "http://kel.test/metadata",
                                                  "http://kel.test/same", "http://kel.test/ok"}));
 }
+
+// A name resolves to what it likes: a redirect within the origin whose hop reaches another,
+// inner address is refused before anything is sent to it.
+TEST(HttpClient, aRedirectedHopIsWeighedByTheAddressItReached) {
+    LoopbackServer outer;
+    outer->Post("/start", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", "/inner");
+        res.set_header("Connection", "close");
+    });
+    outer->Post("/inner",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("outer", "text/plain"); });
+    outer.start();
+    const int port = std::stoi(outer.url().substr(outer.url().rfind(':') + 1));
+    // Another server at the same port of another loopback address.
+    std::atomic<int> reached{0};
+    httplib::Server inner;
+    inner.Post("/inner", [&](const httplib::Request&, httplib::Response& res) {
+        ++reached;
+        res.set_content("inner", "text/plain");
+    });
+    ASSERT_TRUE(inner.bind_to_port("127.0.0.2", port));
+    std::thread serving([&] { inner.listen_after_bind(); });
+    while (!inner.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    for (const char* second : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(second);
+        int hops = 0;
+        HttpRequest req = HttpRequest::post("http://kel.example.org:" + std::to_string(port) + "/start",
+                                            "<Password>h4sh</Password>");
+        req.settings = HttpSettings{};
+        req.settings->resolve = [&, second](const std::string& host, int) {
+            EXPECT_EQ(host, "kel.example.org");
+            return std::string(hops++ == 0 ? "127.0.0.1" : second);
+        };
+        Exchange x;
+        const HttpResponse& r = x.run(req);
+        if (std::string(second) == "127.0.0.2") {
+            EXPECT_EQ(r.failure, HttpFailure::Security) << r.error;
+            EXPECT_EQ(r.error, "redirect refused: it connected to a loopback address (127.0.0.2)");
+        } else {
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.text(), "outer");
+        }
+        EXPECT_EQ(hops, 2);
+    }
+    EXPECT_EQ(reached, 0);
+    inner.stop();
+    serving.join();
+}

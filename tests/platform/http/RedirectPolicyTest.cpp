@@ -60,3 +60,36 @@ TEST(RedirectPolicy, redirectsStayWithTheServer) {
         }
     }
 }
+
+TEST(RedirectPolicy, aRedirectedRequestIsWeighedByTheAddressItConnectedTo) {
+    struct Case {
+        const char* from;
+        const char* first;
+        const char* address;
+        const char* refusal;  // a part of the reason; null when taken
+    };
+    const Case cases[] = {
+        {"https://kel.example.org/a", "203.0.113.5", "203.0.113.6", nullptr},
+        {"https://kel.example.org/a", "203.0.113.5", "127.0.0.1", "loopback address (127.0.0.1)"},
+        {"https://kel.example.org/a", "203.0.113.5", "169.254.169.254", "link-local address"},
+        {"https://kel.example.org/a", "203.0.113.5", "10.0.0.8", "private address"},
+        {"https://kel.example.org/a", "203.0.113.5", "::1", "loopback address"},
+        {"https://kel.example.org/a", "127.0.0.1", "127.0.0.2", "loopback address"},
+        // The same peer (the server, or a proxy), a server named by an inner address, a server
+        // inside a network.
+        {"https://kel.example.org/a", "127.0.0.1", "127.0.0.1", nullptr},
+        {"http://127.0.0.1:8080/a", "127.0.0.1", "127.0.0.2", nullptr},
+        {"http://localhost:8080/a", "::1", "127.0.0.1", nullptr},
+        {"https://kel.school.lan/a", "10.0.0.5", "10.0.0.6", nullptr},
+        {"https://kel.school.lan/a", "10.0.0.5", "127.0.0.1", "loopback address"},
+    };
+    for (const auto& c : cases) {
+        const auto why = RedirectPolicy::connectedRefusal(c.from, c.first, c.address);
+        if (!c.refusal) {
+            EXPECT_FALSE(why) << c.address << ": " << *why;
+        } else {
+            ASSERT_TRUE(why) << c.from << " " << c.address;
+            EXPECT_NE(why->find(c.refusal), std::string::npos) << *why;
+        }
+    }
+}

@@ -163,6 +163,35 @@ TEST(Server, connectionsPastTheCapAreClosedAsTheyCome) {
     EXPECT_EQ(lines.count("connections refused over the cap: 2 more"), 1u);
 }
 
+// One connection of the tunnel may not open sessions without end.
+TEST(Server, tunnelSessionsPastTheCapAreRefused) {
+    kel::test::RealClock real;
+    Lines lines;
+    Settings s;
+    s.maxTunnelSessions = 3;
+    Server server(s);
+    Socket socket(server.listenTunnel().value());
+    std::string requests;
+    for (int i = 0; i < 5; ++i)
+        requests += std::string("POST /open/1 HTTP/1.1\r\nContent-Length: 1\r\n\r\n") + '\0';
+    ASSERT_EQ(::send(socket.fd, requests.data(), requests.size(), 0), static_cast<ssize_t>(requests.size()));
+    std::string answers;
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = answers.find(part); at != std::string::npos; at = answers.find(part, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            answers.append(buffer, static_cast<std::size_t>(got));
+        return count("HTTP/1.1 ") == 5;
+    }));
+    EXPECT_EQ(count("HTTP/1.1 200 OK"), 3u);
+    EXPECT_EQ(count("HTTP/1.1 503 Service Unavailable"), 2u);
+    EXPECT_EQ(lines.count("a tunnel session over the cap of 3 is refused"), 1u);
+}
+
 TEST(Server, aChangeStandingForMoreThanTheCapIsDroppedBeforeItReachesAnyone) {
     kel::test::RealClock real;
     Lines lines;

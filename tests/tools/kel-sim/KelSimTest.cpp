@@ -488,6 +488,32 @@ TEST(KelSimLimits, createdGuestsAreFewAndSmall) {
     EXPECT_EQ(postTo(*sim, "CreateGuest", longName, "Result/Message"), "INVALID_REQUEST");
 }
 
+TEST(KelSimLimits, theSessionTablesKeepTheNewest) {
+    KelSim::Options o;
+    o.backend.maxSessions = 3;
+    o.backend.maxSessionIds = 2;
+    auto sim = startWith(o);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 5; ++i) tokens.push_back(postTo(*sim, "Auth", authUser("alice", kAlicePassword), "Token"));
+    std::vector<std::string> answers;
+    for (const auto& t : tokens) answers.push_back(postTo(*sim, "GetUserInfo", uapi("UApi", t), "Result/Message"));
+    EXPECT_EQ(answers, (std::vector<std::string>{"AUTH_FAILED_INVALID_TOKEN", "AUTH_FAILED_INVALID_TOKEN", "", "", ""}));
+
+    // A page asked with a forgotten SessionId names no activity.
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(postTo(*sim, "GetAccessInfo", uapi("Activity", tokens[4], "<ActivityID>1001</ActivityID>"),
+                             "SessionId"));
+    std::vector<int> pages;
+    for (const auto& id : ids) {
+        httplib::Client http("127.0.0.1", sim->port());
+        const httplib::Headers headers{{"token", tokens[4]}, {"sID", id}};
+        auto r = http.Post("/application/sessions/1001/welcome.png", headers, "", "application/x-www-form-urlencoded");
+        pages.push_back(r ? r->status : 0);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{403, 200, 200}));
+}
+
 TEST(KelSimLimits, theJournalKeepsTheLatestRequests) {
     KelSim::Options o;
     o.journalCapacity = 3;

@@ -1,5 +1,6 @@
 #include "base/ui/windows/Windows.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/data/Token.h"
@@ -19,6 +20,23 @@ bool matches(const Window& window, const WindowClass& windowClass, const std::op
 
 bool locks(const Window& window) { return window.settings() && window.settings()->lockView; }
 }  // namespace
+
+class Windows::Leaving {
+public:
+    Leaving(Windows& windows, const Window& window) : _windows(windows), _window(&window) {
+        _windows._leaving.push_back(_window);
+    }
+    ~Leaving() {
+        auto& all = _windows._leaving;
+        if (auto it = std::find(all.begin(), all.end(), _window); it != all.end()) all.erase(it);
+    }
+    Leaving(const Leaving&) = delete;
+    Leaving& operator=(const Leaving&) = delete;
+
+private:
+    Windows& _windows;
+    const Window* _window;
+};
 
 Windows::Windows(views::ViewExtended& view, WindowOpenerClass opener, std::shared_ptr<WindowOpenerSettings> openerSettings)
     : _view(&view) {
@@ -51,6 +69,14 @@ Window* Windows::getOpened(const WindowClass& window) const {
     return nullptr;
 }
 
+int Windows::reusableIndex(const WindowClass& window, const std::optional<std::string>& id) const {
+    for (std::size_t i = 0; i < _instances.size(); ++i) {
+        const Window& w = *_instances[i];
+        if (matches(w, window, id) && std::find(_leaving.begin(), _leaving.end(), &w) == _leaving.end()) return int(i);
+    }
+    return -1;
+}
+
 int Windows::indexOf(const Window& window) const {
     for (std::size_t i = 0; i < _instances.size(); ++i)
         if (_instances[i].get() == &window) return int(i);
@@ -62,7 +88,7 @@ Window& Windows::open(const WindowClass& window, std::shared_ptr<WindowSettings>
     if (!_view) throw std::logic_error("Windows::open: the manager is unloaded");
     if (_opener) _opener->endAll();
     if (!settings) settings = std::make_shared<WindowSettings>();
-    int index = getIndex(window, id);
+    int index = reusableIndex(window, id);
     if (index < 0) {
         if (!window) throw std::invalid_argument("Windows::open: no window class");
         if (!id) id = data::Token::getDefaultRandom(10);
@@ -104,6 +130,7 @@ void Windows::closeInstance(Window& window, bool forceUnload, const WindowOpener
     if (!window.opened()) return;
     const int index = indexOf(window);
     platform::events::Weak<Window> alive(window);
+    const Leaving leaving(*this, window);
     WindowEvent closing(WindowEvent::CLOSING, window.returnValue());
     (void)window.fire(closing);
     if (!alive || !_view) return;
@@ -127,6 +154,7 @@ void Windows::remove(Window& window, bool forceUnload, int index) {
     if (index >= 0) _instances[std::size_t(index)].detach();
     if (_view) unlockAfter(window);
     platform::events::Weak<Window> alive(window);
+    const Leaving leaving(*this, window);
     WindowsEvent closed(WindowsEvent::CLOSED, &window);
     if (!fire(closed) || !alive) return;
     index = indexOf(window);  // a listener may have changed the list

@@ -25,7 +25,8 @@ namespace base::ui::windows {
 // keeps persistent windows for their next opening.
 //
 // The lock follows the windows that ask for it: the screen is unlocked when the last window that
-// locks it leaves, not the first. A window that leaves the list is destroyed on a later turn of
+// locks it leaves, not the first. A window on its way out (from its "Window.Closing" to the end of
+// its removal) is never taken back: a window of its class opened meanwhile is a new one. A window that leaves the list is destroyed on a later turn of
 // the loop, after its "Window.Closed" and unload.
 class Windows : public platform::events::EventDispatcher {
 public:
@@ -72,12 +73,18 @@ private:
     // Unlocks the screen when the window locked it and no window left on the screen does.
     void unlockAfter(const Window& window);
     [[nodiscard]] int indexOf(const Window& window) const;
+    // The listed window that open() takes back: the first match that is not on its way out.
+    [[nodiscard]] int reusableIndex(const WindowClass& window, const std::optional<std::string>& id) const;
+    // Marks a window as leaving while it lives: from its "Window.Closing" to the end of its removal.
+    class Leaving;
 
     views::ViewExtended* _view;
     std::unique_ptr<WindowOpener> _opener;
     std::vector<KeptNode<Window>> _instances;
     // Windows out of the list that wait for their "Window.Closed".
     std::vector<std::unique_ptr<Window>> _closed;
+    // Windows between their "Window.Closing" and the end of their removal, once per call under way.
+    std::vector<const Window*> _leaving;
 };
 
 }  // namespace base::ui::windows

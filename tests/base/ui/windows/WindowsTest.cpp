@@ -171,6 +171,56 @@ TEST_F(WindowsTest, unloadingAScreenWhileAWindowClosesLeavesNothingBehind) {
     EXPECT_TRUE(takeLog().empty());
 }
 
+// The screen is unlocked when the last window that locks it leaves, not the first, and a window
+// that asks for no lock keeps none.
+TEST_F(WindowsTest, theLockFollowsTheLastWindowThatAsksForIt) {
+    Host& screen = host();
+    Windows& windows = screen.windows();
+    Window& first = windows.open(WindowClass::of<Window>(), sized(200, 100, true), "first");
+    Window& second = windows.open(WindowClass::of<Window>(), sized(200, 100, true), "second");
+    Window& plain = windows.open(WindowClass::of<Window>(), sized(), "plain");
+    EXPECT_TRUE(screen.locked());
+    first.close();
+    EXPECT_TRUE(screen.locked());
+    second.close();
+    EXPECT_FALSE(screen.locked());
+    plain.close();
+    EXPECT_FALSE(screen.locked());
+    windows.open(WindowClass::of<Window>(), sized(200, 100, true), "again");
+    EXPECT_TRUE(screen.locked());
+}
+
+// A window of the class opened while one closes (here from the manager's "Windows.Closed") is a
+// new one: the closing one is never taken back on its way out, so that the screen is unlocked
+// with the last window that locks it.
+TEST_F(WindowsTest, aWindowOpenedWhileOneOfItsClassClosesIsANewOne) {
+    for (bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "persistent" : "not persistent");
+        Host& screen = host();
+        Windows& windows = screen.windows();
+        const WindowClass kind = persistent ? WindowClass::of<Kept>() : WindowClass::of<Window>();
+        Window& closing = windows.open(kind, sized(200, 100, true));
+        Window* reopened = nullptr;
+        platform::events::Subscription once = windows.subscribe(WindowsEvent::CLOSED, [&] {
+            if (!reopened) reopened = &windows.open(kind, sized(200, 100, true));
+        });
+        closing.close();
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_NE(reopened, &closing);
+        EXPECT_EQ(closing.parent(), nullptr);
+        EXPECT_EQ(reopened->parent(), &screen);
+        EXPECT_TRUE(reopened->opened());
+        EXPECT_TRUE(screen.locked());
+        nextFrames(2);
+        EXPECT_TRUE(reopened->opened());
+        reopened->close();
+        nextFrames(2);
+        EXPECT_FALSE(screen.locked());
+        for (std::size_t i = 0; i < screen.numChildren(); ++i)
+            EXPECT_EQ(dynamic_cast<const Window*>(&screen.getChildAt(i)), nullptr) << i;
+    }
+}
+
 TEST_F(WindowsTest, aWindowThatThrowsIsNotListed) {
     Host& screen = host();
     Windows& windows = screen.windows();

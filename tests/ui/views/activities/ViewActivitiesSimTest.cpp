@@ -157,6 +157,20 @@ TEST_F(ViewActivitiesSimTest, aSignedInUserSeesTheWeeksActivitiesInTheirGroupsAn
     for (const char* more : {"[Permanents (1)]", "1003", "[Personals (1)]", "1004"}) expected.push_back(more);
     EXPECT_EQ(rows(), expected);
 
+    // The list pane keeps its width and the activity pane takes the rest, after a resize too.
+    const auto panes = [&] {
+        const auto* list = screen->listPane();
+        const auto* activity = screen->activityPane();
+        return std::vector<double>{list->x(),     list->size().width(),     list->size().height(),
+                                   activity->x(), activity->size().width(), activity->size().height()};
+    };
+    EXPECT_EQ(panes(), (std::vector<double>{0, 337, 700, 337, 687, 700}));
+    area->setSize(base::geom::Size(800, 560));
+    frames(2);
+    EXPECT_EQ(panes(), (std::vector<double>{0, 337, 560, 337, 463, 560}));
+    area->setSize(base::geom::Size(1024, 700));
+    frames(2);
+
     // A tap on the permanent room asks for its details.
     const std::size_t details = sent("GetActivity");
     auto* row = pane()->rowOf("1003");

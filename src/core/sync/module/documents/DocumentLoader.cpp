@@ -28,7 +28,7 @@ bool sessionHeader(const std::string& name) { return sameName(name, "token") || 
 }  // namespace
 
 DocumentLoader::DocumentLoader(base::local::ILocalCache* cacheManager, const std::string& sessionServer)
-    : _cache(cacheManager) {
+    : _cache(cacheManager), _sessionServer(sessionServer) {
     _sessionOrigin = RedirectPolicy::originOf(sessionServer);
 }
 
@@ -58,8 +58,14 @@ void DocumentLoader::load(platform::http::HttpRequest request) {
         refuse(*refusal);
         return;
     }
-    if (!_sessionOrigin || RedirectPolicy::originOf(request.url) != _sessionOrigin)
+    if (!_sessionOrigin || RedirectPolicy::originOf(request.url) != _sessionOrigin) {
+        // Elsewhere than the session server, an inner address only when the server has one.
+        if (auto inner = RedirectPolicy::innerAddressRefusal(_sessionServer, request.url)) {
+            refuse("address refused: " + *inner);
+            return;
+        }
         std::erase_if(request.headers, [](const auto& header) { return sessionHeader(header.first); });
+    }
     if (!_cache) {
         Loader::load(std::move(request));
         return;

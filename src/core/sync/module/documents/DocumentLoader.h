@@ -20,8 +20,9 @@ namespace core::sync::module::documents {
 // cancels the download under way, whose answer is then neither cached nor decoded.
 //
 // The session headers "token" and "sID" go only to the session server's origin; a request
-// elsewhere is sent without them. An address whose path climbs out with "..", or carries an
-// address of its own scheme, is refused unsent.
+// elsewhere is sent without them, and is refused unsent when it names a loopback, private or
+// link-local address that the session server does not have. An address whose path climbs out
+// with "..", or carries an address of its own scheme, is refused unsent.
 class DocumentLoader : public platform::display::Loader {
 public:
     // `sessionServer`: an address of the session server (only its origin counts); none or a
@@ -47,6 +48,7 @@ private:
     void refuse(const std::string& text);
 
     base::local::ILocalCache* _cache;
+    std::string _sessionServer;
     std::optional<std::string> _sessionOrigin;
     std::optional<std::string> _url;
 };

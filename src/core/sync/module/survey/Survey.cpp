@@ -1,10 +1,12 @@
 #include "core/sync/module/survey/Survey.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/events/Events.h"
 #include "base/log/Guard.h"
 #include "base/net/RTMPConnection.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/module/survey/ESurveyType.h"
 #include "core/sync/module/survey/SurveyEvent.h"
 #include "platform/events/Weak.h"
@@ -31,14 +33,17 @@ std::string textOf(const Value& v) {
     return v.isNullish() ? std::string() : v.toString();
 }
 
-std::vector<std::string> choicesOf(std::uint32_t type, const Value& answers) {
+std::vector<std::string> choicesOf(std::uint32_t type, const Value& answers, ServerTexts& texts) {
     switch (type) {
         case ESurveyType::TRUE_FALSE: return {"True", "False"};
         case ESurveyType::CONFIRM: return {"Ok"};
         case ESurveyType::MULTIPLE: {
             std::vector<std::string> out;
-            if (answers.isArray())
-                for (const Value& a : answers.asArray().dense) out.push_back(textOf(a));
+            if (!answers.isArray()) return out;
+            const auto& all = answers.asArray().dense;
+            if (all.size() > ServerTexts::kMaxAnswers) texts.noteCut("answers", all.size(), ServerTexts::kMaxAnswers);
+            for (std::size_t i = 0; i < std::min(all.size(), ServerTexts::kMaxAnswers); ++i)
+                out.push_back(texts.capped(textOf(all[i]), ServerTexts::kMaxAnswerChars, "answer"));
             return out;
         }
         default: return {"Yes", "No"};
@@ -87,11 +92,12 @@ void Survey::onSync(SyncEvent&) {
 void Survey::readPoll() {
     _id = _so->name();
     _ownerID = _so->get("throwBy").toUint32();
-    _question = textOf(_so->get("question"));
+    ServerTexts texts("readPoll", _log);
+    _question = texts.capped(textOf(_so->get("question")), ServerTexts::kMaxQuestionChars, "question");
     _ready = true;
     const Value kind = _so->get("type");
     _type = ESurveyType::fromString(kind.isString() ? std::optional<std::string_view>(kind.asString()) : std::nullopt);
-    _choices = choicesOf(_type, _so->get("answers"));
+    _choices = choicesOf(_type, _so->get("answers"), texts);
     _voteOpened = _so->get("v_" + std::to_string(_myUser.id())).truthy();
     _opened = true;
     if (_voteOpened) {

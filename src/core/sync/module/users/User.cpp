@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "base/events/Events.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/module/users/UserEvent.h"
 
 namespace core::sync::module::users {
@@ -95,13 +97,18 @@ bool User::notify(const char* type) {
     return fire(event);
 }
 
-bool User::setProperties(const Value& object) {
+bool User::setProperties(const Value& object, ServerTexts* texts) {
     const auto id = readID(object["uID"]);
     if (!id) return false;
+    std::optional<ServerTexts> own;
+    if (!texts) texts = &own.emplace("setProperties", _log);
+    const auto name = [&](const char* field) {
+        return texts->capped(textOf(object[field]), ServerTexts::kMaxNameChars, field);
+    };
     try {
         _id = *id;
-        _firstName = textOf(object["firstName"]);
-        _lastName = textOf(object["lastName"]);
+        _firstName = name("firstName");
+        _lastName = name("lastName");
         _pictureURL = textOf(object["photo"]);
         _ip = textOf(object["ip"]);
         _gender = EUserGender::fromString(keyOf(object["gender"]));
@@ -119,7 +126,7 @@ bool User::setProperties(const Value& object) {
         _hasCamera = object["hasCamera"].truthy();
         _usingPhone = object["usingPhone"].truthy();
         _muted = !_usingPhone || !_rights.microphone;
-        _phoneName = textOf(object["phoneName"]);
+        _phoneName = name("phoneName");
         _phonePin = textOf(object["phonePin"]);
         if (object.has("stats")) {
             const Value& s = object["stats"];
@@ -129,8 +136,8 @@ bool User::setProperties(const Value& object) {
             const Value& s = object["kssStats"];
             _kssStats.set(readReal(s["bw_in"]), readReal(s["bw_out"]), readReal(s["ping_rtt"]));
         }
-        _jobTitle = textOf(object["infoTitle"]);
-        _company = textOf(object["infoCompany"]);
+        _jobTitle = name("infoTitle");
+        _company = name("infoCompany");
         const auto clientType = readID(object["clientType"]);
         _clientType = clientType ? EUserClientType::fromValue(*clientType) : EUserClientType::DESKTOP;
     } catch (...) {

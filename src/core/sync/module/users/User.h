@@ -15,6 +15,10 @@
 #include "core/sync/module/users/IUser.h"
 #include "platform/value/Value.h"
 
+namespace core::sync {
+class ServerTexts;
+}
+
 namespace core::sync::module::users {
 
 // One person connected to the live session, as the client knows it. The users model keeps one
@@ -94,7 +98,9 @@ public:
     // at its defaults, when the object has no readable id (a number or numeric text holding a
     // whole number from 0 to 2^32 − 1); the model must then not take it. Members of the wrong
     // type read as their defaults.
-    [[nodiscard]] bool setProperties(const platform::Value& object);
+    // Names longer than their cap are cut, noted on `texts` (one line of the record's own
+    // otherwise).
+    [[nodiscard]] bool setProperties(const platform::Value& object, ServerTexts* texts = nullptr);
     // Copies another record of the same user, each field through its setter so that every event
     // fires at its step. id, siteId, roomID and the local user's own fields stay.
     bool updateFrom(const User& other);

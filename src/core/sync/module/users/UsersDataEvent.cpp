@@ -1,5 +1,7 @@
 #include "core/sync/module/users/UsersDataEvent.h"
 
+#include "core/sync/ServerTexts.h"
+
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"
 
@@ -50,23 +52,32 @@ public:
 
     Built populate() const {
         UsersDataEvent::Records users;
+        ServerTexts texts(_call, _log);
+        std::size_t listed = 0;
         for (std::size_t list = 0; list < 3; ++list) {
             const Value& v = arg(_args, list);
             if (v.isNullish()) continue;
-            const auto items = itemsOf(v);
-            if (!items) return fail("liste d'utilisateurs illisible");
+            if (!itemsOf(v)) return fail("liste d'utilisateurs illisible");
+        }
+        for (std::size_t list = 0; list < 3; ++list) {
+            const auto items = itemsOf(arg(_args, list));
+            if (!items) continue;
+            listed += items->size();
             for (std::size_t i = 0; i < items->size(); ++i) {
                 auto user = std::make_unique<User>();
-                if (user->setProperties((*items)[i])) users.push_back(std::move(user));
+                if (user->setProperties((*items)[i], &texts)) users.push_back(std::move(user));
                 else skip("utilisateur sans identifiant lisible", list, i);
             }
         }
+        // Lists of nothing but unreadable entries are no population: they would drop everyone.
+        if (listed > 0 && users.empty()) return fail("liste d'utilisateurs illisible");
         return UsersDataEvent(UsersDataEvent::POPULATE, std::move(users));
     }
 
     Built add() const {
         auto user = std::make_unique<User>();
-        if (!user->setProperties(arg(_args, 0))) return fail("utilisateur sans identifiant lisible");
+        ServerTexts texts(_call, _log);
+        if (!user->setProperties(arg(_args, 0), &texts)) return fail("utilisateur sans identifiant lisible");
         UsersDataEvent::Records users;
         users.push_back(std::move(user));
         return UsersDataEvent(UsersDataEvent::ADD, std::move(users));

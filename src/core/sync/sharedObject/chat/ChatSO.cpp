@@ -12,6 +12,7 @@
 #include "base/date/DateHelper.h"
 #include "base/log/Guard.h"
 #include "base/net/RTMPConnection.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/User.h"
@@ -133,17 +134,21 @@ void ChatSO::onSync(const SyncEvent& event) {
     std::vector<Slot> slots;
     std::unordered_set<std::string_view> seen;
     bool displaced = false;
+    ServerTexts texts("onSyncEvent", _log);
     for (const auto& change : changes) {
         if (change.name.empty() || change.name == MESSAGE_COUNT || !seen.insert(change.name).second) continue;
         const Value& value = slotValue(change.name);
         if (value.isUndefined()) continue;  // a deleted slot
-        auto entry = readEntry(change.name, value);
+        auto entry = readEntry(change.name, value, texts);
         if (!entry) continue;
         const std::uint32_t number = *slotNumber(change.name);
         displaced = followPending(number, *entry) || displaced;
         if (change.code == "change") noteDisplaced(number, change.oldValue, *entry);
         if (takeDisplaced(number, *entry)) continue;
-        if (me && isConcerned(*me, value)) slots.push_back({number, std::move(entry)});
+        if (!me || !isConcerned(*me, value)) continue;
+        // Cut once followed: the pending message is matched as it was sent.
+        entry->setMessage(texts.capped(entry->message(), ServerTexts::kMaxChatChars, "message"));
+        slots.push_back({number, std::move(entry)});
     }
     if (displaced) resend();
 
@@ -159,7 +164,7 @@ void ChatSO::onSync(const SyncEvent& event) {
     (void)fire(out);
 }
 
-std::shared_ptr<ChatEntry> ChatSO::readEntry(const std::string& name, const Value& slot) const {
+std::shared_ptr<ChatEntry> ChatSO::readEntry(const std::string& name, const Value& slot, ServerTexts& texts) const {
     const auto number = slotNumber(name);
     const auto sender = slot.isObject() ? User::readID(slot["senderID"]) : std::nullopt;
     const Value& senderName = slot["senderName"];
@@ -172,7 +177,9 @@ std::shared_ptr<ChatEntry> ChatSO::readEntry(const std::string& name, const Valu
     entry->setSenderID(*sender);
     // A listed sender is named as the users model knows it; the slot's name is the sender's own.
     const IUser* known = _users.get(*sender, false);
-    entry->setSenderName(known ? known->displayName() : senderName.isString() ? senderName.asString() : std::string());
+    entry->setSenderName(known ? known->displayName()
+                               : texts.capped(senderName.isString() ? senderName.asString() : std::string(),
+                                              ServerTexts::kMaxNameChars, "senderName"));
     entry->setMessage(slot["message"].asString());
     const auto date = slotDate(slot["date"]);
     entry->setDate(date ? *date : base::date::DateHelper::now());

@@ -16,6 +16,10 @@ namespace base::net {
 class RTMPConnection;
 }
 
+namespace core::sync {
+class ServerTexts;
+}
+
 namespace core::sync::sharedObject::chat {
 
 // The session's chat as the media server keeps it: the shared object "chatSO", with the counter
@@ -111,7 +115,8 @@ private:
     void onSync(const platform::rtmp::SyncEvent& event);
     // The record of a readable message slot; null for one that cannot be read (with a warning).
     [[nodiscard]] std::shared_ptr<module::chat::ChatEntry> readEntry(const std::string& name,
-                                                                     const platform::Value& slot) const;
+                                                                     const platform::Value& slot,
+                                                                     ServerTexts& texts) const;
     // Follows the entry sent last through one slot change; true when the change displaced it.
     bool followPending(std::uint32_t number, const module::chat::ChatEntry& entry);
     // Notes the message that a change of a slot replaced, when it was another one.

@@ -246,6 +246,30 @@ TEST_F(DocumentLoaderTest, addressesThatLeaveTheApplicationAreRefusedUnsent) {
     EXPECT_EQ(DocumentLoader::addressRefusal(base + "docs/R%C3%A9union%3A%20bilan.pdf?p=2"), std::nullopt);
 }
 
+// Outside the session server's origin, the inner addresses it does not have are refused unsent,
+// however the address is spelled.
+TEST_F(DocumentLoaderTest, loadsElsewhereNeverReachInnerAddresses) {
+    DocumentLoader remote{&cache, "https://kel.example.org/application/"};
+    Outcomes told{remote};
+    const std::pair<std::string, const char*> cases[] = {
+        {"http://169.254.169.254/latest/meta-data/", "link-local address"},
+        {"http://[fe80::1]/x.png", "link-local address"},
+        {"http://10.0.0.8/x.png", "private address"},
+        {"http://192.168.1.1/x.png", "private address"},
+        {"http://2130706433:" + server.origin().substr(server.origin().rfind(':') + 1) + "/application/x.png",
+         "loopback address"},
+        {server.url("deck.ppt", 1), "loopback address"},
+    };
+    for (const auto& [url, why] : cases) {
+        SCOPED_TRACE(url);
+        remote.load(pageRequest(url));
+        ASSERT_TRUE(told.next());
+        EXPECT_EQ(told.seen.back().rfind("ioError: address refused: it leads to a ", 0), 0u) << told.seen.back();
+        EXPECT_NE(told.seen.back().find(why), std::string::npos) << told.seen.back();
+    }
+    EXPECT_TRUE(server.seen().empty());
+}
+
 // Without a cache every load goes to the network through the plain loader, which tells its
 // failures on its content information only.
 TEST(DocumentLoaderWithoutCache, everyLoadGoesToTheNetwork) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/sync/ServerTexts.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,6 +175,27 @@ TEST_F(SurveyTest, theKindGivesTheChoices) {
         EXPECT_EQ(survey->type(), c.kind);
         EXPECT_EQ(survey->choices(), Choices(c.choices));
     }
+}
+
+TEST_F(SurveyTest, longQuestionsAndAnswersAndTooManyAnswersAreCut) {
+    using core::sync::ServerTexts;
+    kel::test::LogCapture log;
+    const std::string huge(1 << 20, 'q');
+    std::vector<Value> answers{Value(huge)};
+    for (int i = 1; i < 10'000; ++i) answers.emplace_back("a" + std::to_string(i));
+    auto slots = poll("MultipleChoices", Value::array(std::move(answers)));
+    slots.push_back(change("question", huge));
+    openPoll("p", slots);
+    EXPECT_EQ(survey->question(), std::string(ServerTexts::kMaxQuestionChars, 'q') + "\u2026");
+    ASSERT_TRUE(survey->choices());
+    ASSERT_EQ(survey->choices()->size(), ServerTexts::kMaxAnswers);
+    EXPECT_EQ(survey->choices()->front(), std::string(ServerTexts::kMaxAnswerChars, 'q') + "\u2026");
+    EXPECT_EQ(survey->choices()->back(), "a99");
+    const auto lines = log.of("Survey");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& l) { return l.text().find("trop long") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(log.has("Survey|readPoll: 3 texte(s) trop long(s) coupé(s), dont question"));
 }
 
 // One vote per poll: the second is refused with an error line.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/sync/ServerTexts.h"
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,22 @@ TEST_F(UsersDataEventTest, aCallWithoutAReadableUserIdFiresNothing) {
     EXPECT_FALSE(read("kickMe", {}));
     EXPECT_EQ(lines().front(), "removeUser: identifiant d'utilisateur illisible; appel ignoré.");
     EXPECT_EQ(lines().size(), 18u);
+}
+
+// Names are cut to their cap, marked, and one line tells of every cut of the call.
+TEST_F(UsersDataEventTest, longNamesAreCutWithOneLine) {
+    const std::string huge(1 << 20, 'n');
+    const std::string cut = std::string(core::sync::ServerTexts::kMaxNameChars, 'n') + "\u2026";
+    const auto e = read("initAllUsers", {Value::array({userObject(1, {{"firstName", huge}, {"lastName", "Roy"}}),
+                                                       userObject(2, {{"lastName", huge}, {"phoneName", huge}})})});
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->users().size(), 2u);
+    EXPECT_EQ(e->users()[0]->firstName(), cut);
+    EXPECT_EQ(e->users()[0]->lastName(), "Roy");
+    EXPECT_EQ(e->users()[1]->lastName(), cut);
+    EXPECT_EQ(e->users()[1]->phoneName(), cut);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"initAllUsers: 3 texte(s) trop long(s) coupé(s), dont firstName "
+                                                 "(1048576 caractères, maximum 256)"}));
 }
 
 TEST_F(UsersDataEventTest, aPopulationReadsItsThreeListsInOrderAndSkipsUsersWithoutId) {

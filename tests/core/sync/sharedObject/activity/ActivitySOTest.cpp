@@ -20,6 +20,7 @@
 #include "core/sync/module/streams/StreamsDataEvent.h"
 #include "core/sync/module/users/IUser.h"
 #include "platform/events/Lifetime.h"
+#include "platform/rtmp/StatusEvent.h"
 #include "support/LogCapture.h"
 
 using namespace kel::test::chat;
@@ -183,6 +184,13 @@ TEST_F(ActivitySOTest, followsSlideSOAtTheConnectionsAddressWithoutConnectingIt)
 }
 
 // What the first synchronisation after a connect makes of the object's slots.
+TEST_F(ActivitySOTest, theObjectsStatusesAreLogged) {
+    kel::test::LogCapture log;
+    platform::rtmp::StatusEvent status(platform::rtmp::StatusEvent::makeInfo("SharedObject.Flush.Failed", "error"));
+    so->so()->dispatchEvent(status);
+    EXPECT_TRUE(log.has("ActivitySO|$$ onNetStatus $$: netStatus / SharedObject.Flush.Failed")) << log.lines.size();
+}
+
 TEST_F(ActivitySOTest, theFirstSynchronisation) {
     struct Case {
         const char* name;

@@ -7,10 +7,12 @@
 
 #include "base/date/DateHelper.h"
 #include "core/sync/ChatUsers.h"
+#include "core/sync/ServerTexts.h"
 #include "core/sync/Fakes.h"
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
+#include "platform/rtmp/StatusEvent.h"
 #include "support/LogCapture.h"
 
 using namespace kel::test::chat;
@@ -248,6 +250,30 @@ TEST_F(ChatSOTest, anEntryIsReadFromItsSlot) {
 }
 
 // A date without seven numbers, or with a field out of range, takes the time of arrival.
+TEST_F(ChatSOTest, longMessagesAndSenderNamesAreCutWithOneLine) {
+    kel::test::LogCapture log;
+    const std::string huge(1 << 20, 'm');
+    Value stranger = messageSlot(kA, huge);
+    stranger.set("senderID", Value(999));
+    stranger.set("senderName", Value(huge));
+    connectWith({change(slot(0), messageSlot(kA, huge)), change(slot(1), stranger)}, 2);
+    ASSERT_EQ(delivered.size(), 2u);
+    const std::string cut = std::string(core::sync::ServerTexts::kMaxChatChars, 'm') + "\u2026";
+    EXPECT_EQ(delivered[0]->message(), cut);
+    EXPECT_EQ(delivered[1]->message(), cut);
+    EXPECT_EQ(delivered[1]->senderName(), std::string(core::sync::ServerTexts::kMaxNameChars, 'm') + "\u2026");
+    ASSERT_EQ(log.of("ChatSO").size(), 1u);
+    EXPECT_TRUE(log.has("ChatSO|onSyncEvent: 3 texte(s) trop long(s) coupé(s), dont"));
+}
+
+TEST_F(ChatSOTest, theObjectsStatusesAreLogged) {
+    kel::test::LogCapture log;
+    platform::rtmp::StatusEvent status(platform::rtmp::StatusEvent::makeInfo("SharedObject.Flush.Failed", "error"));
+    chatSO.so()->dispatchEvent(status);
+    EXPECT_TRUE(log.has("ChatSO|$$ onNetStatus $$: netStatus / "));
+    EXPECT_TRUE(log.has("SharedObject.Flush.Failed"));
+}
+
 TEST_F(ChatSOTest, anUnreadableDateTakesTheArrivalTime) {
     connectWith({}, 0);
     const std::vector<std::string> dates{"",
