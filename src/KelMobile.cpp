@@ -446,7 +446,7 @@ void KelMobile::dispatchInvoke() {
 
 void KelMobile::_doInvoke(AppInvoke& record) {
     try {
-        if (!_contents) {
+        if (!_contents || !_firstDisplayDone) {
             setPending(record);
             return;
         }
@@ -469,7 +469,7 @@ void KelMobile::_doInvoke(AppInvoke& record) {
 }
 
 void KelMobile::_viewsChangedHandler() {
-    if (!homeActive() || !_pending) return;
+    if (!_firstDisplayDone || !homeActive() || !_pending) return;
     _invokeSettings.copyFrom(*_pending);
     _pending.reset();
     dispatchInvoke();
@@ -498,6 +498,7 @@ void KelMobile::_storeReadyHandler() {
 }
 
 void KelMobile::runFirstDisplay() {
+    _firstDisplayDone = true;
     if (_pending) {
         _doInvoke(*_pending);
         return;

@@ -227,6 +227,8 @@ private:
     // A link parsed before the store could complete its names.
     std::optional<AppInvoke> _awaitingStore;
     bool _firstDisplayWaiting = false;
+    // The first home screen said "ViewHome.FirstDisplay": links wait for it (its notice first).
+    bool _firstDisplayDone = false;
     std::optional<core::sync::info::ExitInfo> _exitInfo;
     AppUsageData _appUsageData;
     std::string _languageFile;
