@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
 
 namespace kel::test {
 
@@ -117,6 +118,13 @@ inline ::testing::AssertionResult compare(cairo_surface_t* actual, const std::st
 inline ::testing::AssertionResult matchesReference(const platform::display::BitmapData& frame,
                                                    const std::string& reference, SnapshotTolerance tolerance = {}) {
     return snapshot_detail::compare(frame.surface(), reference, tolerance);
+}
+
+// The same for a stage's frame, drawn first when stale.
+inline ::testing::AssertionResult matchesReference(platform::display::Stage& stage, const std::string& reference,
+                                                   SnapshotTolerance tolerance = {}) {
+    stage.render();
+    return snapshot_detail::compare(stage.frame().surface(), reference, tolerance);
 }
 
 // The same for a PNG file a program wrote.

@@ -1,8 +1,11 @@
 #include "ui/views/activities/DateModule.h"
 
+#include <cmath>
+
 #include "base/app/App.h"
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
+#include "base/text/TextFieldHelper.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
@@ -11,6 +14,7 @@
 #include "base/ui/windows/WindowEvent.h"
 #include "base/ui/windows/Windows.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/TextField.h"
 #include "platform/events/Event.h"
 #include "platform/runtime/Runtime.h"
 #include "ui/buttons/ButtonIcon.h"
@@ -32,6 +36,15 @@ using base::ui::mobile::lists::ListDataItems;
 namespace {
 
 bool tablet() { return base::app::App::host().display().isTablet(); }
+
+// The selection button's label: white, underlined, centred.
+platform::display::TextFormat selectionFormat() {
+    TextFormatMobile format(TextFormatMobile::FONTS_GENERAL,
+                            tablet() ? DateModule::kStyle.tabletSelectionFont : DateModule::kStyle.phoneSelectionFont,
+                            0xFFFFFF, false, std::nullopt, platform::display::TextAlign::Center);
+    format.underline = true;
+    return format;
+}
 
 template <class Up, class Pressed, class Selected>
 void tabSkins(base::ui::Button& button) {
@@ -79,11 +92,7 @@ void DateModule::build() {
     selection->setStyle("upSkin", GraphicClass::of<SelectionButtonSkin>());
     selection->setStyle("overSkin", GraphicClass::of<SelectionButtonSkin>());
     selection->setStyle("downSkin", GraphicClass::of<SelectionButtonSkin>());
-    TextFormatMobile selectionFormat(TextFormatMobile::FONTS_GENERAL,
-                                     isTablet ? kStyle.tabletSelectionFont : kStyle.phoneSelectionFont, 0xFFFFFF, false,
-                                     std::nullopt, platform::display::TextAlign::Center);
-    selectionFormat.underline = true;
-    selection->setStyle("textFormat", platform::display::TextFormat(selectionFormat));
+    selection->setStyle("textFormat", selectionFormat());
     selection->setStyle("padding", base::geom::Padding(0, 0, 0, 0));
     const double selectionWidth = std::max(0.0, width - 2 * arrowSide - 2 * kStyle.selectionMargin);
     selection->setSize(selectionWidth, kStyle.selectionHeight);
@@ -127,6 +136,16 @@ void DateModule::build() {
         });
     }
 
+    // Where the module is too low for both, the label goes down under the mode bar (the tops of
+    // its capitals).
+    const auto& label = _selectionBtn->labelField();
+    if (label.numLines() > 0) {
+        const double capTop = label.getBounds(*this).y + platform::display::TextField::kGutter +
+                              label.getLineMetrics(0).ascent - 0.75 * label.getTextFormat().size.value_or(0);
+        const double overlap = _modeBtns[WEEK]->y() + _modeBtns[WEEK]->height() - capTop;
+        if (overlap > 0) _selectionBtn->setY(_selectionBtn->y() + std::ceil(overlap));
+    }
+
     // The arrows at both ends.
     auto arrow = [&](GraphicClass icon, double x) {
         auto button = std::make_unique<ui::buttons::ButtonIcon>(std::move(icon), false, false,
@@ -151,7 +170,11 @@ void DateModule::computePeriod() {
     const ActivityDates::Period p = ActivityDates::period(mode(), _date);
     _startDate = p.start;
     _endDate = p.end;
-    if (_selectionBtn) _selectionBtn->setLabel(periodLabel());
+    // A label wider than the space between the arrows is cut to it.
+    if (_selectionBtn)
+        _selectionBtn->setLabel(base::text::TextFieldHelper::cropText(
+            periodLabel(), selectionFormat(),
+            std::uint32_t(std::max(0.0, _selectionBtn->width() - 2 * platform::display::TextField::kGutter))));
     platform::events::Event change{std::string(CHANGE)};
     (void)fire(change);
 }
