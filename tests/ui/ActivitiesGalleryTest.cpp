@@ -109,6 +109,10 @@ TEST(ActivitiesGallery, theWeekADayThePickerAndTheWeekListMatchTheirReferences) 
         screen.module().datePicker()->close();
         kel::test::advance(2000);
         screen.tap(*screen.module().modeButton(DateModule::WEEK));
+        screen.tap(*screen.module().modeButton(DateModule::WEEK));  // the mode shown, again
+        EXPECT_TRUE(screen.module().modeButton(DateModule::WEEK)->selected());
+        EXPECT_FALSE(screen.module().modeButton(DateModule::DAY)->selected());
+        EXPECT_EQ(screen.module().selectionMode(), DateModule::WEEK);
         screen.tap(*screen.module().selectionButton());
         EXPECT_TRUE(screen.matches("weeklist", name));
     }

@@ -134,6 +134,10 @@ void DateModule::build() {
                 _log.catchError("setMode", e);
             }
         });
+        // A tap on the mode shown keeps its highlight.
+        _lifetime += _modeBtns[m]->subscribe(base::ui::ButtonEvent::DESELECTED, [this, m](platform::events::Event& e) {
+            if (m == _selectionMode) e.preventDefault();
+        });
     }
 
     // Where the module is too low for both, the label goes down under the mode bar (the tops of
