@@ -195,6 +195,6 @@ TEST(ViewHomeSnapshot, theHomeScreenItsNoticeAndTheIncompatibleWindow) {
         kel::test::advance(1000);
         NavSteps::hideConsole();
         shell.stage->render();
-        EXPECT_TRUE(kel::test::matchesReference(shell.stage->frame(), c.reference));
+        EXPECT_TRUE(kel::test::matchesReference(*shell.stage, c.reference));
     }
 }
