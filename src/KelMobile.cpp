@@ -744,6 +744,9 @@ void KelMobile::startSyncApp() {
     try {
         const core::api::APIAccessInfoObject* access = core::Kel::accessConfig();
         if (!access) throw std::runtime_error("pas de configuration d'accès");
+        // The session screen shows the access record's title, however the activity was reached.
+        if (access->Title && !access->Title->empty())
+            _invokeSettings.title = base::utils::URLHelper::unescapeText(*access->Title);
         const std::string applicationURL = withoutTrailingSlash(_invokeSettings.serverURL) + "/application/";
         std::unique_ptr<core::sync::KelSync> made =
             _options.syncFactory
