@@ -127,6 +127,8 @@ void KelMobile::construct() {
     mainObject() = this;
     IShell::setCurrent(this);
     ui::views::ViewHome::newRun();
+    // Links handed over before the loop's first turn are the ones the application started with.
+    platform::runtime::Runtime::get().post(*this, [this] { _launchTurnOver = true; });
     _stage.setColor(0x000000);
     // 3: the build's switch.
     setDebugBuild(platform::host::Host::isDebugBuild());
@@ -410,6 +412,7 @@ void KelMobile::_invokeHandler(const std::vector<std::string>& arguments) {
         return;
     }
     _log.info("invoked: " + InvokeLink::withoutToken(text));
+    if (!_launchTurnOver) _holdLaunchLink = true;
     _log.info("activity: " + record.activityID);
     if (!_dataStore->ready()) {
         _awaitingStore = std::move(record);
@@ -426,6 +429,16 @@ void KelMobile::completeNames(AppInvoke& r) {
         r.firstName = textOf(_dataStore->read("userFirstName"));
         r.lastName = textOf(_dataStore->read("userLastName"));
     }
+}
+
+bool KelMobile::waitsForFirstDisplay() const {
+    if (_firstDisplayDone) return false;
+    if (_holdLaunchLink) return true;
+    auto* screen = _contents ? dynamic_cast<base::ui::views::ViewExtended*>(_contents->activeView()) : nullptr;
+    if (!screen) return false;
+    for (auto* w : screen->windows().instances())
+        if (w->opened()) return true;
+    return false;
 }
 
 bool KelMobile::homeActive() const {
@@ -446,7 +459,7 @@ void KelMobile::dispatchInvoke() {
 
 void KelMobile::_doInvoke(AppInvoke& record) {
     try {
-        if (!_contents || !_firstDisplayDone) {
+        if (!_contents || waitsForFirstDisplay()) {
             setPending(record);
             return;
         }
@@ -469,7 +482,7 @@ void KelMobile::_doInvoke(AppInvoke& record) {
 }
 
 void KelMobile::_viewsChangedHandler() {
-    if (!_firstDisplayDone || !homeActive() || !_pending) return;
+    if (waitsForFirstDisplay() || !homeActive() || !_pending) return;
     _invokeSettings.copyFrom(*_pending);
     _pending.reset();
     dispatchInvoke();
