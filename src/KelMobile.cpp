@@ -128,6 +128,8 @@ void KelMobile::construct() {
     mainObject() = this;
     IShell::setCurrent(this);
     ui::views::ViewHome::newRun();
+    // Links handed over before the loop's first turn are the ones the application started with.
+    platform::runtime::Runtime::get().post(*this, [this] { _launchTurnOver = true; });
     _stage.setColor(0x000000);
     // 3: the build's switch.
     setDebugBuild(platform::host::Host::isDebugBuild());
@@ -416,6 +418,7 @@ void KelMobile::_invokeHandler(const std::vector<std::string>& arguments) {
         return;
     }
     _log.info("invoked: " + InvokeLink::withoutToken(text));
+    if (!_launchTurnOver) _holdLaunchLink = true;
     _log.info("activity: " + record.activityID);
     if (!_dataStore->ready()) {
         _awaitingStore = std::move(record);
@@ -432,6 +435,16 @@ void KelMobile::completeNames(AppInvoke& r) {
         r.firstName = textOf(_dataStore->read("userFirstName"));
         r.lastName = textOf(_dataStore->read("userLastName"));
     }
+}
+
+bool KelMobile::waitsForFirstDisplay() const {
+    if (_firstDisplayDone) return false;
+    if (_holdLaunchLink) return true;
+    auto* screen = _contents ? dynamic_cast<base::ui::views::ViewExtended*>(_contents->activeView()) : nullptr;
+    if (!screen) return false;
+    for (auto* w : screen->windows().instances())
+        if (w->opened()) return true;
+    return false;
 }
 
 bool KelMobile::homeActive() const {
@@ -452,7 +465,7 @@ void KelMobile::dispatchInvoke() {
 
 void KelMobile::_doInvoke(AppInvoke& record) {
     try {
-        if (!_contents) {
+        if (!_contents || waitsForFirstDisplay()) {
             setPending(record);
             return;
         }
@@ -475,7 +488,7 @@ void KelMobile::_doInvoke(AppInvoke& record) {
 }
 
 void KelMobile::_viewsChangedHandler() {
-    if (!homeActive() || !_pending) return;
+    if (waitsForFirstDisplay() || !homeActive() || !_pending) return;
     _invokeSettings.copyFrom(*_pending);
     _pending.reset();
     dispatchInvoke();
@@ -504,6 +517,7 @@ void KelMobile::_storeReadyHandler() {
 }
 
 void KelMobile::runFirstDisplay() {
+    _firstDisplayDone = true;
     if (_pending) {
         _doInvoke(*_pending);
         return;
@@ -749,6 +763,9 @@ void KelMobile::startSyncApp() {
     try {
         const core::api::APIAccessInfoObject* access = core::Kel::accessConfig();
         if (!access) throw std::runtime_error("pas de configuration d'accès");
+        // The session screen shows the access record's title, however the activity was reached.
+        if (access->Title && !access->Title->empty())
+            _invokeSettings.title = base::utils::URLHelper::unescapeText(*access->Title);
         const std::string applicationURL = withoutTrailingSlash(_invokeSettings.serverURL) + "/application/";
         std::unique_ptr<core::sync::KelSync> made =
             _options.syncFactory

@@ -184,6 +184,7 @@ private:
     // The invoke event's arguments: checked, parsed, logged, completed from the store, routed.
     void _invokeHandler(const std::vector<std::string>& arguments);
     void completeNames(AppInvoke& record);
+    [[nodiscard]] bool waitsForFirstDisplay() const;
     // Routes a record (the pending one itself included).
     void _doInvoke(AppInvoke& record);
     void setPending(const AppInvoke& record);
@@ -232,6 +233,11 @@ private:
     // A link parsed before the store could complete its names.
     std::optional<AppInvoke> _awaitingStore;
     bool _firstDisplayWaiting = false;
+    // The first home screen said "ViewHome.FirstDisplay". Until then the link the application
+    // started with and a link that comes while the network notice is open wait for it.
+    bool _firstDisplayDone = false;
+    bool _launchTurnOver = false;
+    bool _holdLaunchLink = false;
     std::optional<core::sync::info::ExitInfo> _exitInfo;
     AppUsageData _appUsageData;
     std::string _languageFile;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Loop.h"
+#include "support/NavSteps.h"
 #include "support/ShellHarness.h"
 #include "support/SourceFiles.h"
 
@@ -79,7 +80,7 @@ TEST(DesktopInvoke, aLaterStartHandsItsLinkToTheRunningApplication) {
     kel::test::RealClock real;
     ShellHarness shell;
     shell.start();
-    ASSERT_TRUE(shell.untilScreens());
+    ASSERT_TRUE(kel::test::NavSteps(shell).throughFirstDisplay());  // links wait for it
     ASSERT_TRUE(shell.listen());
 
     // A scratch home where the desktop entry, as installed, makes kel-mobile the handler of kel:

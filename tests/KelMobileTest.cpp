@@ -16,6 +16,7 @@
 #include "platform/display/Stage.h"
 #include "platform/input/Keyboard.h"
 #include "platform/runtime/InputEvent.h"
+#include "support/NavSteps.h"
 #include "support/ShellHarness.h"
 #include "ui/views/TextsFailureNotice.h"
 #include "ui/views/ViewBackground.h"
@@ -464,7 +465,7 @@ TEST(DebugAids, functionKeysReplayTheTestLinksOnTheOfferedServer) {
     ShellHarness shell(setup);
     KelMobile& app = shell.start();
     ASSERT_TRUE(shell.untilScreens());
-    kel::test::advance(50);  // the home screen's first display
+    ASSERT_TRUE(kel::test::NavSteps(shell).throughFirstDisplay());  // links wait for it
     shell.inject->key(platform::runtime::keys::F1);
     EXPECT_EQ(app.invokeSettings().action, AppInvokeAction::GUEST_ACTIVITY);
     EXPECT_EQ(app.invokeSettings().serverURL, shell.sim->url());

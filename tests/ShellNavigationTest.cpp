@@ -253,6 +253,8 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
         auto* sync = enterSession(c.guest);
         ASSERT_TRUE(sync);
         EXPECT_TRUE(platform::runtime::NativeApplication::get().keepAwake());
+        EXPECT_EQ(steps.screen<ui::views::ViewCommunication>()->titleText()->text(), "Réunion d'équipe & suivi")
+            << "the access record's title, with no link's";
         if (c.pending) {
             ShellHarness::invoke({link("guestActivity?activityID=1002&userID=9001&firstName=Ann&lastName=Lee")});
             ASSERT_TRUE(shell.app->invokePendingSettings());
@@ -287,7 +289,7 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
             case Ended:
                 ASSERT_TRUE(s);
                 EXPECT_EQ(s->status, c.next == Ended ? ui::views::ViewAccess::ACTIVITYENDED : ui::views::ViewAccess::KICKED);
-                EXPECT_EQ(s->activityTitle, "Réunion");
+                EXPECT_EQ(s->activityTitle, "Réunion d'équipe & suivi") << "the access record's";
                 EXPECT_EQ(s->activityPresenter, "Alice Tremblay");
                 EXPECT_TRUE(s->activityID.empty());
                 if (c.next == AlreadyConnected)

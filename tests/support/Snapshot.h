@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
+#include "support/Contrast.h"
 
 namespace kel::test {
 
@@ -117,6 +119,16 @@ inline ::testing::AssertionResult compare(cairo_surface_t* actual, const std::st
 inline ::testing::AssertionResult matchesReference(const platform::display::BitmapData& frame,
                                                    const std::string& reference, SnapshotTolerance tolerance = {}) {
     return snapshot_detail::compare(frame.surface(), reference, tolerance);
+}
+
+// The same for a stage's frame, drawn first when stale. With KEL_CHECK_CONTRAST=1 its texts must
+// also read on what is drawn behind them (textsReadable).
+inline ::testing::AssertionResult matchesReference(platform::display::Stage& stage, const std::string& reference,
+                                                   SnapshotTolerance tolerance = {}) {
+    stage.render();
+    auto result = snapshot_detail::compare(stage.frame().surface(), reference, tolerance);
+    if (!result || snapshot_detail::env("KEL_CHECK_CONTRAST", "") != std::string("1")) return result;
+    return textsReadable(stage, reference);
 }
 
 // The same for a PNG file a program wrote.

@@ -20,6 +20,11 @@
 #include "platform/input/InputManager.h"
 #include "support/Loop.h"
 #include "support/Snapshot.h"
+#include "base/date/DateHelper.h"
+#include "platform/display/TextMeasurer.h"
+#include "ui/views/activities/ActivitiesTexts.h"
+#include "ui/views/activities/ActivityDates.h"
+#include "ui/views/activities/LanguageScope.h"
 #include "ui/views/activities/ActivityItemUI.h"
 #include "ui/views/activities/DateModule.h"
 #include "ui/views/activities/ViewActivitiesList.h"
@@ -78,7 +83,7 @@ struct ActivitiesScreen : Pretending {
     }
     ::testing::AssertionResult matches(const std::string& frame, const char* device) {
         stage.render();
-        return kel::test::matchesReference(stage.frame(), "ui/references/activities-" + frame + "-" + device + ".png");
+        return kel::test::matchesReference(stage, "ui/references/activities-" + frame + "-" + device + ".png");
     }
 
     platform::display::Stage stage{platform::host::Host::get().screen().width, platform::host::Host::get().screen().height};
@@ -104,6 +109,10 @@ TEST(ActivitiesGallery, theWeekADayThePickerAndTheWeekListMatchTheirReferences) 
         screen.module().datePicker()->close();
         kel::test::advance(2000);
         screen.tap(*screen.module().modeButton(DateModule::WEEK));
+        screen.tap(*screen.module().modeButton(DateModule::WEEK));  // the mode shown, again
+        EXPECT_TRUE(screen.module().modeButton(DateModule::WEEK)->selected());
+        EXPECT_FALSE(screen.module().modeButton(DateModule::DAY)->selected());
+        EXPECT_EQ(screen.module().selectionMode(), DateModule::WEEK);
         screen.tap(*screen.module().selectionButton());
         EXPECT_TRUE(screen.matches("weeklist", name));
     }
@@ -140,5 +149,52 @@ TEST(ActivitiesGallery, anActivitysTabsItsDownloadWindowAndTheNoticeOfNoRecordin
         screen.tapRow("1002");
         ASSERT_NE(screen.tab<ViewActivityRecords>(), nullptr);
         EXPECT_TRUE(screen.matches("norecording", name));
+    }
+}
+
+// The widest week labels of two years, in English and French, stay between the arrows and under
+// the mode bar; one too wide for its pane is cut with "...".
+TEST(ActivitiesGallery, theLongestWeekLabelsFitBetweenTheArrowsAndUnderTheModes) {
+    using ui::views::activities::ActivityDates;
+    for (const auto& [name, device] : kDevices) {
+        for (const char* language : {"en-CA", "fr-CA"}) {
+            SCOPED_TRACE(std::string(name) + " " + language);
+            ActivitiesScreen screen(device);
+            ASSERT_NE(screen.pages, nullptr);
+            kel::test::InLanguage in(language);
+            const auto format = screen.module().selectionButton()->labelField().getTextFormat();
+            const double start = base::date::DateHelper::localDate(2026, 0, 4, 12);
+            double widest = start, widestWidth = 0;
+            for (int week = 0; week < 104; ++week) {
+                const double date = start + week * 7 * 86'400'000.0;
+                const auto p = ActivityDates::period(ActivityDates::Mode::Week, date);
+                const double w = platform::display::TextMeasurer::width(
+                    ActivityDates::weekLabel(p.start, p.end, ui::views::activities::activitiesText("views.viewDatePicker.weekSelection"),
+                                             ui::views::activities::activitiesLocale()),
+                    format);
+                if (w > widestWidth) widest = date, widestWidth = w;
+            }
+            auto& module = screen.page().addChild(
+                std::make_unique<DateModule>(screen.module().size(), nullptr, widest, DateModule::WEEK));
+            kel::test::advance(100);
+            ASSERT_TRUE(module.built());
+            const auto& label = module.selectionButton()->labelField();
+            const auto box = label.getBounds(module);
+            const double textLeft = box.x + (box.width - label.textWidth()) / 2;
+            EXPECT_GE(textLeft, module.previousButton()->x() + module.previousButton()->width()) << label.text();
+            EXPECT_LE(textLeft + label.textWidth(), module.nextButton()->x()) << label.text();
+            const auto& modes = *module.modeButton(DateModule::WEEK);
+            const auto line = label.getLineMetrics(0);
+            EXPECT_GE(box.y + platform::display::TextField::kGutter + (line.ascent - format.size.value_or(12) * 0.75),
+                      modes.y() + modes.height())
+                << "the tops of its capitals under the mode bar";
+            const std::string shown = label.text();
+            if (shown.size() > 3 && shown.substr(shown.size() - 3) == "...")
+                EXPECT_EQ(module.periodLabel().rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+            else
+                EXPECT_EQ(shown, module.periodLabel());
+            module.unload();
+            screen.page().removeChild(module);
+        }
     }
 }

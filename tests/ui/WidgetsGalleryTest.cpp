@@ -74,7 +74,7 @@ TEST(WidgetsGallery, thePageMatchesItsReferences) {
         ASSERT_NE(screen.pages, nullptr);
         kel::test::advance(kel::test::kFrameMs);
         screen.stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(screen.stage.frame(), reference("widgets", name)));
+        EXPECT_TRUE(kel::test::matchesReference(screen.stage, reference("widgets", name)));
     }
 }
 
@@ -93,7 +93,7 @@ TEST(WidgetsGallery, itsButtonsOpenPopOversAndAMessage) {
         kel::test::advance(1000);
         ASSERT_NE(popups.get(WindowClass(), "message"), nullptr);
         screen.stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(screen.stage.frame(), reference("widgets-message", name)));
+        EXPECT_TRUE(kel::test::matchesReference(screen.stage, reference("widgets-message", name)));
         kel::test::advance(4500);
         EXPECT_EQ(popups.length(), 0u);
 
@@ -108,7 +108,7 @@ TEST(WidgetsGallery, itsButtonsOpenPopOversAndAMessage) {
         EXPECT_TRUE(above->above());
         EXPECT_TRUE(page.belowButton().selected() && page.aboveButton().selected());
         screen.stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(screen.stage.frame(), reference("widgets-popups", name)));
+        EXPECT_TRUE(kel::test::matchesReference(screen.stage, reference("widgets-popups", name)));
 
         screen.tap(page.messageButton());
         kel::test::advance(1000);

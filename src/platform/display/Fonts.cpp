@@ -22,12 +22,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Classic families whose metric-compatible faces fontconfig binds only weakly.
+// Classic families and the installed faces that stand for them, whatever a desktop's
+// configuration substitutes (its printing fonts, say).
 const std::map<std::string, std::string>& metricTwins() {
     static const std::map<std::string, std::string> twins = {
         {"arial", "Liberation Sans"},           {"helvetica", "Liberation Sans"},
         {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
         {"courier new", "Liberation Mono"},      {"courier", "Liberation Mono"},
+        {"verdana", "DejaVu Sans"},
     };
     return twins;
 }
@@ -93,9 +95,9 @@ std::optional<std::string> Fonts::resolve(std::string_view name) {
     const std::string key = lower(name);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::optional<std::string> found = installed(name);
-    if (!found) found = strongAlias(name);
     if (!found)
         if (auto it = metricTwins().find(key); it != metricTwins().end()) found = installed(it->second);
+    if (!found) found = strongAlias(name);
     cache.emplace(key, found);
     return found;
 }

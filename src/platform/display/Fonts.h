@@ -8,9 +8,10 @@
 namespace platform::display {
 
 // The installed font families (through fontconfig) and how a requested name finds one: by its
-// own name in any letter case, through the system's metric-compatible aliases, or through the
-// few classic families whose metric twins are shipped ("Helvetica" and "Arial" both give
-// Liberation Sans). What finds nothing falls back to DejaVu Sans.
+// own name in any letter case, through the classic families whose twins are shipped
+// ("Helvetica" and "Arial" both give Liberation Sans, before any face the desktop's
+// configuration puts in their place), or through the system's strong aliases. What finds
+// nothing falls back to DejaVu Sans.
 class Fonts {
 public:
     static constexpr std::string_view kFallback = "DejaVu Sans";

@@ -20,6 +20,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/FormArtwork.h"
 #include "ui/views/AppContext.h"
+#include "ui/views/activities/ActivityIndicator.h"
 
 namespace ui::views {
 
@@ -122,7 +123,11 @@ void ViewAuthentication::_updateStatus(std::uint32_t status, const std::string& 
             _icon = nullptr;
             _iconKind.clear();
         }
-        if (!_activity) _activity = &addChild(std::make_unique<base::ui::ActivityIndicator>());
+        if (!_activity) {
+            auto& wheel = addChild(std::make_unique<activities::ActivityIndicator>());
+            wheel.play();
+            _activity = &wheel;
+        }
         showButton(_finishButton, "views.viewAuthentication.btn", false, false);
         showButton(_moreInfoButton, "views.viewAuthentication.moreInfoBtn", true, false);
         layout();

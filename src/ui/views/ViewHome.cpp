@@ -99,6 +99,7 @@ ViewHome::ViewHome(base::ui::views::Views& manager, const std::string& id, base:
         quit->setStyles({{"upSkin", GraphicClass::of<buttons::TransparentSkin>()},
                          {"padding", base::geom::Padding(kStyle.quitPadding / s)}});
         quit->setAlpha(kStyle.quitAlpha);
+        quit->setName("ViewHome.quit");
         _lifetime += quit->subscribe(base::ui::ButtonEvent::CLICK, [] {
             guarded("quit", [] { platform::runtime::NativeApplication::get().exit(kQuitExitCode); });
         });

@@ -13,7 +13,7 @@ WindowPopSettings::WindowPopSettings(std::string title, platform::display::Displ
                                      bool closeOnClickOut, base::ui::views::ViewClass initView,
                                      base::ui::views::ViewSettingsPtr initViewSettings)
     : WindowMobilePopSettings(std::move(title), target, std::move(size), closeOnClickOut,
-                              GraphicClass::of<WindowBodySkin>(), GraphicClass::of<WindowHeaderSkin>(),
+                              GraphicClass::of<PopWindowBodySkin>(), GraphicClass::of<WindowHeaderSkin>(),
                               CloseButtonClass::of<buttons::ButtonBack>(), WindowTexts::backButton(),
                               std::move(initView), std::move(initViewSettings), GraphicClass::of<PopWindowArrowUp>(),
                               GraphicClass::of<PopWindowArrowDown>()) {}

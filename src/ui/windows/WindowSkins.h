@@ -11,6 +11,12 @@ public:
     WindowBodySkin() : SvgGraphic("assets/skins/app/WindowBodySkin.svg") {}
 };
 
+// A pop-over's body is opaque: it lies over list rows whose texts would show through.
+class PopWindowBodySkin : public base::ui::SvgGraphic {
+public:
+    PopWindowBodySkin() : SvgGraphic("assets/skins/app/PopWindowBodySkin.svg") {}
+};
+
 class WindowHeaderSkin : public base::ui::SvgGraphic {
 public:
     WindowHeaderSkin() : SvgGraphic("assets/skins/app/WindowHeaderSkin.svg") {}

@@ -145,5 +145,5 @@ TEST_F(ConsoleTest, theConsoleOverAScreenMatchesItsReference) {
     console->addLine({"<b>Gras</b> et <i>italique</i>"}, 0, "Chat", false, true);
     channel.info("token=abc123");
     stage.render();
-    EXPECT_TRUE(kel::test::matchesReference(stage.frame(), "base/console/references/console-over-screen.png"));
+    EXPECT_TRUE(kel::test::matchesReference(stage, "base/console/references/console-over-screen.png"));
 }

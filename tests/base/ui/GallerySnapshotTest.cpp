@@ -102,7 +102,7 @@ TEST_F(GallerySnapshot, pagesDrawnInProcessMatchTheirReferences) {
             ASSERT_TRUE(kel::gallery::build(page, stage));
             kel::test::advance(kel::test::kFrameMs);
             stage.render();
-            EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference(page, d)));
+            EXPECT_TRUE(kel::test::matchesReference(stage, reference(page, d)));
         }
     }
 }
@@ -152,7 +152,7 @@ TEST_F(GallerySnapshot, thePicturesPageMatchesItsReferences) {
         kel::test::advance(kel::test::kFrameMs);
         ASSERT_TRUE(base::ui::Notification::instance()->opened());
         stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("pictures", d)));
+        EXPECT_TRUE(kel::test::matchesReference(stage, reference("pictures", d)));
         pages->unload();
     }
 }
@@ -223,7 +223,7 @@ TEST_F(GallerySnapshot, theMediaPlayerOverAStillFrameMatchesItsReferences) {
         drawStillFrame(*player.video());
         kel::test::advance(kel::test::kFrameMs);
         stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("media", d)));
+        EXPECT_TRUE(kel::test::matchesReference(stage, reference("media", d)));
         player.unload();
     }
 }
@@ -241,7 +241,7 @@ TEST_F(GallerySnapshot, theFrameHalfwayThroughASlideMatchesItsReference) {
         pages->show(kel::gallery::pageClass("windows"));
         kel::test::advance(240);  // two waiting frames (66 ms), then 167 ms of the slide's 300
         stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), "base/ui/references/slide-" + std::string(d.name) + ".png"));
+        EXPECT_TRUE(kel::test::matchesReference(stage, "base/ui/references/slide-" + std::string(d.name) + ".png"));
         pages->unload();
     }
 }
@@ -262,7 +262,7 @@ TEST_F(GallerySnapshot, theListWindowOverTheVeilMatchesItsReference) {
         ASSERT_NE(base::ui::mobile::lists::ListBox::listWindow(), nullptr);
         EXPECT_TRUE(page.locked());
         stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference("lists-open", d)));
+        EXPECT_TRUE(kel::test::matchesReference(stage, reference("lists-open", d)));
         pages->unload();
     }
 }

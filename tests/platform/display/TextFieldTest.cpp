@@ -40,18 +40,34 @@ std::pair<int, int> inkSpan(Stage& stage, int top, int bottom) {
 }
 }  // namespace
 
+// Also run on the system's own fontconfig file (fonts_system_test), where a desktop's printing
+// fonts claim "Helvetica", "Times" and "Courier" for themselves.
 TEST(Fonts, classicNamesResolveToTheirMetricTwinsAndTheRestFallsBack) {
     struct Case {
         const char* asked;
         const char* family;
     } cases[] = {{"Arial", "Liberation Sans"},
                  {"helvetica", "Liberation Sans"},
+                 {"Helvetica", "Liberation Sans"},
+                 {"Times", "Liberation Serif"},
                  {"Times New Roman", "Liberation Serif"},
+                 {"Courier", "Liberation Mono"},
+                 {"Courier New", "Liberation Mono"},
+                 {"Verdana", "DejaVu Sans"},
                  {"LIBERATION MONO", "Liberation Mono"},
                  {"Droid Sans,Helvetica,Verdana", "Liberation Sans"},
+                 {"Roboto,Helvetica Neue,Helvetica,Arial,Verdana", "Roboto"},
                  {"Nonesuch Sans, Helvetica Neue , Verdana", "DejaVu Sans"},
                  {"No Such Font", "DejaVu Sans"}};
-    for (const Case& c : cases) EXPECT_EQ(Fonts::firstAvailable(c.asked), c.family) << c.asked;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Fonts::firstAvailable(c.asked), c.family) << c.asked;
+        // What is drawn is the face given.
+        TextFormat asked = arial(20), face = arial(20);
+        asked.font = c.asked;
+        face.font = c.family;
+        EXPECT_EQ(TextMeasurer::width("Hamburgefonstiv 0123", asked), TextMeasurer::width("Hamburgefonstiv 0123", face))
+            << c.asked;
+    }
     EXPECT_TRUE(Fonts::isAvailable("dejavu sans"));
     EXPECT_FALSE(Fonts::isAvailable("Droid Sans"));
     EXPECT_FALSE(Fonts::families().empty());

@@ -31,7 +31,7 @@ protected:
         run.shell.stage->render();
         const std::string reference =
             "ui/references/forms-" + name + (GetParam() ? "-phone" : "-tablet") + ".png";
-        EXPECT_TRUE(kel::test::matchesReference(run.shell.stage->frame(), reference)) << reference;
+        EXPECT_TRUE(kel::test::matchesReference(*run.shell.stage, reference)) << reference;
     }
     template <class V>
     V* shown() const {

@@ -514,7 +514,7 @@ TEST(ViewAccessSnapshot, eachStateOnTheTabletAndThePhone) {
                                                            entering ? "Alice Tremblay" : "", "", st.prompt));
             advance(100);  // the buttons draw on the next frame
             stage.render();
-            EXPECT_TRUE(kel::test::matchesReference(stage.frame(), reference));
+            EXPECT_TRUE(kel::test::matchesReference(stage, reference));
             area.unload();
             advance(1);
         }

@@ -105,7 +105,7 @@ TEST(ViewBackgroundSnapshot, theLooksOfTheTabletAndThePhone) {
         auto& bg = stage.addChild(std::make_unique<ViewBackground>());
         bg.changeTo(c.type, c.overlay);
         stage.render();
-        EXPECT_TRUE(kel::test::matchesReference(stage.frame(), c.reference)) << c.reference;
+        EXPECT_TRUE(kel::test::matchesReference(stage, c.reference)) << c.reference;
     }
 }
 

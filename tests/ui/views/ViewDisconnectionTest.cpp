@@ -155,6 +155,6 @@ TEST_F(Disconnection, theLooksOfTheSignOutWindow) {
         kel::test::advance(1000);
         NavSteps::hideConsole();
         shell.stage->render();
-        EXPECT_TRUE(kel::test::matchesReference(shell.stage->frame(), c.reference)) << c.reference;
+        EXPECT_TRUE(kel::test::matchesReference(*shell.stage, c.reference)) << c.reference;
     }
 }

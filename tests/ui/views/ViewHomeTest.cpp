@@ -98,6 +98,31 @@ TEST(ViewHomeFirstDisplay, introFadesNoticeAndTheirTimesThenASecondStartSkipsThe
     EXPECT_NEAR(double(now() - second), 1900 + 500 + 300, 100);
 }
 
+// A link waits for "ViewHome.FirstDisplay": the notice first, alone, then the link's join window,
+// whether the link came with the start or while the notice was open.
+TEST(ViewHomeFirstDisplay, aLinkOfTheFirstStartOpensItsJoinWindowOnceTheNoticeIsClosed) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "link at start" : "link during the notice");
+        ShellHarness shell;
+        NavSteps steps(shell);
+        shell.start(atStart ? std::vector<std::string>{kGuestLink} : std::vector<std::string>{});
+        ASSERT_TRUE(shell.untilScreens());
+        NavSteps::hideConsole();
+        auto* notice = steps.untilContent<ui::views::ViewNetworkInitInfo>();
+        ASSERT_TRUE(notice);
+        if (!atStart) ShellHarness::invoke({kGuestLink});
+        kel::test::advance(3000);
+        EXPECT_EQ(steps.openWindows(), 1u) << "the notice alone";
+        ASSERT_EQ(steps.content<ui::views::ViewNetworkInitInfo>(), notice);
+        steps.tap(*notice->button());
+        auto* join = steps.untilContent<ui::views::ViewActivityLogin>();
+        ASSERT_TRUE(join);
+        EXPECT_EQ(join->firstNameInput()->text(), "Ann");
+        EXPECT_EQ(join->lastNameInput()->text(), "Lee");
+        EXPECT_EQ(steps.openWindows(), 1u);
+    }
+}
+
 TEST(ViewHomeScreens, largeEnoughScreensTakeLinksAndASmallOneOnlyOffersToQuit) {
     struct Case {
         int width, height;
@@ -170,6 +195,6 @@ TEST(ViewHomeSnapshot, theHomeScreenItsNoticeAndTheIncompatibleWindow) {
         kel::test::advance(1000);
         NavSteps::hideConsole();
         shell.stage->render();
-        EXPECT_TRUE(kel::test::matchesReference(shell.stage->frame(), c.reference));
+        EXPECT_TRUE(kel::test::matchesReference(*shell.stage, c.reference));
     }
 }

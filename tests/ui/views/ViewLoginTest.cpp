@@ -166,11 +166,28 @@ TEST_F(SignIn, aStalledServerEndsInTheConnectionError) {
     auto& http = platform::http::HttpClient::get();
     const platform::http::HttpSettings was = http.defaults();
     platform::http::HttpSettings quick = was;
-    quick.totalTimeoutMs = 2000;
+    quick.totalTimeoutMs = 5000;
     http.setDefaults(quick);
     openForm();
     run.shell.sim->addFault(kelsim::Fault::stall("Auth"));
     signIn("alice", "Wonder-Land1");
+    // While it waits, the indicator turns: its pixels differ from one moment to the next.
+    ASSERT_TRUE(until(ViewAuthentication::STATUS_INPROGRESS));
+    ASSERT_TRUE(progress()->icon());
+    kel::test::advance(1500);  // the window's slide is over
+    ASSERT_EQ(progress()->status(), ViewAuthentication::STATUS_INPROGRESS);
+    auto pixels = [&] {
+        auto& stage = *run.shell.stage;
+        stage.render();
+        const auto box = progress()->icon()->getBounds(stage);
+        std::vector<std::uint32_t> out;
+        for (int y = int(box.y); y < int(box.y + box.height); ++y)
+            for (int x = int(box.x); x < int(box.x + box.width); ++x) out.push_back(stage.frame().getPixel(x, y));
+        return out;
+    };
+    const auto before = pixels();
+    kel::test::advance(300);
+    EXPECT_NE(pixels(), before);
     EXPECT_TRUE(until(ViewAuthentication::STATUS_ERROR));
     run.shell.sim->clearFaults();
     http.setDefaults(was);

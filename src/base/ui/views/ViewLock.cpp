@@ -6,6 +6,7 @@ namespace base::ui::views {
 
 ViewLock::ViewLock(const geom::Size& size, std::shared_ptr<ViewLockSettings> settings)
     : _size(size), _settings(settings ? std::move(settings) : std::make_shared<ViewLockSettings>()) {
+    setName("ViewLock");
     setButtonMode(true);
     setUseHandCursor(false);
     draw(_size);

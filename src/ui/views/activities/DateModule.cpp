@@ -1,8 +1,11 @@
 #include "ui/views/activities/DateModule.h"
 
+#include <cmath>
+
 #include "base/date/DateHelper.h"
 #include "base/devices/HostDevice.h"
 #include "base/log/Guard.h"
+#include "base/text/TextFieldHelper.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/TextFormatMobile.h"
 #include "base/ui/mobile/ViewMobile.h"
@@ -11,6 +14,7 @@
 #include "base/ui/windows/WindowEvent.h"
 #include "base/ui/windows/Windows.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/TextField.h"
 #include "platform/events/Event.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -29,6 +33,15 @@ using base::ui::mobile::lists::ListDataItem;
 using base::ui::mobile::lists::ListDataItems;
 
 namespace {
+
+// The selection button's label: white, underlined, centred.
+platform::display::TextFormat selectionFormat(bool tablet) {
+    TextFormatMobile format(TextFormatMobile::FONTS_GENERAL,
+                            tablet ? DateModule::kStyle.tabletSelectionFont : DateModule::kStyle.phoneSelectionFont,
+                            0xFFFFFF, false, std::nullopt, platform::display::TextAlign::Center);
+    format.underline = true;
+    return format;
+}
 
 template <class Up, class Pressed, class Selected>
 void tabSkins(base::ui::Button& button) {
@@ -74,11 +87,7 @@ void DateModule::build() {
     selection->setStyle("upSkin", GraphicClass::of<SelectionButtonSkin>());
     selection->setStyle("overSkin", GraphicClass::of<SelectionButtonSkin>());
     selection->setStyle("downSkin", GraphicClass::of<SelectionButtonSkin>());
-    TextFormatMobile selectionFormat(TextFormatMobile::FONTS_GENERAL,
-                                     isTablet ? kStyle.tabletSelectionFont : kStyle.phoneSelectionFont, 0xFFFFFF, false,
-                                     std::nullopt, platform::display::TextAlign::Center);
-    selectionFormat.underline = true;
-    selection->setStyle("textFormat", platform::display::TextFormat(selectionFormat));
+    selection->setStyle("textFormat", selectionFormat(isTablet));
     selection->setStyle("padding", base::geom::Padding(0, 0, 0, 0));
     const double selectionWidth = std::max(0.0, width - 2 * arrowSide - 2 * kStyle.selectionMargin);
     selection->setSize(selectionWidth, kStyle.selectionHeight);
@@ -116,6 +125,20 @@ void DateModule::build() {
                 setMode(m);
             });
         });
+        // A tap on the mode shown keeps its highlight.
+        _lifetime += _modeBtns[m]->subscribe(base::ui::ButtonEvent::DESELECTED, [this, m](platform::events::Event& e) {
+            if (m == _selectionMode) e.preventDefault();
+        });
+    }
+
+    // Where the module is too low for both, the label goes down under the mode bar (the tops of
+    // its capitals).
+    const auto& label = _selectionBtn->labelField();
+    if (label.numLines() > 0) {
+        const double capTop = label.getBounds(*this).y + platform::display::TextField::kGutter +
+                              label.getLineMetrics(0).ascent - 0.75 * label.getTextFormat().size.value_or(0);
+        const double overlap = _modeBtns[WEEK]->y() + _modeBtns[WEEK]->height() - capTop;
+        if (overlap > 0) _selectionBtn->setY(_selectionBtn->y() + std::ceil(overlap));
     }
 
     // The arrows at both ends.
@@ -142,7 +165,12 @@ void DateModule::computePeriod() {
     const ActivityDates::Period p = ActivityDates::period(mode(), _date);
     _startDate = p.start;
     _endDate = p.end;
-    if (_selectionBtn) _selectionBtn->setLabel(periodLabel());
+    // A label wider than the space between the arrows is cut to it.
+    const bool isTablet = (_mainView ? _mainView->context() : base::ui::views::ScreenContext::none()).tablet();
+    if (_selectionBtn)
+        _selectionBtn->setLabel(base::text::TextFieldHelper::cropText(
+            periodLabel(), selectionFormat(isTablet),
+            std::uint32_t(std::max(0.0, _selectionBtn->width() - 2 * platform::display::TextField::kGutter))));
     platform::events::Event change{std::string(CHANGE)};
     (void)fire(change);
 }
