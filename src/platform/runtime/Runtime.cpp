@@ -186,7 +186,12 @@ std::size_t Runtime::runFrame() {
 
 std::size_t Runtime::poll() {
     std::size_t n = 0;
-    guarded("I/O handler", [&] { n += _io.poll(); });
+    ++_turn;
+    // Handlers that queue more handlers (a socket that always has data) would keep poll() busy
+    // for good: past the cap, the rest waits for the next turn, after timers and the frame.
+    guarded("I/O handler", [&] {
+        while (n < kMaxHandlersPerTurn && _io.poll_one() > 0) ++n;
+    });
     n += runDue();
     n += runFrame();
     return n;

@@ -65,8 +65,12 @@ public:
     bool runUntil(const std::function<bool()>& done, std::int64_t timeoutMs, std::int64_t realCapMs = 60000);
     // Runs the loop for `ms` of clock time.
     void runFor(std::int64_t ms);
-    // One turn of the loop: ready I/O, then due calls. Returns the number of calls run.
+    // One turn of the loop: ready I/O (at most kMaxHandlersPerTurn handlers), then due calls.
+    // Returns the number of calls run.
     std::size_t poll();
+    // Counts the turns of the loop: a reader that took its share of this turn waits for the next.
+    [[nodiscard]] std::uint64_t turn() const { return _turn; }
+    static constexpr std::size_t kMaxHandlersPerTurn = 256;
 
     // Tests: the virtual clock. advance() moves it and runs what fell due, in order.
     void setVirtualClock(bool on);
@@ -155,6 +159,7 @@ private:
     bool _quit = false;
     int _exitCode = 0;
     std::uint64_t _seq = 0;
+    std::uint64_t _turn = 0;
     std::priority_queue<std::shared_ptr<Task>, std::vector<std::shared_ptr<Task>>, Later> _timers;
     std::vector<FrameCall> _frameCalls;
     std::int64_t _frameBase = 0;
