@@ -8,6 +8,7 @@
 namespace platform::runtime {
 
 namespace {
+// The longest wait of runUntil() and of a virtual clock with nothing due, before they look again.
 constexpr std::int64_t kIdleWaitMs = 100;
 
 template <class F>
@@ -170,6 +171,7 @@ std::size_t Runtime::runFrame() {
     calls.swap(_frameCalls);
     std::size_t ran = 0;
     std::vector<FrameCall> keep;
+    _inFrame = true;
     for (auto& c : calls) {
         if (c.state->cancelled) continue;
         ++ran;
@@ -179,6 +181,7 @@ std::size_t Runtime::runFrame() {
         else
             c.state->cancelled = true;
     }
+    _inFrame = false;
     for (auto& c : _frameCalls) keep.push_back(std::move(c));
     _frameCalls.swap(keep);
     return ran;
@@ -211,7 +214,19 @@ bool Runtime::idle(std::int64_t limit) {
         if (n == 0 && target >= 0) _virtualNow = std::max(_virtualNow, target);
         return true;
     }
-    std::int64_t wait = target < 0 ? kIdleWaitMs : std::clamp<std::int64_t>(target - now(), 0, kIdleWaitMs);
+    if (limit < 0) {
+        // run(): asleep until an I/O handler, a posted call or the next deadline; nothing polls
+        // at rest.
+        if (target < 0)
+            guarded("I/O handler", [&] { n = _io.run_one(); });
+        else
+            guarded("I/O handler", [&] {
+                n = _io.run_one_for(std::chrono::milliseconds(std::max<std::int64_t>(0, target - now())));
+            });
+        return n > 0;
+    }
+    // runUntil() looks at its condition now and then: it may watch what another thread sets.
+    const std::int64_t wait = target < 0 ? kIdleWaitMs : std::clamp<std::int64_t>(target - now(), 0, kIdleWaitMs);
     guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
     return n > 0;
 }

@@ -110,6 +110,8 @@ public:
     [[nodiscard]] int busyCount() const { return _busy; }
 
     [[nodiscard]] std::uint64_t frameCount() const { return _frames; }
+    // True while the calls of a frame run: what they post runs before the next frame.
+    [[nodiscard]] bool inFrame() const { return _inFrame; }
     [[nodiscard]] std::size_t pendingTimers() const { return _timers.size(); }
 
 private:
@@ -165,6 +167,7 @@ private:
     std::int64_t _frameBase = 0;
     std::uint64_t _frames = 0;
     std::uint64_t _frameSlot = 0;
+    bool _inFrame = false;
     std::vector<Doomed> _doomed;
 };
 
