@@ -35,9 +35,13 @@ Stage::Stage(int width, int height, std::uint32_t color)
     : _width(clampSide(width)), _height(clampSide(height)), _color(color & 0xFFFFFF) {
     if (!BitmapData::validSize(_width, _height)) _height = std::max(1, int(BitmapData::kMaxPixels / _width));
     newFrame();
+    // Frames start from this stage's first one; when it stops ticking at rest and starts again,
+    // they keep those times, as they would if it ticked all along.
+    runtime::Runtime::get().holdFrameTimes();
 }
 
 Stage::~Stage() {
+    runtime::Runtime::get().releaseFrameTimes();
     _tick.cancel();
 }
 

@@ -90,21 +90,28 @@ Handle Runtime::setInterval(std::int64_t periodMs, std::function<void()> fn) {
     return schedule(periodMs, std::max<std::int64_t>(1, periodMs), std::move(fn));
 }
 
-Handle Runtime::callLater(std::function<void()> fn) {
-    if (!framesWanted()) {
-        _frameBase = now();
-        _frameSlot = 0;
+void Runtime::restartFrames() {
+    // A clock switched back (virtual to real) starts afresh: the old times lie ahead of it.
+    if (_frameTimeHolds > 0 && now() >= _frameBase) {
+        // The next frame falls where it would have, after the last one run and after now.
+        const std::int64_t t = now();
+        _frameSlot = std::max(_frameSlot, static_cast<std::uint64_t>(t - _frameBase) * kFrameRate / 1000);
+        while (_frameBase + frameOffset(_frameSlot + 1) <= t) ++_frameSlot;
+        return;
     }
+    _frameBase = now();
+    _frameSlot = 0;
+}
+
+Handle Runtime::callLater(std::function<void()> fn) {
+    if (!framesWanted()) restartFrames();
     auto state = std::make_shared<Handle::State>();
     _frameCalls.push_back(FrameCall{state, std::move(fn), false});
     return Handle(std::move(state));
 }
 
 Handle Runtime::onFrame(std::function<void()> fn) {
-    if (!framesWanted()) {
-        _frameBase = now();
-        _frameSlot = 0;
-    }
+    if (!framesWanted()) restartFrames();
     auto state = std::make_shared<Handle::State>();
     _frameCalls.push_back(FrameCall{state, std::move(fn), true});
     return Handle(std::move(state));
@@ -211,6 +218,10 @@ bool Runtime::idle(std::int64_t limit) {
         }
         const std::int64_t wait = target < 0 ? kIdleWaitMs : _idleGraceMs;
         guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
+        // With a stage, a peer is given a grace for every frame of time, as when its frames
+        // never stopped: the clock moves a frame at most.
+        if (n == 0 && target >= 0 && _frameTimeHolds > 0)
+            target = std::min(target, _virtualNow + std::max<std::int64_t>(1, 1000 / kFrameRate));
         if (n == 0 && target >= 0) _virtualNow = std::max(_virtualNow, target);
         return true;
     }

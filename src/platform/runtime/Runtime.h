@@ -112,6 +112,10 @@ public:
     [[nodiscard]] std::uint64_t frameCount() const { return _frames; }
     // True while the calls of a frame run: what they post runs before the next frame.
     [[nodiscard]] bool inFrame() const { return _inFrame; }
+    // While held (by a stage), frames that stopped and start again keep the times they had, as
+    // if they had never stopped; with no holder they start afresh from the first call.
+    void holdFrameTimes() { ++_frameTimeHolds; }
+    void releaseFrameTimes() { --_frameTimeHolds; }
     [[nodiscard]] std::size_t pendingTimers() const { return _timers.size(); }
 
 private:
@@ -141,6 +145,8 @@ private:
     };
 
     Handle schedule(std::int64_t delayMs, std::int64_t period, std::function<void()> fn);
+    // Frames are wanted again after none were.
+    void restartFrames();
     std::size_t runDue();
     std::size_t runFrame();
     [[nodiscard]] bool framesWanted() const;
@@ -168,6 +174,7 @@ private:
     std::uint64_t _frames = 0;
     std::uint64_t _frameSlot = 0;
     bool _inFrame = false;
+    int _frameTimeHolds = 0;
     std::vector<Doomed> _doomed;
 };
 
