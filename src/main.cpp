@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
                                                : std::make_unique<KelMobile>(stage, std::move(options));
     stage.addChild(std::move(app));
     platform::runtime::NativeApplication::get().invoke(shell->invokeArguments);
+    // What start-up freed goes back once the first screens are up.
+    platform::runtime::Heap::trimSoon();
 
     auto& runtime = platform::runtime::Runtime::get();
     platform::runtime::Handle counter = run->finishOn(stage, "kel-mobile");

@@ -6,8 +6,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/display/TextField.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
+#include "platform/runtime/Window.h"
 
 using namespace platform::display;
 
@@ -375,6 +378,66 @@ BENCHMARK(frames<ListFrame, &ListFrame::scroll, Redraw::Changed>)
     ->Name("scrolledList")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(frames<ListFrame, &ListFrame::scroll, Redraw::Whole>)
     ->Name("scrolledListWhole")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The changed shape drawn as the stage does it and whole, turn about in one loop, so that both
+// meet the same state of the machine.
+void alternated() {
+    DisplayFrame f;
+    constexpr int kRounds = 300;
+    double changed = 0, whole = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        f.changeShape(2 * i);
+        auto start = std::chrono::steady_clock::now();
+        f.render(Redraw::Changed);
+        changed += msSince(start);
+        f.changeShape(2 * i + 1);
+        start = std::chrono::steady_clock::now();
+        f.render(Redraw::Whole);
+        whole += msSince(start);
+    }
+    std::printf("display one changed shape, alternated in one loop, whole frame: %.2f ms\n", whole / kRounds);
+    std::printf("display one changed shape, alternated in one loop, redrawn: %.2f ms\n", changed / kRounds);
+    std::printf("display one changed shape, alternated in one loop, redrawn / whole frame: %.3f\n",
+                whole > 0 ? changed / whole : 0.0);
+}
+
+// The moving pointer through to a window on the virtual display (KEL_XVFB_DISPLAY): drawing, the
+// copy into the window's texture and its presentation.
+void presented() {
+    const char* display = std::getenv("KEL_XVFB_DISPLAY");
+    if (!display) {
+        std::printf("display moving pointer presented in a window: no virtual display (KEL_XVFB_DISPLAY)\n");
+        return;
+    }
+    setenv("DISPLAY", display, 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    auto window = platform::runtime::Window::open({"bench", kWidth, kHeight, false}, error);
+    if (!window) {
+        std::printf("display moving pointer presented in a window: %s\n", error.c_str());
+        return;
+    }
+    DisplayFrame f;
+    f.stage.setPresenter([&window](const BitmapData& frame) {
+        cairo_surface_t* s = frame.surface();
+        cairo_surface_flush(s);
+        window->present(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                        cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s));
+    });
+    constexpr int kRounds = 300;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        f.moveLaser(i);
+        f.render(Redraw::Changed);
+        window->pump();
+    }
+    std::printf("display moving pointer presented in a window (Xvfb): %.2f ms\n", msSince(start) / kRounds);
+    f.stage.setPresenter(nullptr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -393,5 +456,7 @@ int main(int argc, char** argv) {
                       "redrawn / whole frame");
     collect.printPair("display list of 200 rows scrolled", "scrolledListWhole", "whole frame", "scrolledList",
                       "redrawn", "redrawn / whole frame");
+    alternated();
+    presented();
     return 0;
 }

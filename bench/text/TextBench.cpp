@@ -3,12 +3,15 @@
 // linear, so the figure holds for longer lines).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "base/html/HTMLTools.h"
 #include "base/log/LogRedactor.h"
 #include "support/FigureReporter.h"
+#include "platform/display/TextField.h"
 #include "platform/runtime/Heap.h"
 
 namespace {
@@ -61,6 +64,34 @@ void emailsInAWord(benchmark::State& state) {
     findAddresses(state, repeated("w"), false, "HTML e-mails, one long word (MB/s)");
 }
 
+// A field's layout of 48 KB of alternating runs beside the same text as one run: the fastest
+// of three, in milliseconds, and their ratio.
+double layoutMs(const std::string& html) {
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        platform::display::TextField field;
+        field.setMultiline(true);
+        field.setWordWrap(true);
+        field.setWidth(400);
+        const auto start = std::chrono::steady_clock::now();
+        field.setHtmlText(html);
+        benchmark::DoNotOptimize(field.textHeight());
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void layoutOfManyRuns() {
+    std::string runs, one;
+    while (runs.size() < 48 * 1024) {
+        runs += "<b>word</b> ";
+        one += "word ";
+    }
+    const double many = layoutMs(runs), single = layoutMs(one);
+    std::printf("text layout, 48 KB of alternating runs: %.1f ms\n", many);
+    std::printf("text layout, the same words as one run: %.1f ms\n", single);
+    std::printf("text layout, alternating runs / one run: %.2f\n", single > 0 ? many / single : 0.0);
+}
 
 }  // namespace
 
@@ -77,5 +108,6 @@ int main(int argc, char** argv) {
     kel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    layoutOfManyRuns();
     return 0;
 }

@@ -66,3 +66,25 @@ TEST(HeadlessRun, badArgumentsAndAnUnwritableSnapshotFail) {
     EXPECT_EQ(run("--headless --frames x3"), 2);
     EXPECT_EQ(run("--headless --frames 1 --snapshot /nonexistent-dir/out.png"), 1);
 }
+
+// With a display and a session bus whose Secret Service waits on a prompt nobody answers (a
+// fresh bus that starts a keyring with no collection), the app never ended: quitting waited for
+// the keyring call for good.
+TEST(HeadlessRun, endsWhenTheSecretServiceNeverAnswers) {
+    const char* display = std::getenv("KEL_XVFB_DISPLAY");
+    if (!display || std::system("command -v dbus-run-session >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs a virtual display (KEL_XVFB_DISPLAY) and dbus-run-session";
+    const std::string home = scratch("home");
+    std::filesystem::create_directories(home);
+    const std::string folders = "HOME=" + home + " XDG_RUNTIME_DIR=" + scratch("run") + " XDG_DATA_HOME=" +
+                                scratch("data") + " XDG_CACHE_HOME=" + scratch("cache") + " XDG_CONFIG_HOME=" +
+                                home + "/config ";
+    // timeout(1) ends a run that hangs, with 124.
+    const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=" + std::string(display) + " " + folders +
+                                "timeout 60 dbus-run-session -- '" + program() +
+                                "' --headless --frames 30 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* name : {"home", "run", "data", "cache"}) std::filesystem::remove_all(scratch(name));
+}

@@ -13,6 +13,55 @@ namespace {
 constexpr const char* kSelfTestWarning =
     "Le gestionnaire de données locales n'a pas passé le test d'accès sécurisé. La fonction sécurisée a été "
     "désactivée: ";
+
+// The value without its members of secret names, at any depth; null when it holds none.
+std::optional<Value> withoutSecrets(const Value& v) {
+    const auto strippedAll = [](std::vector<Value>& items) {
+        bool any = false;
+        for (Value& item : items)
+            if (auto s = withoutSecrets(item)) {
+                item = std::move(*s);
+                any = true;
+            }
+        return any;
+    };
+    const auto strippedMembers = [](std::vector<Value::Property>& members) {
+        bool any = std::erase_if(members, [](const Value::Property& p) { return LocalDataStore::isSecret(p.first); }) > 0;
+        for (auto& [name, member] : members)
+            if (auto s = withoutSecrets(member)) {
+                member = std::move(*s);
+                any = true;
+            }
+        return any;
+    };
+    Value out = v;
+    bool any = false;
+    switch (v.type()) {
+        case Value::Type::Object: any = strippedMembers(out.mutableObject().properties); break;
+        case Value::Type::Array: {
+            auto& a = out.mutableArray();
+            any = strippedMembers(a.associative);
+            any = strippedAll(a.dense) || any;
+            break;
+        }
+        case Value::Type::Vector: any = strippedAll(out.mutableVector().items); break;
+        case Value::Type::Dictionary: {
+            auto& entries = out.mutableDictionary().entries;
+            any = std::erase_if(entries, [](const auto& e) {
+                      return e.first.isString() && LocalDataStore::isSecret(e.first.asString());
+                  }) > 0;
+            for (auto& e : entries)
+                if (auto s = withoutSecrets(e.second)) {
+                    e.second = std::move(*s);
+                    any = true;
+                }
+            break;
+        }
+        default: break;
+    }
+    if (!any) return std::nullopt;
+    return out;
+}
 }
 
 LocalDataStore::LocalDataStore(std::string storeName) : LocalDataStore(std::move(storeName), Options{}) {}
@@ -138,8 +187,15 @@ void LocalDataStore::openPersistent() {
         _log.error(failure + "le fichier endommagé a été mis de côté (" + so->path() + ".corrupt) et remplacé: " +
                    why);
     // Secrets that an earlier version kept in the clear are never read from the file: they go.
-    for (const std::string& name : so->names())
-        if (isSecret(name) && !so->erase(name, &why)) _log.error(failure + why);
+    for (const std::string& name : so->names()) {
+        if (isSecret(name)) {
+            if (!so->erase(name, &why)) _log.error(failure + why);
+            continue;
+        }
+        const auto value = so->get(name, &why);
+        if (const auto stripped = value ? withoutSecrets(*value) : std::nullopt)
+            if (!so->set(name, *stripped, &why)) _log.error(failure + why);
+    }
     _so = std::move(so);
 }
 
@@ -171,7 +227,8 @@ SecretStore::Done LocalDataStore::logged(std::string operation) {
 
 Value LocalDataStore::read(std::string_view property, const Value& notFoundData) {
     try {
-        if (!_ready || _isSecured || isSecret(property)) {
+        // A value holding secrets is read whole from memory in the run that wrote it.
+        if (!_ready || _isSecured || isSecret(property) || _memory.contains(property)) {
             auto it = _memory.find(property);
             return it != _memory.end() && it->second ? *it->second : notFoundData;
         }
@@ -218,8 +275,15 @@ void LocalDataStore::write(std::string_view property, const Value& value) {
             if (_so && !_so->erase(property, &why)) _log.error(failure + why);
             return;
         }
+        // Members of secret names, at any depth, are kept for this run only as well: the file
+        // gets the rest.
+        const auto stripped = withoutSecrets(value);
+        if (stripped)
+            _memory[std::string(property)] = value;
+        else
+            _memory.erase(std::string(property));
         if (!_so) return;
-        const bool ok = value.isNullish() ? _so->erase(property, &why) : _so->set(property, value, &why);
+        const bool ok = value.isNullish() ? _so->erase(property, &why) : _so->set(property, stripped.value_or(value), &why);
         if (!ok) _log.error(failure + why);
     } catch (const std::exception& e) {
         _log.error(failure + e.what());

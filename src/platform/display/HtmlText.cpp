@@ -1,6 +1,5 @@
 #include "platform/display/HtmlText.h"
 
-#include <glib.h>
 
 #include <algorithm>
 #include <array>
@@ -412,24 +411,6 @@ std::string HtmlText::toHtml(const std::vector<TextParagraph>& paragraphs) {
             out += "</FONT>";
         }
         out += "</P>";
-    }
-    return out;
-}
-
-std::string HtmlText::toPangoMarkup(const TextParagraph& paragraph) {
-    std::string out;
-    for (const TextRun& r : paragraph.runs) {
-        const TextFormat& f = r.format;
-        char attrs[160];
-        std::snprintf(attrs, sizeof attrs,
-                      "\" size=\"%ld\" foreground=\"#%06X\" weight=\"%s\" style=\"%s\" underline=\"%s\" "
-                      "letter_spacing=\"%ld\">",
-                      std::lround(*f.size * 1024), *f.color & 0xFFFFFF, *f.bold ? "bold" : "normal",
-                      *f.italic ? "italic" : "normal", *f.underline ? "single" : "none",
-                      std::lround(*f.letterSpacing * 1024));
-        gchar* valid = g_utf8_make_valid(r.text.data(), gssize(r.text.size()));
-        out += "<span font_family=\"" + escape(Fonts::firstAvailable(*f.font)) + attrs + escape(valid) + "</span>";
-        g_free(valid);
     }
     return out;
 }

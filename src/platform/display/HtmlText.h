@@ -31,8 +31,6 @@ public:
     [[nodiscard]] static std::string toPlain(const std::vector<TextParagraph>& paragraphs);
     // The field's HTML form: one P a paragraph, a FONT a run, B, I and U inside.
     [[nodiscard]] static std::string toHtml(const std::vector<TextParagraph>& paragraphs);
-    // Pango mark-up of one paragraph; fonts are resolved to installed families.
-    [[nodiscard]] static std::string toPangoMarkup(const TextParagraph& paragraph);
 
     [[nodiscard]] static std::string escape(std::string_view text);
 };

@@ -35,12 +35,13 @@ Stage::Stage(int width, int height, std::uint32_t color)
     : _width(clampSide(width)), _height(clampSide(height)), _color(color & 0xFFFFFF) {
     if (!BitmapData::validSize(_width, _height)) _height = std::max(1, int(BitmapData::kMaxPixels / _width));
     newFrame();
-    // Every frame the drawing is posted behind the frame's other handlers (tweens, frame events,
-    // input), so that what they change shows in the same frame.
-    _tick = runtime::Runtime::get().onFrame([this] { runtime::Runtime::get().post(*this, [this] { render(); }); });
+    // Frames start from this stage's first one; when it stops ticking at rest and starts again,
+    // they keep those times, as they would if it ticked all along.
+    runtime::Runtime::get().holdFrameTimes();
 }
 
 Stage::~Stage() {
+    runtime::Runtime::get().releaseFrameTimes();
     _tick.cancel();
 }
 
@@ -95,7 +96,25 @@ void Stage::setColor(std::uint32_t rgb) {
     redrawAll();
 }
 
-void Stage::requestRender() { _dirty = true; }
+void Stage::requestRender() {
+    _dirty = true;
+    wake();
+}
+
+// The stage ticks only while something waits to be drawn. Each frame the drawing is posted
+// behind the frame's other handlers (tweens, frame events, input), so that what they change
+// shows in the same frame; a change asked from those handlers is drawn in that frame too.
+void Stage::wake() {
+    if (_tick.active()) return;
+    auto& rt = runtime::Runtime::get();
+    if (rt.inFrame()) rt.post(*this, [this] { drawFrame(); });
+    _tick = rt.onFrame([this] { runtime::Runtime::get().post(*this, [this] { drawFrame(); }); });
+}
+
+void Stage::drawFrame() {
+    render();
+    if (!_dirty && !_renderAsked) _tick.cancel();
+}
 
 void Stage::redrawAll() {
     _redrawAll = true;
@@ -172,6 +191,7 @@ void Stage::collectChanged(const DisplayObject& n, const Matrix& m, bool drawn) 
 bool Stage::invalidate() {
     if (_sendingRender) return false;
     _renderAsked = true;
+    wake();
     return true;
 }
 

@@ -100,6 +100,10 @@ private:
     friend class DisplayObject;
     // Something changed: draw after the handlers of this frame, or the next.
     void requestRender();
+    // Ticks at the next frame when not ticking already.
+    void wake();
+    // The frame's drawing; the tick stops once nothing is left to draw.
+    void drawFrame();
     // A node of this stage changed: its old box joins the damage now, its new one at the drawing.
     void nodeChanged(DisplayObject& node);
     void markChanged(DisplayObject& node, int depth);

@@ -37,17 +37,16 @@ std::unique_ptr<StageHost> StageHost::open(const Options& options, std::string& 
     Clipboard::install(&runtime::Window::clipboardText, &runtime::Window::setClipboardText);
     // A stage that turns (the aspect ratio it asks for) turns the window with it.
     self->_turned = self->_stage->subscribe(display::Stage::RESIZE, [self] { self->followStage(); });
-    self->_tick = runtime::Runtime::get().onFrame([self] {
-        const bool awake = runtime::NativeApplication::get().keepAwake();
-        if (self->_window->keepAwake() != awake) self->_window->setKeepAwake(awake);
-    });
+    auto& app = runtime::NativeApplication::get();
+    self->_window->setKeepAwake(app.keepAwake());
+    app.setKeepAwakeObserver([self](bool awake) { self->_window->setKeepAwake(awake); });
     return host;
 }
 
 StageHost::~StageHost() {
-    _tick.cancel();
     _turned.reset();
     if (_window) {
+        runtime::NativeApplication::get().setKeepAwakeObserver(nullptr);
         Clipboard::install(nullptr, nullptr);
         _window->setInputHandler(nullptr);
         _stage->setPresenter(nullptr);

@@ -49,7 +49,6 @@ private:
     std::unique_ptr<runtime::Window> _window;
     std::unique_ptr<display::Stage> _stage;
     std::unique_ptr<InputManager> _input;
-    runtime::Handle _tick;
     events::Subscription _turned;
 };
 

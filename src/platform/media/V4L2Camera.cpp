@@ -1,12 +1,14 @@
 #include "platform/media/V4L2Camera.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
@@ -15,6 +17,27 @@ extern "C" {
 #include "platform/runtime/Runtime.h"
 
 namespace platform::media {
+
+namespace {
+// libavdevice brings some sixty libraries of its own (sound servers, X, cameras): the program
+// does not link it, and opens it with the first camera instead, for its V4L2 input.
+bool devicesRegistered(std::string& error) {
+    static const std::string failure = [] {
+        const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+        void* lib = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = ::dlerror();
+            return std::string(why ? why : "cannot open " + name);
+        }
+        auto registerAll = reinterpret_cast<void (*)()>(::dlsym(lib, "avdevice_register_all"));
+        if (!registerAll) return name + " has no avdevice_register_all";
+        registerAll();
+        return std::string();
+    }();
+    error = failure;
+    return failure.empty();
+}
+}  // namespace
 
 V4L2Camera::V4L2Camera(std::string name, int index, std::string path)
     : Camera(std::move(name), index), _path(std::move(path)) {}
@@ -34,8 +57,13 @@ void V4L2Camera::stopCapture() {
 }
 
 void V4L2Camera::capture(int width, int height, double fps) {
-    static const bool registered = (avdevice_register_all(), true);
-    (void)registered;
+    auto muted = [this] { runtime::Runtime::get().postFromThread(_guard, [this] { reportMuted(); }); };
+    std::string why;
+    if (!devicesRegistered(why)) {
+        logFromThread(runtime::LogLevel::Warn, "camera " + _path + " does not open: " + why);
+        muted();
+        return;
+    }
     const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
     AVFormatContext* input = nullptr;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -50,7 +78,6 @@ void V4L2Camera::capture(int width, int height, double fps) {
         if (avformat_open_input(&input, _path.c_str(), v4l2, &options) < 0) input = nullptr;
         av_dict_free(&options);
     }
-    auto muted = [this] { runtime::Runtime::get().postFromThread(_guard, [this] { reportMuted(); }); };
     if (!input || avformat_find_stream_info(input, nullptr) < 0 || input->nb_streams < 1) {
         logFromThread(runtime::LogLevel::Warn, "camera " + _path + " does not open");
         if (input) avformat_close_input(&input);

@@ -40,6 +40,7 @@ Session::Session(Role role, std::unique_ptr<Transport> transport, Handler& handl
       _handshake(role == Role::Client ? Handshake::Role::Client : Handshake::Role::Server, form),
       _reader(limitsOf(_settings)) {
     _transport->setListener(this);
+    _transport->setSendTimeout(_settings.sendTimeoutMs);
 }
 
 Session::~Session() {

@@ -26,6 +26,8 @@ struct Settings {
     std::int64_t openTimeoutMs = 10000;
     // Deadline for the answer to connect, to a call, createStream and other requests.
     std::int64_t requestTimeoutMs = 30000;
+    // A peer that takes none of what waits for it this long ends the connection.
+    std::int64_t sendTimeoutMs = 60000;
     // What may wait to go out to a peer that does not read; past it the connection ends.
     std::size_t maxQueuedBytes = kDefaultMaxQueuedBytes;
     // Server role: the most memory the values of one shared-object message of a client may stand

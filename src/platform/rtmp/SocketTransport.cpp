@@ -6,6 +6,7 @@
 #include <functional>
 #include <openssl/ssl.h>
 
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::rtmp {
@@ -13,6 +14,9 @@ namespace platform::rtmp {
 namespace {
 constexpr std::size_t kReadSize = 64 * 1024;
 constexpr std::size_t kWriteBatch = 256 * 1024;
+// What one connection may read in one turn of the loop: past it the next read waits for the
+// next turn, so that timers and drawing run under a peer that never stops sending.
+constexpr std::size_t kReadBudgetPerTurn = kReadSize;
 // A close after writes gives the peer this long to take them.
 constexpr std::int64_t kDrainDeadlineMs = 5000;
 }  // namespace
@@ -32,6 +36,14 @@ struct SocketTransport::Io {
     bool draining = false;
     bool shut = false;
     runtime::Handle drainDeadline;
+    // Bytes read in the turn `readTurn`; the next read of a spent turn.
+    std::uint64_t readTurn = 0;
+    std::size_t readThisTurn = 0;
+    runtime::Handle nextRead;
+    // A write the peer takes nothing of for `sendTimeoutMs` ends the connection.
+    std::int64_t sendTimeoutMs = 0;
+    std::size_t writtenSoFar = 0;
+    runtime::Deadline sendDeadline;
     // Tells the owner of a failed write, while it lives.
     std::function<void(const std::string&)> onError;
 
@@ -42,6 +54,8 @@ struct SocketTransport::Io {
         queue.clear();
         queued = 0;
         drainDeadline.cancel();
+        nextRead.cancel();
+        sendDeadline.stop();
         asio::error_code ignored;
         socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket().close(ignored);
@@ -60,8 +74,19 @@ struct SocketTransport::Io {
             io->queue.pop_front();
         }
         io->writing = true;
+        io->writtenSoFar = 0;
+        armSendDeadline(io);
+        // Called after each part the socket took: progress pushes the deadline back.
+        auto progress = [io](const asio::error_code& ec, std::size_t n) -> std::size_t {
+            if (n > io->writtenSoFar) {
+                io->writtenSoFar = n;
+                armSendDeadline(io);
+            }
+            return asio::transfer_all()(ec, n);
+        };
         auto done = [io, buffer](const asio::error_code& ec, std::size_t) {
             io->writing = false;
+            io->sendDeadline.stop();
             if (io->shut) return;
             io->queued -= std::min(io->queued, buffer->size());
             if (ec) {
@@ -73,9 +98,23 @@ struct SocketTransport::Io {
             writeNext(io);
         };
         if (io->stream)
-            asio::async_write(*io->stream, asio::buffer(*buffer), std::move(done));
+            asio::async_write(*io->stream, asio::buffer(*buffer), std::move(progress), std::move(done));
         else
-            asio::async_write(*io->plain, asio::buffer(*buffer), std::move(done));
+            asio::async_write(*io->plain, asio::buffer(*buffer), std::move(progress), std::move(done));
+    }
+
+    static void armSendDeadline(const std::shared_ptr<Io>& io) {
+        if (io->sendTimeoutMs <= 0) return;
+        std::weak_ptr<Io> weak = io;
+        io->sendDeadline.start(io->sendTimeoutMs, [weak] {
+            auto io = weak.lock();
+            if (!io || io->shut || !io->writing) return;
+            auto report = io->onError;
+            const std::string why =
+                "the peer took nothing of what was sent for " + std::to_string(io->sendTimeoutMs) + " ms";
+            io->shutDown();
+            if (report) report(why);
+        });
     }
 };
 
@@ -179,7 +218,17 @@ void SocketTransport::readMore() {
         if (ec) return broken(ec == asio::error::eof ? "closed by the peer" : ec.message());
         if (_listener) _listener->onTransportData(io->readBuffer.get(), n);
         if (!self || _closed) return;
-        readMore();
+        const std::uint64_t turn = runtime::Runtime::get().turn();
+        if (io->readTurn != turn) {
+            io->readTurn = turn;
+            io->readThisTurn = 0;
+        }
+        io->readThisTurn += n;
+        if (io->readThisTurn < kReadBudgetPerTurn) return readMore();
+        // Timers run before the next turn's I/O: the read starts then.
+        io->nextRead = runtime::Runtime::get().setTimeout(0, [this, self] {
+            if (self && !_closed) readMore();
+        });
     };
     const auto buffer = asio::buffer(io->readBuffer.get(), kReadSize);
     if (io->stream)
@@ -196,6 +245,8 @@ void SocketTransport::send(std::vector<std::uint8_t> bytes) {
 }
 
 std::size_t SocketTransport::queuedBytes() const { return _io->queued; }
+
+void SocketTransport::setSendTimeout(std::int64_t ms) { _io->sendTimeoutMs = ms; }
 
 void SocketTransport::broken(const std::string& reason) {
     if (_closed) return;

@@ -28,6 +28,7 @@ public:
     void close() override;
     void closeAfterWrites() override;
     [[nodiscard]] std::size_t queuedBytes() const override;
+    void setSendTimeout(std::int64_t ms) override;
     [[nodiscard]] bool secure() const override { return _tls; }
     [[nodiscard]] const char* kind() const override { return _tls ? "tls" : "tcp"; }
 

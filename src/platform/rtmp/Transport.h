@@ -38,6 +38,8 @@ public:
     virtual void closeAfterWrites() { close(); }
     // Bytes sent and not yet taken by the peer's side of the pipe.
     [[nodiscard]] virtual std::size_t queuedBytes() const = 0;
+    // A write the peer takes nothing of for `ms` (0: no limit) breaks the pipe.
+    virtual void setSendTimeout(std::int64_t /*ms*/) {}
     // TLS with a verified certificate and host.
     [[nodiscard]] virtual bool secure() const = 0;
     [[nodiscard]] virtual const char* kind() const = 0;

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "platform/runtime/Runtime.h"
+
 namespace platform::runtime {
 
 void Heap::keep() {
@@ -10,6 +12,15 @@ void Heap::keep() {
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
+}
+
+void Heap::trimSoon() {
+    static Handle pending;
+    pending = Runtime::get().setTimeout(kTrimDelayMs, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
 }
 
 }  // namespace platform::runtime

@@ -27,13 +27,20 @@ public:
 
     // Keeps the screen awake (no screen saver, no sleep) while on; the window follows it.
     [[nodiscard]] bool keepAwake() const { return _keepAwake; }
-    void setKeepAwake(bool on) { _keepAwake = on; }
+    void setKeepAwake(bool on) {
+        if (on == _keepAwake) return;
+        _keepAwake = on;
+        if (_keepAwakeObserver) _keepAwakeObserver(on);
+    }
+    // Told of every change of keepAwake (the window); none stops telling.
+    void setKeepAwakeObserver(std::function<void(bool)> observer) { _keepAwakeObserver = std::move(observer); }
 
 private:
     NativeApplication() = default;
 
     bool _keepAwake = false;
     std::function<void(int)> _exitHandler;
+    std::function<void(bool)> _keepAwakeObserver;
 };
 
 }  // namespace platform::runtime

@@ -8,6 +8,7 @@
 namespace platform::runtime {
 
 namespace {
+// The longest wait of runUntil() and of a virtual clock with nothing due, before they look again.
 constexpr std::int64_t kIdleWaitMs = 100;
 
 template <class F>
@@ -89,21 +90,28 @@ Handle Runtime::setInterval(std::int64_t periodMs, std::function<void()> fn) {
     return schedule(periodMs, std::max<std::int64_t>(1, periodMs), std::move(fn));
 }
 
-Handle Runtime::callLater(std::function<void()> fn) {
-    if (!framesWanted()) {
-        _frameBase = now();
-        _frameSlot = 0;
+void Runtime::restartFrames() {
+    // A clock switched back (virtual to real) starts afresh: the old times lie ahead of it.
+    if (_frameTimeHolds > 0 && now() >= _frameBase) {
+        // The next frame falls where it would have, after the last one run and after now.
+        const std::int64_t t = now();
+        _frameSlot = std::max(_frameSlot, static_cast<std::uint64_t>(t - _frameBase) * kFrameRate / 1000);
+        while (_frameBase + frameOffset(_frameSlot + 1) <= t) ++_frameSlot;
+        return;
     }
+    _frameBase = now();
+    _frameSlot = 0;
+}
+
+Handle Runtime::callLater(std::function<void()> fn) {
+    if (!framesWanted()) restartFrames();
     auto state = std::make_shared<Handle::State>();
     _frameCalls.push_back(FrameCall{state, std::move(fn), false});
     return Handle(std::move(state));
 }
 
 Handle Runtime::onFrame(std::function<void()> fn) {
-    if (!framesWanted()) {
-        _frameBase = now();
-        _frameSlot = 0;
-    }
+    if (!framesWanted()) restartFrames();
     auto state = std::make_shared<Handle::State>();
     _frameCalls.push_back(FrameCall{state, std::move(fn), true});
     return Handle(std::move(state));
@@ -170,6 +178,7 @@ std::size_t Runtime::runFrame() {
     calls.swap(_frameCalls);
     std::size_t ran = 0;
     std::vector<FrameCall> keep;
+    _inFrame = true;
     for (auto& c : calls) {
         if (c.state->cancelled) continue;
         ++ran;
@@ -179,6 +188,7 @@ std::size_t Runtime::runFrame() {
         else
             c.state->cancelled = true;
     }
+    _inFrame = false;
     for (auto& c : _frameCalls) keep.push_back(std::move(c));
     _frameCalls.swap(keep);
     return ran;
@@ -186,7 +196,12 @@ std::size_t Runtime::runFrame() {
 
 std::size_t Runtime::poll() {
     std::size_t n = 0;
-    guarded("I/O handler", [&] { n += _io.poll(); });
+    ++_turn;
+    // Handlers that queue more handlers (a socket that always has data) would keep poll() busy
+    // for good: past the cap, the rest waits for the next turn, after timers and the frame.
+    guarded("I/O handler", [&] {
+        while (n < kMaxHandlersPerTurn && _io.poll_one() > 0) ++n;
+    });
     n += runDue();
     n += runFrame();
     return n;
@@ -203,10 +218,26 @@ bool Runtime::idle(std::int64_t limit) {
         }
         const std::int64_t wait = target < 0 ? kIdleWaitMs : _idleGraceMs;
         guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
+        // With a stage, a peer is given a grace for every frame of time, as when its frames
+        // never stopped: the clock moves a frame at most.
+        if (n == 0 && target >= 0 && _frameTimeHolds > 0)
+            target = std::min(target, _virtualNow + std::max<std::int64_t>(1, 1000 / kFrameRate));
         if (n == 0 && target >= 0) _virtualNow = std::max(_virtualNow, target);
         return true;
     }
-    std::int64_t wait = target < 0 ? kIdleWaitMs : std::clamp<std::int64_t>(target - now(), 0, kIdleWaitMs);
+    if (limit < 0) {
+        // run(): asleep until an I/O handler, a posted call or the next deadline; nothing polls
+        // at rest.
+        if (target < 0)
+            guarded("I/O handler", [&] { n = _io.run_one(); });
+        else
+            guarded("I/O handler", [&] {
+                n = _io.run_one_for(std::chrono::milliseconds(std::max<std::int64_t>(0, target - now())));
+            });
+        return n > 0;
+    }
+    // runUntil() looks at its condition now and then: it may watch what another thread sets.
+    const std::int64_t wait = target < 0 ? kIdleWaitMs : std::clamp<std::int64_t>(target - now(), 0, kIdleWaitMs);
     guarded("I/O handler", [&] { n = _io.run_one_for(std::chrono::milliseconds(wait)); });
     return n > 0;
 }

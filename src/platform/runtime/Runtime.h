@@ -65,8 +65,12 @@ public:
     bool runUntil(const std::function<bool()>& done, std::int64_t timeoutMs, std::int64_t realCapMs = 60000);
     // Runs the loop for `ms` of clock time.
     void runFor(std::int64_t ms);
-    // One turn of the loop: ready I/O, then due calls. Returns the number of calls run.
+    // One turn of the loop: ready I/O (at most kMaxHandlersPerTurn handlers), then due calls.
+    // Returns the number of calls run.
     std::size_t poll();
+    // Counts the turns of the loop: a reader that took its share of this turn waits for the next.
+    [[nodiscard]] std::uint64_t turn() const { return _turn; }
+    static constexpr std::size_t kMaxHandlersPerTurn = 256;
 
     // Tests: the virtual clock. advance() moves it and runs what fell due, in order.
     void setVirtualClock(bool on);
@@ -106,6 +110,12 @@ public:
     [[nodiscard]] int busyCount() const { return _busy; }
 
     [[nodiscard]] std::uint64_t frameCount() const { return _frames; }
+    // True while the calls of a frame run: what they post runs before the next frame.
+    [[nodiscard]] bool inFrame() const { return _inFrame; }
+    // While held (by a stage), frames that stopped and start again keep the times they had, as
+    // if they had never stopped; with no holder they start afresh from the first call.
+    void holdFrameTimes() { ++_frameTimeHolds; }
+    void releaseFrameTimes() { --_frameTimeHolds; }
     [[nodiscard]] std::size_t pendingTimers() const { return _timers.size(); }
 
 private:
@@ -135,6 +145,8 @@ private:
     };
 
     Handle schedule(std::int64_t delayMs, std::int64_t period, std::function<void()> fn);
+    // Frames are wanted again after none were.
+    void restartFrames();
     std::size_t runDue();
     std::size_t runFrame();
     [[nodiscard]] bool framesWanted() const;
@@ -155,11 +167,14 @@ private:
     bool _quit = false;
     int _exitCode = 0;
     std::uint64_t _seq = 0;
+    std::uint64_t _turn = 0;
     std::priority_queue<std::shared_ptr<Task>, std::vector<std::shared_ptr<Task>>, Later> _timers;
     std::vector<FrameCall> _frameCalls;
     std::int64_t _frameBase = 0;
     std::uint64_t _frames = 0;
     std::uint64_t _frameSlot = 0;
+    bool _inFrame = false;
+    int _frameTimeHolds = 0;
     std::vector<Doomed> _doomed;
 };
 

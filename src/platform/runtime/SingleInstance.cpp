@@ -106,6 +106,13 @@ public:
         read();
     }
 
+    // Ends a hand-over that is still arriving, to make room for a newer one.
+    void drop() {
+        warn("an unfinished hand-over was dropped: more than " + std::to_string(kMaxPending) + " at once");
+        finish();
+    }
+    [[nodiscard]] bool done() const { return _done; }
+
 private:
     void read() {
         _socket.async_read_some(asio::buffer(_chunk), [this, guard = events::Guard(*this)](std::error_code ec,
@@ -251,6 +258,14 @@ void SingleInstance::accept() {
             _impl->retry = Runtime::get().setTimeout(kAcceptRetryMs, [this] { accept(); });
             return;
         } else {
+            std::size_t open = 0;
+            for (const auto& s : _impl->sessions) open += !s->done();
+            if (open >= kMaxPending)
+                for (const auto& s : _impl->sessions)
+                    if (!s->done()) {
+                        s->drop();
+                        break;
+                    }
             auto& session = _impl->sessions.emplace_back(std::make_unique<Session>(*this, std::move(socket)));
             session->start();
         }

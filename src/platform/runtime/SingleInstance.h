@@ -18,10 +18,12 @@ namespace platform::runtime {
 // A message is the arguments, each ended by a NUL byte (no argument of a command line holds
 // one), then the end of the sender's stream; the listener answers one byte when it took them.
 // It takes messages only from its own user (the peer's credentials), of at most kMaxMessage
-// bytes, arriving whole within kReceiveMs; anything else is dropped with a warning.
+// bytes, arriving whole within kReceiveMs; anything else is dropped with a warning. At most
+// kMaxPending hand-overs are under way at once: past it the oldest is dropped.
 class SingleInstance : public events::Trackable {
 public:
     static constexpr std::size_t kMaxMessage = 64 * 1024;
+    static constexpr std::size_t kMaxPending = 32;
     static constexpr std::int64_t kReceiveMs = 5000;
     static constexpr const char* kSocketName = "invoke.sock";
     static constexpr const char* kLockName = "instance.lock";

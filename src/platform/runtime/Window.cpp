@@ -1,6 +1,12 @@
 #include "platform/runtime/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <asio/post.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <atomic>
 
 #include <cmath>
 #include <map>
@@ -71,13 +77,71 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
     }
     // The screen saver stays on until someone asks to keep the screen awake.
     SDL_EnableScreenSaver();
-    Window* self = w.get();
-    w->_frame = Runtime::get().onFrame([self] { self->pump(); });
+    w->watchEvents();
     return w;
+}
+
+// Wakes the loop for the display's input (its socket) and for events put in SDL's queue by
+// other means (SDL_PushEvent, SDL's own threads), which no socket shows.
+struct Window::EventWatch {
+    EventWatch(Window& w, int fd) : window(&w), socket(Runtime::get().io(), fd) {}
+    Window* window;
+    asio::posix::stream_descriptor socket;
+    std::weak_ptr<EventWatch> self;  // set once, before SDL may call queued()
+    std::atomic<bool> pumpPosted{false};
+    // Events queued while a pump runs are read by that pump.
+    std::atomic<bool> pumping{false};
+
+    // Any thread: one pump on the loop for however many events came meanwhile.
+    static int SDLCALL queued(void* data, SDL_Event*) {
+        auto* watch = static_cast<EventWatch*>(data);
+        if (watch->pumping || watch->pumpPosted.exchange(true)) return 0;
+        asio::post(Runtime::get().io(), [weak = watch->self] {
+            auto w = weak.lock();
+            if (!w) return;
+            w->pumpPosted = false;
+            w->window->pump();
+        });
+        return 0;
+    }
+};
+
+void Window::watchEvents() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    int fd = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Xlib's Display keeps its socket in its first fields; the macro reads it without linking Xlib.
+    if (SDL_GetWindowWMInfo(_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        fd = ConnectionNumber(info.info.x11.display);
+#endif
+    if (fd >= 0) fd = ::dup(fd);
+    if (fd < 0) {
+        Window* self = this;
+        _frame = Runtime::get().onFrame([self] { self->pump(); });
+        return;
+    }
+    _watch = std::make_shared<EventWatch>(*this, fd);
+    _watch->self = _watch;
+    SDL_AddEventWatch(&EventWatch::queued, _watch.get());
+    pump();
+    waitForEvents();
+}
+
+void Window::waitForEvents() {
+    // Xlib reads what has come in during a pump, so the socket reads ready again only for new input.
+    _watch->socket.async_wait(asio::posix::stream_descriptor::wait_read, [this](const asio::error_code& ec) {
+        if (ec) return;  // the window is gone
+        pump();
+        waitForEvents();
+    });
 }
 
 Window::~Window() {
     _frame.cancel();
+    _pumpSoon.cancel();
+    if (_watch) SDL_DelEventWatch(&EventWatch::queued, _watch.get());
+    _watch.reset();
     if (_keepAwake) SDL_EnableScreenSaver();
     if (_hand) {
         SDL_SetCursor(SDL_GetDefaultCursor());
@@ -123,6 +187,9 @@ void Window::present(const std::uint8_t* pixels, int w, int h, int stride) {
     SDL_RenderClear(_renderer);
     SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
     SDL_RenderPresent(_renderer);
+    // Presenting may read events off the connection into Xlib's queue, where the socket no
+    // longer shows them.
+    if (_watch && !_pumpSoon.active()) _pumpSoon = Runtime::get().setTimeout(0, [this] { pump(); });
 }
 
 std::vector<std::uint32_t> Window::readBack(int& w, int& h) const {
@@ -163,6 +230,13 @@ std::string Window::clipboardText() {
 void Window::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
 
 void Window::pump() {
+    struct Pumping {
+        std::atomic<bool>* flag;
+        ~Pumping() {
+            if (flag) *flag = false;
+        }
+    } pumping{_watch ? &_watch->pumping : nullptr};
+    if (pumping.flag) *pumping.flag = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(&e);
 }

@@ -60,11 +60,16 @@ public:
 
     // Reads the presented frame back as ARGB rows (tests).
     [[nodiscard]] std::vector<std::uint32_t> readBack(int& width, int& height) const;
-    // Reads pending window events now (the frame tick does it too).
+    // Reads pending window events now (done whenever the display's connection has input).
     void pump();
 
 private:
+    // The display connection's socket, watched by the loop.
+    struct EventWatch;
     Window() = default;
+    // Pumps whenever the display has input; where its socket is not known, at every frame.
+    void watchEvents();
+    void waitForEvents();
     void handle(const void* sdlEvent);
     void touchpad(const void* sdlEvent);
     void emit(InputEvent e);
@@ -77,6 +82,9 @@ private:
     SDL_Cursor* _hand = nullptr;
     std::function<void(const InputEvent&)> _handler;
     Handle _frame;
+    std::shared_ptr<EventWatch> _watch;
+    // A pump soon after a call that may have read events off the connection (presenting).
+    Handle _pumpSoon;
     // Pinch steps follow the distance between a touchpad's first two fingers.
     double _pinchDistance = 0;
     bool _pinching = false;

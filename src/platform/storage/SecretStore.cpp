@@ -2,6 +2,9 @@
 
 #include <libsecret/secret.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace platform::storage {
 
 namespace {
@@ -53,16 +56,39 @@ constexpr const char* kContentType = "application/octet-stream";
 
 }  // namespace
 
-SecretStore::SecretStore() : _cancellable(g_cancellable_new()), _thread([this] { work(); }) {}
+SecretStore::Shared::~Shared() { g_object_unref(static_cast<GCancellable*>(cancellable)); }
+
+void SecretStore::Shared::cancelRunning() {
+    auto* old = static_cast<GCancellable*>(cancellable);
+    g_cancellable_cancel(old);
+    g_object_unref(old);
+    cancellable = g_cancellable_new();
+}
+
+SecretStore::SecretStore(std::int64_t callTimeoutMs) : _callTimeoutMs(callTimeoutMs) {
+    _shared->cancellable = g_cancellable_new();
+    _thread = std::thread([shared = _shared, guard = _guard, this] { work(shared, guard, this); });
+}
 
 SecretStore::~SecretStore() {
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
+    const auto shared = _shared;
+    std::unique_lock lock(shared->mutex);
+    shared->stopping = true;
+    shared->wake.notify_all();
+    const auto quiet = [&] { return shared->queue.empty() && !shared->working; };
+    if (!shared->idle.wait_for(lock, std::chrono::milliseconds(kQuitWaitMs), quiet)) {
+        shared->queue.clear();
+        shared->cancelRunning();
+        // A call stuck past its cancellation is left to the worker, which will not come back here.
+        if (!shared->idle.wait_for(lock, std::chrono::milliseconds(200), [&] { return !shared->working; }))
+            shared->abandoned = true;
     }
-    _wake.notify_all();
-    if (_thread.joinable()) _thread.join();
-    g_object_unref(static_cast<GCancellable*>(_cancellable));
+    const bool abandoned = shared->abandoned;
+    lock.unlock();
+    if (abandoned)
+        _thread.detach();
+    else
+        _thread.join();
 }
 
 void SecretStore::store(const std::string& storeName, const std::string& entry, const std::string& secret, Done done) {
@@ -88,23 +114,37 @@ void SecretStore::clearAll(const std::string& storeName, Done done) {
 void SecretStore::enqueue(Op op, const std::string& storeName, const std::string& entry, const std::string& secret,
                           Done done) {
     const std::uint64_t id = ++_nextId;
-    _pending.emplace(id, Waiting{std::move(done), runtime::Runtime::get().busy()});
+    auto& waiting = _pending[id];
+    waiting.done = std::move(done);
+    waiting.deadline.start(_callTimeoutMs, [this, id] { timedOut(id); });
     {
-        std::lock_guard lock(_mutex);
-        _queue.push_back(Job{id, op, storeName, entry, secret});
+        std::lock_guard lock(_shared->mutex);
+        _shared->queue.push_back(Job{id, op, storeName, entry, secret});
     }
-    _wake.notify_one();
+    _shared->wake.notify_one();
+}
+
+void SecretStore::timedOut(std::uint64_t id) {
+    {
+        std::lock_guard lock(_shared->mutex);
+        auto& q = _shared->queue;
+        const auto queued = std::find_if(q.begin(), q.end(), [id](const Job& j) { return j.id == id; });
+        // Calls are answered in order: the one out of time is the one running, unless still queued.
+        if (queued != q.end())
+            q.erase(queued);
+        else
+            _shared->cancelRunning();
+    }
+    finished(id, Result{false, "the Secret Service did not answer within " + std::to_string(_callTimeoutMs) + " ms",
+                        false, {}, {}});
 }
 
 void SecretStore::cancelAll() {
     std::deque<Job> dropped;
     {
-        std::lock_guard lock(_mutex);
-        dropped.swap(_queue);
-        auto* old = static_cast<GCancellable*>(_cancellable);
-        g_cancellable_cancel(old);
-        g_object_unref(old);
-        _cancellable = g_cancellable_new();
+        std::lock_guard lock(_shared->mutex);
+        dropped.swap(_shared->queue);
+        _shared->cancelRunning();
     }
     for (const auto& job : dropped)
         runtime::Runtime::get().postFromThread(_guard, [this, id = job.id] {
@@ -112,22 +152,29 @@ void SecretStore::cancelAll() {
         });
 }
 
-void SecretStore::work() {
+void SecretStore::work(const std::shared_ptr<Shared>& shared, const events::Guard& guard, SecretStore* store) {
     while (true) {
         Job job;
         GCancellable* cancellable = nullptr;
         {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
-            if (_queue.empty()) return;  // stopping with nothing left to do
-            job = std::move(_queue.front());
-            _queue.pop_front();
-            cancellable = static_cast<GCancellable*>(g_object_ref(static_cast<GCancellable*>(_cancellable)));
+            std::unique_lock lock(shared->mutex);
+            shared->working = false;
+            shared->idle.notify_all();
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->queue.empty()) return;  // stopping with nothing left to do
+            job = std::move(shared->queue.front());
+            shared->queue.pop_front();
+            shared->working = true;
+            cancellable = static_cast<GCancellable*>(g_object_ref(static_cast<GCancellable*>(shared->cancellable)));
         }
         Result result = perform(job, cancellable);
         g_object_unref(cancellable);
-        runtime::Runtime::get().postFromThread(_guard, [this, id = job.id, result = std::move(result)]() mutable {
-            finished(id, std::move(result));
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->abandoned) return;  // the store is gone, and maybe the loop with it
+        }
+        runtime::Runtime::get().postFromThread(guard, [store, id = job.id, result = std::move(result)]() mutable {
+            store->finished(id, std::move(result));
         });
     }
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/events/Trackable.h"
 #include "platform/events/Weak.h"
+#include "platform/runtime/Deadline.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::storage {
@@ -24,10 +26,18 @@ namespace platform::storage {
 // thread that owns all the libsecret calls; their answers come back on the loop through
 // Runtime::postFromThread, in the order the calls were made, and never from inside the call.
 // While a call is out the store holds a busy token, so the tests' virtual clock gives the
-// service real time. Destroying the store finishes the calls already queued (writes are not
-// lost) and then ends the thread; answers that arrive after that are dropped.
+// service real time.
+//
+// A service may never answer (a keyring that waits on a prompt nobody sees): every call has a
+// deadline, past which it answers with an error and the worker's call is cancelled. Destroying
+// the store finishes the calls already queued (writes are not lost) for at most kQuitWaitMs,
+// then gives up on them; a worker still stuck in the service then is left behind, detached, and
+// touches nothing of the store again.
 class SecretStore : public events::Trackable {
 public:
+    static constexpr std::int64_t kCallTimeoutMs = 20000;
+    static constexpr std::int64_t kQuitWaitMs = 2000;
+
     struct Result {
         bool ok = false;
         std::string error;
@@ -39,7 +49,7 @@ public:
     };
     using Done = std::function<void(Result)>;
 
-    SecretStore();
+    explicit SecretStore(std::int64_t callTimeoutMs = kCallTimeoutMs);
     ~SecretStore();
     SecretStore(const SecretStore&) = delete;
     SecretStore& operator=(const SecretStore&) = delete;
@@ -65,24 +75,35 @@ private:
     };
     struct Waiting {
         Done done;
-        runtime::Runtime::Busy busy;
+        runtime::Deadline deadline;  // holds the busy token while the call is out
+    };
+    // What the worker uses: it outlives the store when the worker is left behind.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;
+        std::deque<Job> queue;
+        bool stopping = false;
+        bool working = false;
+        bool abandoned = false;
+        void* cancellable = nullptr;  // GCancellable*, replaced whenever it is cancelled
+        ~Shared();
+        // Cancels what runs now; later calls get a fresh cancellable. Under the mutex.
+        void cancelRunning();
     };
 
     void enqueue(Op op, const std::string& storeName, const std::string& entry, const std::string& secret, Done done);
-    void work();
+    static void work(const std::shared_ptr<Shared>& shared, const events::Guard& guard, SecretStore* store);
     static Result perform(const Job& job, void* cancellable);
     void finished(std::uint64_t id, Result result);
+    void timedOut(std::uint64_t id);
 
     // Loop side.
+    std::int64_t _callTimeoutMs;
     std::uint64_t _nextId = 0;
     std::map<std::uint64_t, Waiting> _pending;
 
-    // Shared with the worker.
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Job> _queue;
-    bool _stopping = false;
-    void* _cancellable = nullptr;  // GCancellable*, replaced by cancelAll()
+    std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
     // Made on the loop thread; the worker posts its answers back through it.
     const events::Guard _guard{this};
     std::thread _thread;

@@ -43,3 +43,38 @@ TEST(LocalDataStoreFallback, aMissingSecretServiceFallsBackOnTheFileWithoutThePa
     EXPECT_EQ(again.read("lastAccess"), Value("2016-02-29 10:00"));
     EXPECT_EQ(again.read("password", Value("absent")), Value("absent"));
 }
+
+// Only top-level names were checked: {login, password} written as one value put the password
+// in the file in the clear. Members of secret names, at any depth, stay in memory for the run.
+TEST(LocalDataStoreFallback, secretMembersAtAnyDepthNeverReachTheFile) {
+    kel::test::TempDir dir;
+    kel::test::RealClock real;
+    LocalDataStore::Options o;
+    o.folder = dir.path();
+    const Value account = Value::object({{"userName", Value("alice")}, {"password", Value("Wonder-Land1")}});
+    const Value deep = Value::array(
+        {Value::object({{"name", Value("a")}, {"tokens", Value::object({{"session", Value("s")}})}}),
+         Value::object({{"inner", Value::object({{"authToken", Value("t")}, {"kept", Value(1)}})}})});
+    const Value accountStripped = Value::object({{"userName", Value("alice")}});
+    const Value deepStripped = Value::array({Value::object({{"name", Value("a")}}),
+                                             Value::object({{"inner", Value::object({{"kept", Value(1)}})}})});
+    {
+        LocalDataStore store("localData", o);
+        ASSERT_TRUE(kel::test::runUntil([&] { return store.ready(); }, 20000));
+        ASSERT_FALSE(store.isSecured());
+        store.write("account", account);
+        store.write("deep", deep);
+        EXPECT_EQ(store.read("account"), account);  // whole for this run
+        EXPECT_EQ(store.read("deep"), deep);
+        ASSERT_NE(store.so(), nullptr);
+        EXPECT_EQ(store.so()->get("account"), accountStripped);
+        EXPECT_EQ(store.so()->get("deep"), deepStripped);
+        // A file an earlier version wrote with a nested secret is cleaned as it opens.
+        ASSERT_TRUE(store.so()->set("old", account));
+    }
+    LocalDataStore again("localData", o);
+    ASSERT_TRUE(kel::test::runUntil([&] { return again.ready(); }, 20000));
+    EXPECT_EQ(again.read("account"), accountStripped);
+    EXPECT_EQ(again.read("deep"), deepStripped);
+    EXPECT_EQ(again.so()->get("old"), accountStripped);
+}

@@ -23,8 +23,11 @@ TEST(Stage, drawsAtTheNextFrameOnlyWhenSomethingChanged) {
     EXPECT_EQ(stage.renderCount(), 0u);  // setters never paint on the spot
     kel::test::advance(100);
     EXPECT_EQ(stage.renderCount(), 1u);
-    kel::test::advance(200);  // several idle frames
+    // At rest the stage stops ticking: no frame runs until the next change.
+    const auto frames = platform::runtime::Runtime::get().frameCount();
+    kel::test::advance(200);
     EXPECT_EQ(stage.renderCount(), 1u);
+    EXPECT_EQ(platform::runtime::Runtime::get().frameCount(), frames);
 
     s.setX(20);
     s.setY(20);

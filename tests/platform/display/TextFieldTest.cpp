@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pango/pango.h>
+
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +13,7 @@
 #include "platform/display/HtmlText.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/display/TextEngine.h"
 #include "platform/display/TextMeasurer.h"
 #include "platform/runtime/Log.h"
 #include "Probe.h"
@@ -187,11 +192,19 @@ TEST(TextField, htmlOutsideTheWhitelistShowsAsText) {
     field.setMultiline(true);
     field.setHtmlText("<script>alert('x')</script><b>bold</b> &amp; &lt;i&gt; <a href='y'>link</a> 5 < 6 &bogus;");
     EXPECT_EQ(field.text(), "<script>alert('x')</script>bold & <i> <a href='y'>link</a> 5 < 6 &bogus;");
-    const std::string markup = HtmlText::toPangoMarkup(HtmlText::parse("<script>x</script><b>y</b>", arial())[0]);
-    EXPECT_NE(markup.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
-    EXPECT_EQ(markup.find("<script"), std::string::npos);
-    EXPECT_NE(markup.find("weight=\"bold\""), std::string::npos);
-    EXPECT_NE(markup.find(">y</span>"), std::string::npos);
+    // The layout takes the text as it stands and the formats as attributes: no mark-up to escape.
+    const auto layout = TextEngine::layout(HtmlText::parse("<script>x</script><b>y</b>", arial())[0], std::nullopt);
+    EXPECT_STREQ(pango_layout_get_text(layout.get()), "<script>x</script>y");
+    PangoAttrIterator* it = pango_attr_list_get_iterator(pango_layout_get_attributes(layout.get()));
+    std::vector<std::pair<int, int>> weights;  // start of each range and its weight
+    do {
+        int start = 0, end = 0;
+        pango_attr_iterator_range(it, &start, &end);
+        if (const auto* w = reinterpret_cast<const PangoAttrInt*>(pango_attr_iterator_get(it, PANGO_ATTR_WEIGHT)))
+            weights.emplace_back(start, w->value);
+    } while (pango_attr_iterator_next(it));
+    pango_attr_iterator_destroy(it);
+    EXPECT_EQ(weights, (std::vector<std::pair<int, int>>{{0, PANGO_WEIGHT_NORMAL}, {18, PANGO_WEIGHT_BOLD}}));
 }
 
 TEST(HtmlText, parsesTheSubsetIntoRunsAndParagraphs) {
@@ -326,4 +339,27 @@ TEST(TextField, backgroundBorderAndClipToTheBox) {
     EXPECT_TRUE(near(kel::test::probe(stage, 0, 10), {255, 0, 0}, 0));
     EXPECT_TRUE(near(kel::test::probe(stage, 60, 10), {255, 255, 255}, 0));
     EXPECT_TRUE(near(kel::test::probe(stage, 20, 40), {255, 255, 255}, 0));
+}
+
+// The layout of many style runs grew with the square of their number ("<b>word</b> " repeated
+// took 51 s at 48 KB): four times the runs take about four times as long, far from sixteen.
+TEST(TextField, layoutGrowsLinearlyWithTheStyleRuns) {
+    const auto layoutMs = [](int units) {
+        std::string html;
+        for (int i = 0; i < units; ++i) html += "<b>word</b> ";
+        double best = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            TextField field;
+            field.setMultiline(true);
+            field.setWordWrap(true);
+            field.setWidth(400);
+            const auto start = std::chrono::steady_clock::now();
+            field.setHtmlText(html);
+            EXPECT_GT(field.textHeight(), 0);
+            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double small = layoutMs(500), large = layoutMs(2000);
+    EXPECT_LT(large / small, 8.0) << small << " ms, then " << large << " ms";
 }

@@ -171,12 +171,11 @@ TEST(Session, faultsAfterTheHandshake) {
     }
 }
 
-// A server that floods pings and never reads once grew the send queue without bound.
-TEST(Session, aPeerThatFloodsPingsAndNeverReadsIsCutAtTheQueueCap) {
-    kel::test::RealClock real;
+namespace {
+std::vector<std::uint8_t> pingRequests(std::uint32_t count) {
     std::vector<std::uint8_t> pings;
     ChunkWriter w;
-    for (std::uint32_t i = 0; i < 1000; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         Message m;
         m.type = static_cast<std::uint8_t>(MessageType::UserControl);
         m.chunkStream = Session::kControlChunkStream;
@@ -184,7 +183,14 @@ TEST(Session, aPeerThatFloodsPingsAndNeverReadsIsCutAtTheQueueCap) {
         bytes::putBe32(m.payload, i);
         w.write(m, pings);
     }
-    kel::test::FloodingRtmpPeer peer(kel::test::FloodingRtmpPeer::kListen, {}, pings);
+    return pings;
+}
+}  // namespace
+
+// A server that floods pings and never reads once grew the send queue without bound.
+TEST(Session, aPeerThatFloodsPingsAndNeverReadsIsCutAtTheQueueCap) {
+    kel::test::RealClock real;
+    kel::test::FloodingRtmpPeer peer(kel::test::FloodingRtmpPeer::kListen, {}, pingRequests(1000));
     Recorder r;
     Settings s;
     s.maxQueuedBytes = 64 * 1024;
@@ -194,6 +200,47 @@ TEST(Session, aPeerThatFloodsPingsAndNeverReadsIsCutAtTheQueueCap) {
     EXPECT_TRUE(r.ready);
     EXPECT_EQ(r.reason, "send queue over its cap of 65536 bytes: the peer does not read");
     EXPECT_EQ(client.state(), Session::State::Closed);
+}
+
+// A server flooding pings kept the loop inside its reads: no timer fired until it closed.
+TEST(Session, timersKeepTickingUnderAPeerThatNeverStopsSending) {
+    kel::test::RealClock real;
+    kel::test::FloodingRtmpPeer peer(kel::test::FloodingRtmpPeer::kListen, {}, pingRequests(1000));
+    Recorder r;
+    Settings s;
+    // The answers pile up: room for them, so that only the loop is under test.
+    s.maxQueuedBytes = 512 * 1024 * 1024;
+    Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", peer.port(), nullptr), r, s);
+    client.open();
+    ASSERT_TRUE(runUntil([&] { return r.ready || r.closed; }));
+    ASSERT_TRUE(r.ready) << r.reason;
+    int ticks = 0;
+    std::uint64_t readAtFirstTick = 0;
+    platform::runtime::Handle tick = platform::runtime::Runtime::get().setInterval(100, [&] {
+        if (++ticks == 1) readAtFirstTick = client.bytesIn();
+    });
+    ASSERT_TRUE(runUntil([&] { return ticks >= 5 || r.closed; }, 30000));
+    EXPECT_FALSE(r.closed) << r.reason;
+    EXPECT_EQ(ticks, 5);
+    // The flood was being read all along, not merely waited out.
+    EXPECT_GT(client.bytesIn(), readAtFirstTick);
+}
+
+// A peer that reads nothing once kept a write under way for good when the queue stayed under its cap.
+TEST(Session, aPeerThatTakesNothingEndsAtTheSendDeadline) {
+    kel::test::RealClock real;
+    kel::test::FloodingRtmpPeer peer(kel::test::FloodingRtmpPeer::kListen, {}, {});
+    Recorder r;
+    Settings s;
+    s.sendTimeoutMs = 500;
+    Session client(Session::Role::Client, std::make_unique<SocketTransport>("127.0.0.1", peer.port(), nullptr), r, s);
+    client.open();
+    ASSERT_TRUE(runUntil([&] { return r.ready || r.closed; }));
+    ASSERT_TRUE(r.ready) << r.reason;
+    // Far more than the socket buffers of both sides hold, far less than the queue's cap.
+    for (int i = 0; i < 16; ++i) client.send(data(9, 512 * 1024));
+    ASSERT_TRUE(runUntil([&] { return r.closed; }, 30000));
+    EXPECT_EQ(r.reason, "the peer took nothing of what was sent for 500 ms");
 }
 
 #include <asio/ssl/context.hpp>

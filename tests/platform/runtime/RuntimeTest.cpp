@@ -138,3 +138,12 @@ TEST(Runtime, runUntilGivesUpAtItsDeadline) {
     EXPECT_FALSE(kel::test::runUntil([] { return false; }, 2000));
     EXPECT_GE(rt().now() - start, 2000);
 }
+
+// run() with nothing to do once woke ten times a second to look: it sleeps until the next deadline.
+TEST(Runtime, anIdleLoopSleepsUntilItsNextDeadline) {
+    kel::test::RealClock real;
+    Handle end = rt().setTimeout(600, [] { rt().quit(); });
+    const auto turns = rt().turn();
+    rt().run();
+    EXPECT_LT(rt().turn() - turns, 4u);
+}

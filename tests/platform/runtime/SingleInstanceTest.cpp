@@ -229,3 +229,37 @@ TEST(SingleInstance, theWireFormKeepsEmptyArgumentsAndRefusesAnOpenEnd) {
     std::vector<std::string> out;
     EXPECT_FALSE(SingleInstance::decode(std::string("a\0b", 3), out));
 }
+
+// Hand-overs that never finish once held a descriptor each for as many as came (2,041 for 5 s):
+// past the cap the oldest go, and a start that hands its arguments over whole still gets through.
+TEST(SingleInstance, unfinishedHandOversPastTheCapDropTheOldest) {
+    kel::test::RealClock real;
+    Warnings warnings;
+    Primary first;
+    ASSERT_TRUE(first.listener);
+    std::vector<int> silent;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, first.listener->socketPath().c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::send(fd, "kel", 3, MSG_NOSIGNAL), 3);  // and never the end
+        silent.push_back(fd);
+    }
+    // A dropped one reads the end of its stream; the newest kMaxPending are still open.
+    const auto closedByTheListener = [&](int fd) {
+        char c;
+        return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+    };
+    const std::size_t dropped = 100 - SingleInstance::kMaxPending;
+    ASSERT_TRUE(kel::test::runUntil([&] { return closedByTheListener(silent[dropped - 1]); }, 5000));
+    for (std::size_t i = 0; i < silent.size(); ++i) EXPECT_EQ(closedByTheListener(silent[i]), i < dropped) << i;
+    EXPECT_TRUE(warnings.has("an unfinished hand-over was dropped: more than 32 at once"));
+
+    auto done = sendRaw(first.listener->socketPath(), SingleInstance::encode({"kel:x"}));
+    ASSERT_TRUE(kel::test::runUntil([&] { return !first.received.empty(); }, 5000));
+    EXPECT_EQ(first.received.front(), std::vector<std::string>{"kel:x"});
+    done.get();
+    for (int fd : silent) ::close(fd);
+}

@@ -5,6 +5,7 @@
 #include "base/data/Token.h"
 #include "base/ui/views/ViewsEvent.h"
 #include "base/ui/windows/Window.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
 
 namespace base::ui::views {
@@ -90,6 +91,8 @@ View* Views::show(const ViewClass& view, ViewSettingsPtr settings, std::optional
         (void)next->fire(activated);
     }
     _activeView = next;
+    // What the screen left behind goes back to the system once the change is over.
+    platform::runtime::Heap::trimSoon();
     ViewsEvent changed(ViewsEvent::CHANGED);
     (void)fire(changed);
     return next;
