@@ -233,6 +233,18 @@ void ViewAuthentication::autoClose() {
 void ViewAuthentication::unload() {
     if (unloaded()) return;
     _autoClose.cancel();
+    // The user went back to the form (the window stays) or closed the window with its header
+    // button while the request ran: it is abandoned. A window that the shell closes for another
+    // request leaves that one alone.
+    if (_status == STATUS_INPROGRESS) {
+        const base::ui::mobile::WindowMobile* w = window();
+        const platform::Value& returned = w ? w->returnValue() : platform::Value::null();
+        const bool closedByUser =
+            returned.isString() && returned.asString() == base::ui::mobile::WindowMobile::CLOSE_BUTTON_VALUE;
+        if (w && (w->opened() || closedByUser)) {
+            if (const AppContext* app = AppContext::find(context())) app->kel().cancelConnection();
+        }
+    }
     View::unload();
 }
 
