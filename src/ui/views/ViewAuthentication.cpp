@@ -54,6 +54,13 @@ ViewAuthentication::ViewAuthentication(base::ui::views::Views& manager, const st
     _lifetime += kel.subscribe(KelCoreEvent::CONNECTION_ERROR, [this] {
         if (_status != STATUS_FAILED) _updateStatus(STATUS_ERROR);
     });
+    // The server accepted the sign-in, then the profile's request met a network failure: nothing
+    // else would end the wait, so the sign-in shown here ends in the connection error.
+    _lifetime += kel.subscribe(KelCoreEvent::NETWORK_ERROR, [this, &kel] {
+        if (_status != STATUS_INPROGRESS || !kel.connected()) return;
+        _updateStatus(STATUS_ERROR);
+        kel.cancelConnection();
+    });
     _updateStatus(STATUS_INPROGRESS);
     init(this->settings());
 }

@@ -260,6 +260,27 @@ TEST_F(SignIn, goingBackFromAStalledSignInAbandonsItAndALaterOneSignsIn) {
     EXPECT_EQ(calls("GetUserInfo"), 1u);
 }
 
+TEST_F(SignIn, aProfileLostToTheNetworkAfterTheServerAcceptedEndsInTheConnectionError) {
+    Outcomes outcomes(run.app->kel());
+    openForm();
+    run.shell.sim->addFault(kelsim::Fault::stall("GetUserInfo"));
+    signIn("alice", "Wonder-Land1");
+    ASSERT_TRUE(kel::test::runUntil([&] { return core::Kel::connected(); }));
+    advance(timeout + 1000);
+    ASSERT_TRUE(progress());
+    EXPECT_EQ(progress()->status(), ViewAuthentication::STATUS_ERROR);
+    EXPECT_FALSE(core::Kel::connected() || core::Kel::connecting());
+    EXPECT_TRUE(outcomes.seen.empty()) << "the facade told of a network failure only";
+
+    run.shell.sim->clearFaults();
+    settle();
+    kel::test::tap(run, *progress()->finishButton());
+    settle();
+    ASSERT_TRUE(form());
+    signIn("", "Wonder-Land1");
+    ASSERT_TRUE(until(ViewAuthentication::STATUS_SUCCESS));
+}
+
 TEST_F(SignIn, aRememberedPasswordSignsInOneFrameLaterWithoutDrawingTheForm) {
     AppInvoke& record = run.app->invokeSettings();
     record.serverURL = run.shell.sim->url() + "/";
