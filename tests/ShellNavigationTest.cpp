@@ -9,10 +9,13 @@
 
 #include "AppInvokeAction.h"
 #include "base/app/App.h"
+#include "base/ui/mobile/WindowMobile.h"
 #include "core/Kel.h"
 #include "core/events/KelCoreEvent.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/info/ExitInfo.h"
+#include "kel-sim/Fault.h"
+#include "platform/http/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "support/NavSteps.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -106,6 +109,60 @@ TEST_F(Navigation, aNewUserSignsInReachesTheActivitiesAndSignsOutToTheHomeScreen
     EXPECT_FALSE(shell.logs.has(kAlicePassword));
 }
 
+// Against a server that takes every request and never answers, through the whole shell: the
+// sign-in window shows one connection error at the HTTP time-out; going back from a second try
+// abandons it, and the try after the server mends signs in.
+TEST_F(Navigation, aSilentServersSignInEndsInItsWindowAndBackAbandonsIt) {
+    using core::events::KelCoreEvent;
+    using ui::views::ViewAuthentication;
+    shell.start();
+    ASSERT_TRUE(steps.throughFirstDisplay());
+    std::vector<std::string> failures;
+    platform::events::Lifetime watch;
+    for (const char* type : {KelCoreEvent::AUTHENTICATION_FAILED, KelCoreEvent::CONNECTION_FAILED})
+        watch += shell.app->kel().subscribe(type, [&failures, type] { failures.emplace_back(type); });
+    const std::int64_t timeout = platform::http::HttpClient::get().defaults().totalTimeoutMs;
+    shell.sim->addFault(kelsim::Fault::stall("*").times(0));
+
+    auto* home = steps.screen<ViewHome>();
+    ASSERT_TRUE(home);
+    steps.tap(*home->signInButton());
+    auto* form = steps.untilContent<ui::views::ViewLogin>();
+    ASSERT_TRUE(form);
+    steps.typeInto(*form->usernameInput(), kAlice);
+    steps.typeInto(*form->passwordInput(), kAlicePassword);
+    steps.tap(*form->connectionBtn());
+    kel::test::advance(timeout);
+    auto* progress = steps.content<ViewAuthentication>();
+    ASSERT_TRUE(progress) << "windows " << steps.openWindows();
+    EXPECT_EQ(progress->status(), ViewAuthentication::STATUS_ERROR);
+    EXPECT_EQ(failures.size(), 2u);
+    kel::test::advance(1000);
+    steps.tap(*progress->finishButton());
+    form = steps.untilContent<ui::views::ViewLogin>();
+    ASSERT_TRUE(form);
+
+    failures.clear();
+    steps.typeInto(*form->passwordInput(), kAlicePassword);
+    steps.tap(*form->connectionBtn());
+    kel::test::advance(1000);
+    ASSERT_TRUE(steps.content<ViewAuthentication>());
+    auto* window = dynamic_cast<base::ui::mobile::WindowMobile*>(steps.window());
+    ASSERT_TRUE(window && window->closeButton());
+    steps.tap(*window->closeButton());
+    ASSERT_TRUE(steps.untilContent<ui::views::ViewLogin>());
+    kel::test::advance(3 * timeout);
+    EXPECT_TRUE(failures.empty());
+    ASSERT_TRUE(steps.content<ui::views::ViewLogin>());
+
+    shell.sim->clearFaults();
+    form = steps.content<ui::views::ViewLogin>();
+    steps.typeInto(*form->passwordInput(), kAlicePassword);
+    steps.tap(*form->connectionBtn());
+    EXPECT_TRUE(steps.until<ViewActivities>());
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(Navigation, aGuestLinkOnTheCommandLineOpensTheJoinWindowAfterTheNoticeThenTheAccessScreen) {
     shell.start({link("guestActivity?activityID=1001&userID=9001&firstName=Gaston&lastName=Invit%C3%A9"
                       "&title=R%C3%A9union")});
@@ -141,6 +198,58 @@ TEST_F(Navigation, aSingleSignOnLinkSignsInWithoutATap) {
     EXPECT_TRUE(core::Kel::connected());
     EXPECT_FALSE(core::Kel::userInfo().isGuest);
     EXPECT_FALSE(shell.logs.has("sso-alice-link"));
+}
+
+// Single sign-on links to a server that never answers: a link that comes while the first waits
+// replaces its sign-in (the first window's going abandons nothing of the new one), the new one
+// ends at its own time-out; the cancel button of a later one abandons it.
+TEST_F(Navigation, singleSignOnLinksToASilentServerEndAtTheirTimeOutOrTheirCancel) {
+    using core::events::KelCoreEvent;
+    using ui::views::ViewAuthentication;
+    const std::string sso = link("ssoUserActivity?activityID=1001&tokenSSO=sso-alice-link");
+    const std::int64_t timeout = platform::http::HttpClient::get().defaults().totalTimeoutMs;
+    shell.sim->addFault(kelsim::Fault::stall("*").times(0));
+    shell.start({sso});
+    ASSERT_TRUE(steps.throughFirstDisplay());
+    auto* first = steps.untilContent<ViewAuthentication>();
+    ASSERT_TRUE(first);
+    std::vector<std::string> failures;
+    platform::events::Lifetime watch;
+    for (const char* type : {KelCoreEvent::AUTHENTICATION_FAILED, KelCoreEvent::CONNECTION_FAILED})
+        watch += shell.app->kel().subscribe(type, [&failures, type] { failures.emplace_back(type); });
+
+    kel::test::advance(timeout / 2);
+    ShellHarness::invoke({sso});
+    ASSERT_TRUE(kel::test::runUntil([&] {
+        auto* shown = steps.content<ViewAuthentication>();
+        return shown && shown != first;
+    }));
+    kel::test::advance(timeout / 2 + 1000);
+    auto* second = steps.content<ViewAuthentication>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status(), ViewAuthentication::STATUS_INPROGRESS);
+    EXPECT_TRUE(failures.empty());
+    kel::test::advance(timeout / 2);
+    EXPECT_EQ(second->status(), ViewAuthentication::STATUS_ERROR);
+    EXPECT_EQ(failures.size(), 2u);
+
+    failures.clear();
+    ShellHarness::invoke({sso});
+    ASSERT_TRUE(kel::test::runUntil([&] {
+        auto* shown = steps.content<ViewAuthentication>();
+        return shown && shown != second;
+    }));
+    kel::test::advance(1000);
+    auto* window = dynamic_cast<base::ui::mobile::WindowMobile*>(steps.window());
+    ASSERT_TRUE(window && window->closeButton());
+    steps.tap(*window->closeButton());
+    kel::test::advance(1000);
+    EXPECT_EQ(steps.openWindows(), 0u);
+    EXPECT_FALSE(core::Kel::connecting());
+    EXPECT_EQ(platform::http::HttpClient::get().activeCount(), 0u);
+    kel::test::advance(3 * timeout);
+    EXPECT_TRUE(failures.empty());
+    shell.sim->clearFaults();
 }
 
 TEST_F(Navigation, theJoinButtonShowsTheNoticeWithoutALinkAndTheLinksWindowAfterOne) {

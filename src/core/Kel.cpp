@@ -142,6 +142,13 @@ void Kel::disconnect() {
     _api->reset();
 }
 
+void Kel::cancelConnection() {
+    if (!_api || !_connecting) return;
+    _log.info("cancelConnection");
+    _api->cancelSignIn();
+    disconnect();
+}
+
 void Kel::activateActivities(bool keepSelection, bool keepDates) {
     _log.info("activateActivities");
     if (!_activities) _activities = std::make_unique<activities::Activities>();

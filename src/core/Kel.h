@@ -95,6 +95,9 @@ public:
                       std::string lastName, std::optional<std::string> serverType = std::nullopt);
     // Signs out locally: the keep-alive stops, token and server stay; no event fires.
     void disconnect();
+    // Abandons the sign-in under way (the user went back): its requests stop, no outcome of it
+    // fires, and the user is signed out as by disconnect().
+    void cancelConnection();
     // Asks for the account's profile again, after a network failure of the sign-in's GetUserInfo;
     // its answer ends the sign-in as usual. Only while authenticated (`connected`).
     void getUserInfo();

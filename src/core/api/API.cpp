@@ -1,5 +1,6 @@
 #include "core/api/API.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <stdexcept>
@@ -22,6 +23,7 @@ using platform::http::HttpClient;
 using platform::http::HttpFailure;
 using platform::http::HttpRequest;
 using platform::http::HttpResponse;
+using platform::http::HttpSettings;
 using platform::runtime::Runtime;
 using serializer::Serializer;
 
@@ -92,8 +94,7 @@ void API::reset() {
 
 void API::unload() {
     reset();
-    _probe.cancel();
-    _moodleAuth.cancel();
+    stopSignInSteps();
     _inFlight.clear();
     _pendingCall.clear();
     _signingIn = false;
@@ -102,11 +103,7 @@ void API::unload() {
 void API::authenticate(std::unique_ptr<Authentication> request) {
     // A new sign-in replaces whatever sign-in was under way.
     ++_attempt;
-    _probe.cancel();
-    _moodleAuth.cancel();
-    for (auto it = _inFlight.begin(); it != _inFlight.end();) {
-        it = it->second->signIn() ? _inFlight.erase(it) : std::next(it);
-    }
+    stopSignInSteps();
     if (!_pendingCall.empty()) {
         auto waiting = std::make_shared<std::deque<Loader>>();
         waiting->swap(_pendingCall);
@@ -118,7 +115,49 @@ void API::authenticate(std::unique_ptr<Authentication> request) {
     _authenticationObject = std::move(request);
     _firstAuth = true;
     _signingIn = true;
+    startSignInClock();
     _authenticate();
+}
+
+void API::cancelSignIn() {
+    if (!_signingIn || !_firstAuth) return;
+    _log.info("Authentification abandonnée");
+    ++_attempt;
+    stopSignInSteps();
+    _signingIn = false;
+    _firstAuth = false;
+    _authenticationObject.reset();
+    reset();
+}
+
+void API::startSignInClock() {
+    _signInTimeoutMs = HttpClient::get().defaults().totalTimeoutMs;
+    _signInEnds = Runtime::get().now() + _signInTimeoutMs;
+    _signInDeadline = Runtime::get().setTimeout(_signInTimeoutMs, [this] { _onSignInDeadline(); });
+}
+
+HttpSettings API::stepSettings() const {
+    HttpSettings s = HttpClient::get().defaults();
+    s.totalTimeoutMs = std::max<std::int64_t>(1, _signInEnds - Runtime::get().now());
+    s.connectTimeoutMs = std::min(s.connectTimeoutMs, s.totalTimeoutMs);
+    return s;
+}
+
+void API::stopSignInSteps() {
+    _signInDeadline.cancel();
+    _probe.cancel();
+    _moodleAuth.cancel();
+    for (auto it = _inFlight.begin(); it != _inFlight.end();) {
+        it = it->second->signIn() ? _inFlight.erase(it) : std::next(it);
+    }
+}
+
+void API::_onSignInDeadline() {
+    if (!_signingIn) return;
+    const std::string text = "no complete answer within " + std::to_string(_signInTimeoutMs) + " ms";
+    _log.error("Authentification: " + text);
+    stopSignInSteps();
+    _failSignIn(Failure::Network, text);
 }
 
 void API::_authenticate() {
@@ -158,6 +197,7 @@ void API::_signInCall(const std::string& func, const Authentication& request) {
                                                      URLRequestObject::Reader::of<APIAuthenticationObject>({}), nullptr);
     loader->setSignIn(true);
     HttpRequest r = HttpRequest::post(join(_url, _apiPath + "/" + func), std::move(body));
+    r.settings = stepSettings();
     addDateHeader(r);
     warnIfPlain(r.url);
     sendRequest(std::move(loader), std::move(r));
@@ -204,6 +244,7 @@ void API::_getServerType() {
     _log.info("Vérification du type de serveur pour " + _serverURL + " (Moodle " +
               (_moodleVintage ? "vintage" : "new") + ") ...");
     HttpRequest r = HttpRequest::get(join(_serverURL, _moodleVintage ? kProbeVintage : kProbeCurrent));
+    r.settings = stepSettings();
     _request = r;
     _probe = HttpClient::get().send(std::move(r), {[this](const HttpResponse& res) { _onGetVersion(res); }, {}});
 }
@@ -274,6 +315,7 @@ void API::_authenticateMoodle() {
     // The plug-in sign-in goes to the site itself, whatever Kel server a former sign-in named.
     HttpRequest r = HttpRequest::post(join(_serverURL, _moodleVintage ? kAuthVintage : kAuthCurrent), std::move(body),
                                       "text/xml");
+    r.settings = stepSettings();
     addDateHeader(r);
     _log.info("Authentification à Moodle: " + r.url + "...");
     warnIfPlain(r.url);
@@ -391,6 +433,7 @@ void API::_queueForRenewal(Loader loader, UApi& refusal) {
     _pendingCall.push_back(std::move(loader));
     if (!_signingIn) {
         _signingIn = true;
+        startSignInClock();
         _log.info("Jeton refusé: renouvellement de l'authentification (" + std::to_string(_pendingCall.size()) +
                   " en attente)");
         _authenticate();
@@ -425,6 +468,7 @@ void API::_onCompleteAuthentication(APIAuthenticationObject& answer) {
     _authenticationResponse = answer;
     _firstAuth = false;
     _signingIn = false;
+    _signInDeadline.cancel();
 
     if (!ok) {
         if (first) _log.error("Erreur à l'authentification: " + message);
@@ -462,6 +506,7 @@ void API::_failSignIn(Failure kind, const std::string& text) {
     const bool first = _firstAuth;
     _firstAuth = false;
     _signingIn = false;
+    _signInDeadline.cancel();
     if (!first && kind == Failure::Refused) {
         _refusedToken = _token;
         _refusal = text;

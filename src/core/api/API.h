@@ -43,6 +43,10 @@ namespace core::api {
 // A renewal does not reset the client as a new sign-in does: the user is still signed in while
 // it runs, so `authenticated`, the keep-alive and the last authentication answer stay until its
 // own answer replaces them (and a renewal lost to the network leaves the keep-alive to try again).
+//
+// A sign-in or a renewal, server type checks included, has one HTTP time-out in all (the HTTP
+// client's total time-out when it starts): each of its steps gets what is left, and when it runs
+// out the steps under way stop and it fails as a network failure.
 class API : public platform::events::EventDispatcher {
 public:
     static constexpr const char* SERVERTYPE_KEL = "Kel";
@@ -72,6 +76,9 @@ public:
     // loop, as network failures: none goes out under the new sign-in's token. A SUCCESS answer
     // without a token is a refusal.
     void authenticate(std::unique_ptr<Authentication> request);
+    // Abandons the sign-in under way (not a renewal): its requests stop, its request is
+    // forgotten and no outcome is reported.
+    void cancelSignIn();
 
     // Posts the call `func` with `request` (a record carrying the token); the answer, read as an
     // `Answer` with the class map, goes to `callback` exactly once, also when the request cannot
@@ -125,6 +132,12 @@ private:
     void sendRequest(Loader loader, platform::http::HttpRequest request);
 
     void _authenticate();
+    void startSignInClock();
+    // The time-outs of a sign-in's next step: what is left of the sign-in's time-out.
+    [[nodiscard]] platform::http::HttpSettings stepSettings() const;
+    // Stops the requests of the sign-in under way and its clock.
+    void stopSignInSteps();
+    void _onSignInDeadline();
     void _signInCall(const std::string& func, const Authentication& request);
     void _getServerType();
     void _onGetVersion(const platform::http::HttpResponse& response);
@@ -166,6 +179,9 @@ private:
     std::optional<std::string> _refusedToken;
     std::string _refusal;
     std::uint64_t _attempt = 0;
+    std::int64_t _signInEnds = 0;  // on the runtime's clock
+    std::int64_t _signInTimeoutMs = 0;
+    platform::runtime::Handle _signInDeadline;
     std::optional<APIAuthenticationObject> _authenticationResponse;
     base::data::Version _serverVersion{1, 0};
     base::data::Version _version{4, 9};

@@ -54,6 +54,13 @@ ViewAuthentication::ViewAuthentication(base::ui::views::Views& manager, const st
     _lifetime += kel.subscribe(KelCoreEvent::CONNECTION_ERROR, [this] {
         if (_status != STATUS_FAILED) _updateStatus(STATUS_ERROR);
     });
+    // The server accepted the sign-in, then the profile's request met a network failure: nothing
+    // else would end the wait, so the sign-in shown here ends in the connection error.
+    _lifetime += kel.subscribe(KelCoreEvent::NETWORK_ERROR, [this, &kel] {
+        if (_status != STATUS_INPROGRESS || !kel.connected()) return;
+        _updateStatus(STATUS_ERROR);
+        kel.cancelConnection();
+    });
     _updateStatus(STATUS_INPROGRESS);
     init(this->settings());
 }
@@ -233,6 +240,18 @@ void ViewAuthentication::autoClose() {
 void ViewAuthentication::unload() {
     if (unloaded()) return;
     _autoClose.cancel();
+    // The user went back to the form (the window stays) or closed the window with its header
+    // button while the request ran: it is abandoned. A window that the shell closes for another
+    // request leaves that one alone.
+    if (_status == STATUS_INPROGRESS) {
+        const base::ui::mobile::WindowMobile* w = window();
+        const platform::Value& returned = w ? w->returnValue() : platform::Value::null();
+        const bool closedByUser =
+            returned.isString() && returned.asString() == base::ui::mobile::WindowMobile::CLOSE_BUTTON_VALUE;
+        if (w && (w->opened() || closedByUser)) {
+            if (const AppContext* app = AppContext::find(context())) app->kel().cancelConnection();
+        }
+    }
     View::unload();
 }
 

@@ -28,7 +28,9 @@ namespace ui::views {
 // keep the server's code on display when the failure events that follow it arrive.
 //
 // A sign-in that never reached the server (its failure carries the network flag) shows the
-// connection error rather than a refusal.
+// connection error rather than a refusal, and so does one whose profile request, after the server
+// accepted it, meets a network failure (the sign-in is then abandoned). Going back (or closing the
+// window) while it is in progress abandons the request: nothing of it shows afterwards.
 class ViewAuthentication : public base::ui::views::View {
 public:
     static constexpr std::uint32_t STATUS_INPROGRESS = 0;

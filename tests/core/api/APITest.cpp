@@ -17,6 +17,7 @@
 #include "core/api/AuthenticationGuest.h"
 #include "core/api/AuthenticationSSO.h"
 #include "core/api/AuthenticationUser.h"
+#include "platform/http/HttpClient.h"
 #include "platform/http/TestCertificate.h"
 #include "support/KelSimSuite.h"
 #include "support/Loop.h"
@@ -266,6 +267,35 @@ TEST_F(APITest, anUnreachableServerAndAServerThatNeverAnswersFailTheSignIn) {
     Outcomes silent(mute);
     signIn(mute, silent);
     EXPECT_EQ(silent.seen, std::vector<std::string>{"error no complete answer within 60000 ms"});
+}
+
+// The type checks and the sign-in share one HTTP time-out; a cancelled sign-in stops its
+// request and reports nothing, and the next one signs in.
+TEST_F(APITest, aSignInHasOneTimeOutForAllItsStepsAndACancelledOneReportsNothing) {
+    const std::int64_t timeout = platform::http::HttpClient::get().defaults().totalTimeoutMs;
+    sim->addFault(Fault::stall("*").times(0));
+    API api(sim->url());
+    Outcomes out(api);
+    api.authenticate(account());
+    kel::test::advance(timeout - 10);
+    EXPECT_TRUE(out.seen.empty());
+    kel::test::advance(20);
+    EXPECT_EQ(out.seen, std::vector<std::string>{"error no complete answer within 60000 ms"});
+    EXPECT_EQ(platform::http::HttpClient::get().activeCount(), 0u);
+    EXPECT_FALSE(api.serverType()) << "the type is still to be found";
+
+    out.seen.clear();
+    api.authenticate(account());
+    kel::test::advance(1000);
+    api.cancelSignIn();
+    EXPECT_EQ(platform::http::HttpClient::get().activeCount(), 0u);
+    kel::test::advance(3 * timeout);
+    EXPECT_TRUE(out.seen.empty());
+    EXPECT_FALSE(api.authenticated());
+
+    sim->clearFaults();
+    signIn(api, out);
+    EXPECT_EQ(out.seen, std::vector<std::string>{"complete"});
 }
 
 TEST_F(APITest, anUnsupportedServerTypeIsRememberedAndNotProbedAgain) {

@@ -2,6 +2,8 @@
 
 #include "FormsSteps.h"
 #include "base/local/LocalDataStore.h"
+#include "core/Kel.h"
+#include "core/events/KelCoreEvent.h"
 #include "kel-sim/Fault.h"
 #include "platform/http/HttpClient.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -53,6 +55,14 @@ protected:
     }
     std::string text(const std::string& path) { return run.app->texts().getText(path); }
     std::size_t calls(const std::string& name) { return run.shell.sim->journalOf(name).size(); }
+    // Signs in from the form to a server that takes every request and never answers.
+    void signInToSilentServer() {
+        openForm();
+        run.shell.sim->addFault(kelsim::Fault::stall("*").times(0));
+        signIn("alice", "Wonder-Land1");
+    }
+
+    const std::int64_t timeout = platform::http::HttpClient::get().defaults().totalTimeoutMs;
 
     FormsRun run;
     base::ui::mobile::WindowMobile* window = nullptr;
@@ -191,6 +201,84 @@ TEST_F(SignIn, aStalledServerEndsInTheConnectionError) {
     EXPECT_TRUE(until(ViewAuthentication::STATUS_ERROR));
     run.shell.sim->clearFaults();
     http.setDefaults(was);
+}
+
+// The sign-in's outcome events, as they fire.
+struct Outcomes {
+    explicit Outcomes(core::Kel& kel) {
+        using core::events::KelCoreEvent;
+        for (const char* type : {KelCoreEvent::AUTHENTICATION_FAILED, KelCoreEvent::CONNECTION_ERROR,
+                                 KelCoreEvent::CONNECTION_FAILED, KelCoreEvent::CONNECTION_SUCCESS})
+            lifetime += kel.subscribe(type, [this, type] { seen.emplace_back(type); });
+    }
+    std::vector<std::string> seen;
+    platform::events::Lifetime lifetime;
+};
+
+// A server that takes every request and never answers: the version checks and the sign-in share
+// one HTTP time-out.
+TEST_F(SignIn, aSilentServerEndsTheWholeSignInWithOneErrorAtOneTimeOut) {
+    Outcomes outcomes(run.app->kel());
+    signInToSilentServer();
+    advance(timeout - 1000);
+    ASSERT_TRUE(progress());
+    EXPECT_EQ(progress()->status(), ViewAuthentication::STATUS_INPROGRESS);
+    EXPECT_TRUE(outcomes.seen.empty());
+    advance(2000);
+    EXPECT_EQ(progress()->status(), ViewAuthentication::STATUS_ERROR);
+    const std::vector<std::string> once{"KelCore.AuthenticationFailed", "KelCore.ConnectionError",
+                                        "KelCore.ConnectionFailed"};
+    EXPECT_EQ(outcomes.seen, once);
+    EXPECT_EQ(platform::http::HttpClient::get().activeCount(), 0u);
+    advance(3 * timeout);
+    ASSERT_TRUE(progress());
+    EXPECT_EQ(progress()->status(), ViewAuthentication::STATUS_ERROR);
+    EXPECT_EQ(outcomes.seen, once);
+    run.shell.sim->clearFaults();
+}
+
+TEST_F(SignIn, goingBackFromAStalledSignInAbandonsItAndALaterOneSignsIn) {
+    Outcomes outcomes(run.app->kel());
+    signInToSilentServer();
+    settle();
+    ASSERT_TRUE(progress());
+    ASSERT_EQ(progress()->status(), ViewAuthentication::STATUS_INPROGRESS);
+    kel::test::tap(run, *window->closeButton());
+    settle();
+    ASSERT_TRUE(form());
+    EXPECT_EQ(platform::http::HttpClient::get().activeCount(), 0u);
+    EXPECT_FALSE(core::Kel::connecting());
+    advance(3 * timeout);
+    EXPECT_TRUE(outcomes.seen.empty());
+    ASSERT_TRUE(form());
+    EXPECT_FALSE(progress());
+
+    run.shell.sim->clearFaults();
+    signIn(form()->usernameInput()->text().empty() ? "alice" : "", "Wonder-Land1");
+    ASSERT_TRUE(until(ViewAuthentication::STATUS_SUCCESS));
+    EXPECT_EQ(outcomes.seen, std::vector<std::string>{"KelCore.ConnectionSuccess"});
+    EXPECT_EQ(calls("GetUserInfo"), 1u);
+}
+
+TEST_F(SignIn, aProfileLostToTheNetworkAfterTheServerAcceptedEndsInTheConnectionError) {
+    Outcomes outcomes(run.app->kel());
+    openForm();
+    run.shell.sim->addFault(kelsim::Fault::stall("GetUserInfo"));
+    signIn("alice", "Wonder-Land1");
+    ASSERT_TRUE(kel::test::runUntil([&] { return core::Kel::connected(); }));
+    advance(timeout + 1000);
+    ASSERT_TRUE(progress());
+    EXPECT_EQ(progress()->status(), ViewAuthentication::STATUS_ERROR);
+    EXPECT_FALSE(core::Kel::connected() || core::Kel::connecting());
+    EXPECT_TRUE(outcomes.seen.empty()) << "the facade told of a network failure only";
+
+    run.shell.sim->clearFaults();
+    settle();
+    kel::test::tap(run, *progress()->finishButton());
+    settle();
+    ASSERT_TRUE(form());
+    signIn("", "Wonder-Land1");
+    ASSERT_TRUE(until(ViewAuthentication::STATUS_SUCCESS));
 }
 
 TEST_F(SignIn, aRememberedPasswordSignsInOneFrameLaterWithoutDrawingTheForm) {
