@@ -34,6 +34,7 @@ inline const std::map<std::string, std::string>& dimmingVeils() {
     static const std::map<std::string, std::string> list = {
         {"ViewLock", "a screen locked under a window is veiled so that only the window reads"},
         {"WindowMobilePop", "a pop-over lies over the controls beside the one it points at, until it closes"},
+        {"console", "the debug console is drawn over the screen it reports on"},
     };
     return list;
 }
@@ -63,8 +64,9 @@ struct Text {
 };
 
 struct Veil {
-    const platform::display::DisplayObject* node;
+    platform::display::DisplayObject* node;
     std::size_t order;
+    std::vector<bool> covers;  // the frame's pixels it changes
 };
 
 // The listed name a text falls under, or "inactive" for a control switched off (it takes no
@@ -92,7 +94,7 @@ inline void collect(platform::display::DisplayObject& node, std::vector<Text>& o
                     std::size_t& order) {
     if (!node.visible() || node.alpha() <= 0 || node.maskOwner()) return;
     ++order;
-    if (dimmingVeils().count(label(node))) veils.push_back({&node, order});
+    if (dimmingVeils().count(label(node))) veils.push_back({&node, order, {}});
     if (auto* field = dynamic_cast<platform::display::TextField*>(&node)) {
         const bool prompt = field->text().empty();
         const std::string shown = prompt ? field->prompt() : field->text();
@@ -174,8 +176,8 @@ inline std::string failure(const Text& t, platform::display::Stage& stage, doubl
 }  // namespace contrast_detail
 
 // Every visible text of the stage against what is drawn behind it (WCAG 2.1): at least 4.5:1,
-// 3:1 for large text (24 px, or 18.66 px bold), texts of faintTexts() and texts under
-// dimmingVeils() aside. The text's colour as drawn is its box filled with that colour (its
+// 3:1 for large text (24 px, or 18.66 px bold), texts of faintTexts() and what a veil of
+// dimmingVeils() drawn after a text covers of it aside. The text's colour as drawn is its box filled with that colour (its
 // opacity, tint and whatever lies over it applied); what is behind is the frame without the text
 // (for a field that paints its own background, the box's most common colour). Both are compared
 // on the pixels the glyphs change (none for a text wholly covered), and the text's ratio is the
@@ -193,19 +195,20 @@ inline ::testing::AssertionResult textsReadable(platform::display::Stage& stage,
     const int w = drawn->width(), h = drawn->height();
     std::vector<Box> boxes;
     for (const Text& t : texts) boxes.push_back(frameBox(stage, *t.field, w, h));
-    // Listed texts, texts out of the frame and texts under a veil (drawn after them over the middle
-    // of what shows of them) are left out.
-    std::vector<std::size_t> measured;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const Box& b = boxes[i];
-        if (!texts[i].faint.empty() || b.empty()) continue;
-        const double cx = (b.x0 + b.x1) / 2.0, cy = (b.y0 + b.y1) / 2.0;
-        const bool veiled = std::any_of(veils.begin(), veils.end(), [&](const Veil& v) {
-            const Box vb = frameBox(stage, *v.node, w, h);
-            return v.order > texts[i].order && cx >= vb.x0 && cx <= vb.x1 && cy >= vb.y0 && cy <= vb.y1;
-        });
-        if (!veiled) measured.push_back(i);
+    // What each veil covers: the pixels it changes. A text drawn before a veil is not measured there.
+    for (Veil& v : veils) {
+        v.node->setVisible(false);
+        const auto bare = draw(stage);
+        v.node->setVisible(true);
+        v.covers.resize(std::size_t(w) * std::size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                v.covers[std::size_t(y) * std::size_t(w) + std::size_t(x)] = distance(drawn->getPixel(x, y), bare->getPixel(x, y)) >= 3;
     }
+    // Listed texts and texts out of the frame are left out.
+    std::vector<std::size_t> measured;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].faint.empty() && !boxes[i].empty()) measured.push_back(i);
     std::vector<Box> measuredBoxes;
     for (std::size_t i : measured) measuredBoxes.push_back(boxes[i]);
 
@@ -241,11 +244,15 @@ inline ::testing::AssertionResult textsReadable(platform::display::Stage& stage,
             std::vector<double> ratios;
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x) {
+                    const std::size_t at = std::size_t(y) * std::size_t(w) + std::size_t(x);
+                    if (std::any_of(veils.begin(), veils.end(),
+                                    [&](const Veil& v) { return v.order > t.order && v.covers[at]; }))
+                        continue;
                     const std::uint32_t back = own ? ownBehind : behind->getPixel(x, y);
                     if (distance(drawn->getPixel(x, y), back) < 3) continue;
                     ratios.push_back(ratio(inked->getPixel(x, y), back));
                 }
-            if (ratios.empty()) continue;  // nothing of it shows (covered, or drawn in its background's colour)
+            if (ratios.empty()) continue;  // nothing of it shows (covered, veiled, or in its background's colour)
             std::nth_element(ratios.begin(), ratios.begin() + long(ratios.size() / 10), ratios.end());
             const double r = ratios[ratios.size() / 10];
             const double needed = t.large ? 3.0 : 4.5;
