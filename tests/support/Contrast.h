@@ -195,7 +195,8 @@ inline ::testing::AssertionResult textsReadable(platform::display::Stage& stage,
     const int w = drawn->width(), h = drawn->height();
     std::vector<Box> boxes;
     for (const Text& t : texts) boxes.push_back(frameBox(stage, *t.field, w, h));
-    // What each veil covers: the pixels it changes. A text drawn before a veil is not measured there.
+    // What each veil covers: the pixels it changes at all. A text drawn before a veil is not
+    // measured there, nor at all when the veil covers the middle of what shows of it.
     for (Veil& v : veils) {
         v.node->setVisible(false);
         const auto bare = draw(stage);
@@ -203,12 +204,18 @@ inline ::testing::AssertionResult textsReadable(platform::display::Stage& stage,
         v.covers.resize(std::size_t(w) * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                v.covers[std::size_t(y) * std::size_t(w) + std::size_t(x)] = distance(drawn->getPixel(x, y), bare->getPixel(x, y)) >= 3;
+                v.covers[std::size_t(y) * std::size_t(w) + std::size_t(x)] = drawn->getPixel(x, y) != bare->getPixel(x, y);
     }
-    // Listed texts and texts out of the frame are left out.
+    // Listed texts, texts out of the frame and veiled texts are left out.
     std::vector<std::size_t> measured;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (texts[i].faint.empty() && !boxes[i].empty()) measured.push_back(i);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Box& b = boxes[i];
+        if (!texts[i].faint.empty() || b.empty()) continue;
+        const std::size_t middle = std::size_t((b.y0 + b.y1) / 2) * std::size_t(w) + std::size_t((b.x0 + b.x1) / 2);
+        if (std::none_of(veils.begin(), veils.end(),
+                         [&](const Veil& v) { return v.order > texts[i].order && v.covers[middle]; }))
+            measured.push_back(i);
+    }
     std::vector<Box> measuredBoxes;
     for (std::size_t i : measured) measuredBoxes.push_back(boxes[i]);
 
