@@ -115,3 +115,18 @@ TEST(ContrastCheck, eachTextIsMeasuredOnTheGlyphsItDrawsItself) {
     text(stage, 0x22313F, 14).move(10, 70);
     EXPECT_TRUE(kel::test::textsReadable(stage, "covered"));
 }
+
+TEST(ContrastCheck, aTextPartlyUnderAListedVeilIsMeasuredOnWhatShowsOfIt) {
+    for (auto [color, reads] : {std::pair{0xFFFFFFu, true}, std::pair{0x6A7480u, false}}) {
+        Stage stage(300, 100, 0x000000);
+        fill(stage, kWindowBody);
+        const auto box = text(stage, color, 14).getBounds(stage);
+        auto& lock = stage.addChild(std::make_unique<Sprite>());
+        lock.setName("ViewLock");
+        auto& veil = lock.addChild(std::make_unique<Shape>());
+        veil.graphics().beginFill(0x000000, 0.75);
+        veil.graphics().drawRect(0, 0, 300, box.y + box.height * 0.4);  // over the top of the line, not its middle
+        const auto result = kel::test::textsReadable(stage, "partly veiled");
+        EXPECT_EQ(bool(result), reads) << std::hex << color << ": " << result.message();
+    }
+}
