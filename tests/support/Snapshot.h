@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "platform/display/BitmapData.h"
@@ -121,14 +122,21 @@ inline ::testing::AssertionResult matchesReference(const platform::display::Bitm
     return snapshot_detail::compare(frame.surface(), reference, tolerance);
 }
 
-// The same for a stage's frame, drawn first when stale. With KEL_CHECK_CONTRAST=1 its texts must
-// also read on what is drawn behind them (textsReadable).
+// The same for a stage's frame, drawn first when stale; its texts must also read on what is drawn
+// behind them (textsReadable). KEL_CHECK_CONTRAST=list prints the texts that do not read instead
+// of failing on them.
 inline ::testing::AssertionResult matchesReference(platform::display::Stage& stage, const std::string& reference,
                                                    SnapshotTolerance tolerance = {}) {
     stage.render();
     auto result = snapshot_detail::compare(stage.frame().surface(), reference, tolerance);
-    if (!result || snapshot_detail::env("KEL_CHECK_CONTRAST", "") != std::string("1")) return result;
-    return textsReadable(stage, reference);
+    auto readable = textsReadable(stage, reference);
+    if (readable) return result;
+    if (snapshot_detail::env("KEL_CHECK_CONTRAST", "") == std::string("list")) {
+        std::cerr << readable.message() << "\n";
+        return result;
+    }
+    if (!result) return result << "; " << readable.message();
+    return readable;
 }
 
 // The same for a PNG file a program wrote.

@@ -49,9 +49,10 @@ base::ui::Styles ButtonLook::skins(Column c) {
     switch (c) {
         case Column::Navigation:
             return column<ButtonNavigationSkin, ButtonNavigationOverSkin, ButtonNavigationOverSkin,
-                          ButtonNavigationDownSkin, ButtonNavigationDownSkin, ButtonNavigationSkin, ButtonActiveSkin,
-                          ButtonActiveOverSkin, ButtonActiveOverSkin, ButtonActiveSkin, ButtonActiveOverSkin,
-                          ButtonActiveOverSkin>();
+                          ButtonNavigationDownSkin, ButtonNavigationDownSkin, ButtonNavigationSkin,
+                          ButtonNavigationActiveSkin, ButtonNavigationActiveOverSkin, ButtonNavigationActiveOverSkin,
+                          ButtonNavigationActiveSkin, ButtonNavigationActiveOverSkin,
+                          ButtonNavigationActiveOverSkin>();
         case Column::Label:
             return column<ButtonSkin, ButtonOverSkin, ButtonOverSkin, ButtonDownSkin, ButtonDownSkin, ButtonSkin,
                           ButtonActiveSkin, ButtonActiveOverSkin, ButtonActiveOverSkin, ButtonActiveSkin,

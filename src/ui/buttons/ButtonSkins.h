@@ -52,6 +52,17 @@ public:
     ButtonActiveDownSkin() : SvgGraphic("assets/skins/app/ButtonActiveDownSkin.svg") {}
 };
 
+// The emphasized navigation buttons' smaller labels need a darker orange than ButtonActiveSkin.
+class ButtonNavigationActiveSkin : public base::ui::SvgGraphic {
+public:
+    ButtonNavigationActiveSkin() : SvgGraphic("assets/skins/app/ButtonNavigationActiveSkin.svg") {}
+};
+
+class ButtonNavigationActiveOverSkin : public base::ui::SvgGraphic {
+public:
+    ButtonNavigationActiveOverSkin() : SvgGraphic("assets/skins/app/ButtonNavigationActiveOverSkin.svg") {}
+};
+
 class ButtonTabSkin : public base::ui::SvgGraphic {
 public:
     ButtonTabSkin() : SvgGraphic("assets/skins/app/ButtonTabSkin.svg") {}

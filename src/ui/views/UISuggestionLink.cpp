@@ -25,7 +25,7 @@ struct SuggestionStyle {
     double titleSize = 16;
     std::uint32_t accessTitleColor = 0x80C334, homeTitleColor = 0xFFFFFF;
     double linkSize = 14, phoneHomeLinkSize = 12;
-    std::uint32_t accessLinkColor = 0xFFFFFF, homeLinkColor = 0x4F6470;
+    std::uint32_t accessLinkColor = 0xFFFFFF, homeLinkColor = 0x869CA9;
     double phoneHomeIconScale = 1.5;
     double homeLinkRise = 6, iconGap = 8;
 };

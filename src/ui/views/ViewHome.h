@@ -40,7 +40,7 @@ struct ViewHomeStyle {
     double infoHeight = 270;
     double versionWidth = 400;
     // The version line: the tablet's size, and the phone's.
-    base::ui::mobile::LabelStyle version{.size = 12, .color = 5203056, .multiline = true, .mouseEnabled = true};
+    base::ui::mobile::LabelStyle version{.size = 12, .color = 8821929, .multiline = true, .mouseEnabled = true};
     double versionPointsPhone = 10;
     double fadeSeconds = 0.5;
     double betaGrowth = 6;

@@ -98,3 +98,35 @@ TEST(ContrastCheck, aTextUnderAHalfTransparentVeilIsMeasuredOnWhatIsDrawn) {
     fill(lock, 0x000000, 0.75);
     EXPECT_TRUE(kel::test::textsReadable(stage, "locked"));
 }
+
+TEST(ContrastCheck, eachTextIsMeasuredOnTheGlyphsItDrawsItself) {
+    // A green title whose box reaches over a white line under it, both readable on the row.
+    Stage stage(300, 100, 0x000000);
+    fill(stage, 0x33485B);
+    auto& line = text(stage, 0xFFFFFF, 14);
+    line.move(10, 40);
+    auto& title = text(stage, 0x80C334, 20, true);
+    title.setAutoSize(TextFieldAutoSize::None);
+    title.setHeight(50);
+    EXPECT_TRUE(kel::test::textsReadable(stage, "overlapping boxes"));
+    // A text wholly under an opaque panel draws nothing of its own.
+    auto& panel = stage.addChild(std::make_unique<Sprite>());
+    fill(panel, 0xF2F4F7);
+    text(stage, 0x22313F, 14).move(10, 70);
+    EXPECT_TRUE(kel::test::textsReadable(stage, "covered"));
+}
+
+TEST(ContrastCheck, aTextPartlyUnderAListedVeilIsMeasuredOnWhatShowsOfIt) {
+    for (auto [color, reads] : {std::pair{0xFFFFFFu, true}, std::pair{0x6A7480u, false}}) {
+        Stage stage(300, 100, 0x000000);
+        fill(stage, kWindowBody);
+        const auto box = text(stage, color, 14).getBounds(stage);
+        auto& lock = stage.addChild(std::make_unique<Sprite>());
+        lock.setName("ViewLock");
+        auto& veil = lock.addChild(std::make_unique<Shape>());
+        veil.graphics().beginFill(0x000000, 0.75);
+        veil.graphics().drawRect(0, 0, 300, box.y + box.height * 0.4);  // over the top of the line, not its middle
+        const auto result = kel::test::textsReadable(stage, "partly veiled");
+        EXPECT_EQ(bool(result), reads) << std::hex << color << ": " << result.message();
+    }
+}

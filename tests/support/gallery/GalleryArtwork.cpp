@@ -123,7 +123,7 @@ BadgeDecoration::BadgeDecoration() {
     graphics().endFill();
 }
 
-SelectedSkin::SelectedSkin() { roundSkin(*this, 0x5C9BE6, 0x2F6DC0, 0x1F4F8F); }
+SelectedSkin::SelectedSkin() { roundSkin(*this, 0x7AAEEC, 0x5A90D6, 0x1F4F8F); }
 
 EmphasizedSkin::EmphasizedSkin() { roundSkin(*this, 0xFFE9A8, 0xF5C542, 0xB8860B); }
 

@@ -128,7 +128,7 @@ public:
     StripTile(int number, double side) : ScrollListItemBaseRenderer("tile" + std::to_string(number)) {
         const double hue = number * 0.61803398875;
         const auto channel = [hue](double shift) {
-            return std::uint32_t(120 + 90 * std::sin(2 * std::numbers::pi * (hue + shift)));
+            return std::uint32_t(90 + 75 * std::sin(2 * std::numbers::pi * (hue + shift)));
         };
         const std::uint32_t colour = channel(0) << 16 | channel(1.0 / 3) << 8 | channel(2.0 / 3);
         graphics().lineStyle(1, 0x44505F);

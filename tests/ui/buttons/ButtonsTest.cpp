@@ -43,6 +43,8 @@ const std::map<std::string, GraphicClass>& skinsByName() {
         {"ButtonActiveSkin", GraphicClass::of<ButtonActiveSkin>()},
         {"ButtonActiveOverSkin", GraphicClass::of<ButtonActiveOverSkin>()},
         {"ButtonActiveDownSkin", GraphicClass::of<ButtonActiveDownSkin>()},
+        {"ButtonNavigationActiveSkin", GraphicClass::of<ButtonNavigationActiveSkin>()},
+        {"ButtonNavigationActiveOverSkin", GraphicClass::of<ButtonNavigationActiveOverSkin>()},
         {"TransparentSkin", GraphicClass::of<TransparentSkin>()},
         {"ButtonTabSkin", GraphicClass::of<ButtonTabSkin>()},
         {"ButtonTabOverSkin", GraphicClass::of<ButtonTabOverSkin>()},
@@ -76,12 +78,12 @@ TEST_F(ButtonsTest, eachButtonShowsItsOwnColumnOfSkins) {
         {true, false, U, "ButtonNavigationDownSkin", "ButtonDownSkin", "ButtonDownSkin", "ButtonTabDownSkin"},
         {true, false, O, "ButtonNavigationDownSkin", "ButtonDownSkin", "ButtonSkin", "ButtonTabDownSkin"},
         {true, false, D, "ButtonNavigationSkin", "ButtonSkin", "ButtonSkin", "ButtonTabSkin"},
-        {false, true, U, "ButtonActiveSkin", "ButtonActiveSkin", "ButtonActiveSkin", "ButtonEmphasizedTabSkin"},
-        {false, true, O, "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabOverSkin"},
-        {false, true, D, "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabOverSkin"},
-        {true, true, U, "ButtonActiveSkin", "ButtonActiveSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabDownSkin"},
-        {true, true, O, "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonEmphasizedTabDownSkin"},
-        {true, true, D, "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonEmphasizedTabSkin"},
+        {false, true, U, "ButtonNavigationActiveSkin", "ButtonActiveSkin", "ButtonActiveSkin", "ButtonEmphasizedTabSkin"},
+        {false, true, O, "ButtonNavigationActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabOverSkin"},
+        {false, true, D, "ButtonNavigationActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabOverSkin"},
+        {true, true, U, "ButtonNavigationActiveSkin", "ButtonActiveSkin", "ButtonActiveDownSkin", "ButtonEmphasizedTabDownSkin"},
+        {true, true, O, "ButtonNavigationActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonEmphasizedTabDownSkin"},
+        {true, true, D, "ButtonNavigationActiveOverSkin", "ButtonActiveOverSkin", "ButtonActiveOverSkin", "ButtonEmphasizedTabSkin"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "selected " << r.selected << " emphasized " << r.emphasized << " state " << r.state);

@@ -23,7 +23,7 @@ using platform::input::SoftKeyboardEvent;
 
 TextInputMobile::TextInputMobile(std::string_view initialText, std::string_view promptText, bool multiline,
                                  bool password)
-    : _promptFormat(TextFormatMobile::FONTS_GENERAL, 17, 0x999999, false),
+    : _promptFormat(TextFormatMobile::FONTS_GENERAL, 17, 0x929292, false),
       _textFormat(TextFormatMobile::FONTS_GENERAL, 17, 0x000000, false) {
     setMouseEnabled(true);
     setMouseChildren(true);
