@@ -74,7 +74,9 @@ public:
         if (_setup.sim) {
             std::string error;
             kelsim::KelSim::Options o;
-            o.seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
+            // The seed's days around the application's today.
+            const auto today = std::time_t(platform::runtime::Runtime::get().wallClock() / 1000);
+            o.seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), today, &error);
             o.siteRoots = _setup.simSiteRoots;
             if (o.seed && _setup.editSeed) _setup.editSeed(*o.seed);
             sim = std::make_unique<kelsim::KelSim>(std::move(o));

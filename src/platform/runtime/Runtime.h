@@ -34,6 +34,8 @@ public:
     [[nodiscard]] std::int64_t now() const;
     // Milliseconds since the Unix epoch, following the virtual clock in tests.
     [[nodiscard]] std::int64_t wallClock() const;
+    // Tests: the wall clock reads `epochMs` now and follows the clock from there.
+    void setWallClock(std::int64_t epochMs) { _wallStart = epochMs - now(); }
 
     // A call `delayMs` from now (at the next turn of the loop for 0).
     [[nodiscard]] Handle setTimeout(std::int64_t delayMs, std::function<void()> fn);

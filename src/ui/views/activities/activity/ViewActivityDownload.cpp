@@ -66,6 +66,9 @@ ViewActivityDownload::ViewActivityDownload(base::ui::views::Views& manager, cons
         };
         _prompt = &addChild(textField(_compact ? kStyle.phonePromptSize : kStyle.tabletPromptSize, false));
         _prompt->setHeight(kStyle.promptHeight * context().nativeScale());
+        // A prompt wider than the window (the French one on tablets) goes on a second line.
+        _prompt->setMultiline(true);
+        _prompt->setWordWrap(true);
 
         _buttonWidth = std::max(0.0, (width() - 2 * kStyle.columnGap) / 3);
         _columns[0].type = 1;
