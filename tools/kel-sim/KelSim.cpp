@@ -196,6 +196,12 @@ std::vector<JournalEntry> KelSim::journal() const {
 void KelSim::clearJournal() {
     std::lock_guard lock(_mutex);
     _journal.clear();
+    ++_journalEpoch;
+}
+
+std::uint64_t KelSim::journalEpoch() const {
+    std::lock_guard lock(_mutex);
+    return _journalEpoch;
 }
 
 std::vector<JournalEntry> KelSim::journalOf(const std::string& call) const {
@@ -228,7 +234,7 @@ void KelSim::wait(int ms, bool untilCleared) {
     else _wake.wait(lock, done);
 }
 
-void KelSim::record(JournalEntry entry) {
+void KelSim::record(JournalEntry entry, std::uint64_t epoch) {
     if (_options.log) {
         std::string result = entry.status ? std::to_string(entry.status) : std::string("no answer");
         if (!entry.outcome.empty()) result += " " + entry.outcome;
@@ -237,11 +243,13 @@ void KelSim::record(JournalEntry entry) {
                      entry.target.substr(0, entry.target.find('?')).c_str(), result.c_str());
     }
     std::lock_guard lock(_mutex);
+    if (epoch != _journalEpoch) return;
     _journal.push_back(std::move(entry));
     while (_journal.size() > _options.journalCapacity) _journal.pop_front();
 }
 
 void KelSim::serve(const httplib::Request& req, httplib::Response& res, const std::string& site) {
+    const std::uint64_t epoch = journalEpoch();
     if (site.empty() && req.path.rfind(kControl, 0) == 0) {
         control(req, res);
         return;
@@ -261,7 +269,7 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res, const st
             entry.fault = Fault::kindName(fault->kind);
             res.status = 200;
             res.set_content_provider(64, "text/xml", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            record(std::move(entry));
+            record(std::move(entry), epoch);
             return;
         }
         if (fault && fault->kind == Fault::Kind::HttpStatus) {
@@ -275,7 +283,7 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res, const st
         entry.outcome = reply.outcome;
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType.c_str());
-        record(std::move(entry));
+        record(std::move(entry), epoch);
         return;
     }
     Backend::Route route = _backend->route(path);
@@ -323,7 +331,7 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res, const st
             res.set_content_provider(
                 64, "text/xml", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             entry.status = 0;
-            record(std::move(entry));
+            record(std::move(entry), epoch);
             return;
         }
     } else {
@@ -334,7 +342,7 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res, const st
     entry.tokenValid = reply.tokenValid;
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
-    record(std::move(entry));
+    record(std::move(entry), epoch);
 }
 
 void KelSim::control(const httplib::Request& req, httplib::Response& res) {

@@ -130,7 +130,10 @@ private:
     std::optional<Fault> takeFault(const std::string& call, const std::string& path);
     // Waits `ms` (0: without end) or until stopped, or cleared when `untilCleared`.
     void wait(int ms, bool untilCleared);
-    void record(JournalEntry entry);
+    // Journals a request, unless the journal was cleared since it arrived (`epoch`): a stalled
+    // answer released later belongs to the journal it came in.
+    void record(JournalEntry entry, std::uint64_t epoch);
+    [[nodiscard]] std::uint64_t journalEpoch() const;
 
     Options _options;
     std::unique_ptr<Backend> _backend;
@@ -153,6 +156,7 @@ private:
     std::vector<Fault> _faults;
     std::deque<JournalEntry> _journal;
     std::uint64_t _clearings = 0;
+    std::uint64_t _journalEpoch = 0;
     bool _stopping = false;
 };
 
