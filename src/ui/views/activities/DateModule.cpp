@@ -71,9 +71,13 @@ DateModule::DateModule(base::geom::Size size, base::ui::mobile::ViewMobile* main
 
 DateModule::~DateModule() = default;
 
+bool DateModule::tablet() const {
+    return (_mainView ? _mainView->context() : base::ui::views::ScreenContext::none()).tablet();
+}
+
 void DateModule::build() {
     if (built() || unloaded()) return;
-    const bool isTablet = (_mainView ? _mainView->context() : base::ui::views::ScreenContext::none()).tablet();
+    const bool isTablet = tablet();
     const double width = _size.width(), height = _size.height();
     const double arrowSide = kStyle.arrowSize;
 
@@ -166,7 +170,7 @@ void DateModule::computePeriod() {
     _startDate = p.start;
     _endDate = p.end;
     // A label wider than the space between the arrows is cut to it.
-    const bool isTablet = (_mainView ? _mainView->context() : base::ui::views::ScreenContext::none()).tablet();
+    const bool isTablet = tablet();
     if (_selectionBtn)
         _selectionBtn->setLabel(base::text::TextFieldHelper::cropText(
             periodLabel(), selectionFormat(isTablet),

@@ -83,6 +83,8 @@ public:
     void unload() override;
 
 private:
+    // Whether the module shows in the tablet look: its screen's, or the host's without a screen.
+    [[nodiscard]] bool tablet() const;
     void build();
     void setMode(std::uint32_t mode);
     void computePeriod();
