@@ -16,7 +16,12 @@
 #include "core/sync/activity/EAudioType.h"
 #include "core/sync/config/SessionSyncConfig.h"
 #include "core/sync/events/KelSyncEvent.h"
+#include "core/sync/module/appSharing/AppSharing.h"
 #include "core/sync/module/board/Board.h"
+#include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/documents/Documents.h"
+#include "core/sync/module/survey/Survey.h"
+#include "core/sync/sharedObject/chat/ChatSO.h"
 #include "core/sync/module/board/BoardDataEvent.h"
 #include "core/sync/module/board/LaserAnnotation.h"
 #include "core/sync/module/users/UserEvent.h"
@@ -615,6 +620,28 @@ void KelSync::_myUserHandler(platform::events::Event&) {
     if (unloaded() || !_myUser) return;
     if (audioType() == activity::EAudioType::PHONE_VOICEIP && _myUser->usingPhone() && _streams)
         _streams->setAudioEnabled(false);
+}
+
+}  // namespace core::sync
+
+namespace core::sync {
+
+module::documents::Documents* KelSync::documents() const {
+    return dynamic_cast<module::documents::Documents*>(_documentsModule.get());
+}
+
+module::appSharing::AppSharing* KelSync::appSharingModel() const {
+    return dynamic_cast<module::appSharing::AppSharing*>(_appSharing.get());
+}
+
+module::chat::Chat* KelSync::chat() const { return dynamic_cast<module::chat::Chat*>(_chatModule.get()); }
+
+sharedObject::chat::ChatSO* KelSync::chatSharedObject() const {
+    return dynamic_cast<sharedObject::chat::ChatSO*>(_chatSO.get());
+}
+
+module::survey::Survey* KelSync::survey() const {
+    return dynamic_cast<module::survey::Survey*>(_surveyModule.get());
 }
 
 }  // namespace core::sync

@@ -28,8 +28,23 @@ namespace core::api {
 class APIAccessInfoObject;
 class APIServerInfoObject;
 }  // namespace core::api
+namespace core::sync::module::appSharing {
+class AppSharing;
+}
 namespace core::sync::module::board {
 class Board;
+}
+namespace core::sync::module::chat {
+class Chat;
+}
+namespace core::sync::module::documents {
+class Documents;
+}
+namespace core::sync::module::survey {
+class Survey;
+}
+namespace core::sync::sharedObject::chat {
+class ChatSO;
 }
 namespace core::sync::module::users {
 class IUsers;
@@ -99,6 +114,13 @@ public:
     [[nodiscard]] module::chat::IChat* chatModule() const { return _chatModule.get(); }
     [[nodiscard]] module::appSharing::IAppSharing* appSharing() const { return _appSharing.get(); }
     [[nodiscard]] module::documents::IDocuments* documentsModule() const { return _documentsModule.get(); }
+    // The models the session views show: null before the first handshake, and when a maker of
+    // the modules gave something else (a test's stand-in).
+    [[nodiscard]] module::documents::Documents* documents() const;
+    [[nodiscard]] module::appSharing::AppSharing* appSharingModel() const;
+    [[nodiscard]] module::chat::Chat* chat() const;
+    [[nodiscard]] sharedObject::chat::ChatSO* chatSharedObject() const;
+    [[nodiscard]] module::survey::Survey* survey() const;
     [[nodiscard]] const std::string& applicationURL() const { return _applicationURL; }
     [[nodiscard]] const base::app::AppDescriptor& appDescriptor() const { return _appDescriptor; }
     [[nodiscard]] const std::optional<net::KelNetConnectionQueueInfo>& queueInfo() const { return _queueInfo; }

@@ -191,6 +191,13 @@ TEST_F(KelSyncSim, aLostConnectionReconnectsAndShakesHandsAgainKeepingTheModules
     auto* chatSO = sync().chatSO();
     auto* streams = sync().streams();
     auto* board = sync().boardModule();
+    // The views reach the real models through typed access.
+    auto* documents = sync().documents();
+    ASSERT_NE(documents, nullptr);
+    ASSERT_NE(sync().appSharingModel(), nullptr);
+    ASSERT_NE(sync().chat(), nullptr);
+    ASSERT_EQ(static_cast<void*>(sync().chatSharedObject()), static_cast<void*>(dynamic_cast<void*>(chatSO)));
+    ASSERT_NE(sync().survey(), nullptr);
     ASSERT_TRUE(media().drop(101));
     ASSERT_TRUE(saw("ConnectionLost"));
     ASSERT_TRUE(media().joinAccount("1008", "103"));  // while the user was away
@@ -200,6 +207,7 @@ TEST_F(KelSyncSim, aLostConnectionReconnectsAndShakesHandsAgainKeepingTheModules
     EXPECT_EQ(sync().chatSO(), chatSO);
     EXPECT_EQ(sync().streams(), streams);
     EXPECT_EQ(sync().boardModule(), board);
+    EXPECT_EQ(sync().documents(), documents);
     EXPECT_NE(users().get(103), nullptr);
     EXPECT_EQ(media().journalOf("connect").back().args[0]["reconnecting"], Value(true));
 }
