@@ -77,12 +77,8 @@ RecordedStreams::~RecordedStreams() { _server.setOnStreamCommand({}); }
 
 void RecordedStreams::setFolder(std::string folder) { _folder = std::move(folder); }
 
-bool RecordedStreams::recorded(const std::string& streamName) {
-    return streamName.rfind(kMp4, 0) == 0 || streamName.rfind(kMp3, 0) == 0;
-}
-
 std::optional<std::string> RecordedStreams::clipOf(const std::string& streamName) {
-    if (!recorded(streamName)) return std::nullopt;
+    if (streamName.rfind(kMp4, 0) != 0 && streamName.rfind(kMp3, 0) != 0) return std::nullopt;
     std::string clip = streamName.substr(4);
     if (streamName.rfind(kMp3, 0) == 0) clip += ".mp3";
     if (!clips::plainName(clip)) return std::nullopt;
@@ -126,8 +122,10 @@ bool RecordedStreams::play(ServerClient& client, std::uint32_t streamId, const C
     const Key key{client.id(), streamId};
     const std::string name = !c.args.empty() && c.args[0].isString() ? c.args[0].asString() : std::string();
     const std::optional<std::string> clip = clipOf(name);
+    std::optional<std::string> bytes = clip ? clips::read(_folder, *clip) : std::nullopt;
     _plays.erase(key);
-    if (!recorded(name) || !_server.allowPlay(client, name)) return false;
+    // Any other name, "mp4:" ones too, is a live stream's.
+    if (!bytes || !_server.allowPlay(client, name)) return false;
     _server.stopPlaying(client, streamId);
     ServerClient::StreamState* s = client.stream(streamId);
     if (!s) return false;
@@ -137,8 +135,7 @@ bool RecordedStreams::play(ServerClient& client, std::uint32_t streamId, const C
     p->client = platform::events::Weak<ServerClient>(&client);
     p->streamId = streamId;
     p->name = name;
-    std::optional<std::string> bytes = clip ? clips::read(_folder, *clip) : std::nullopt;
-    if (!bytes || !p->file.open(std::make_shared<const std::string>(std::move(*bytes)))) {
+    if (!p->file.open(std::make_shared<const std::string>(std::move(*bytes)))) {
         p->status("NetStream.Play.StreamNotFound", "error", "Failed to play " + name + "; stream not found.");
         return true;
     }

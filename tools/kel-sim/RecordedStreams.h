@@ -16,8 +16,10 @@ struct Command;
 namespace kelsim {
 
 // The clips of a folder played as recorded streams over the media server's connections: a
-// "play" of "mp4:NAME" plays the clip NAME, one of "mp3:NAME" the clip NAME.mp3 (plain names
-// only). The play is answered with "NetStream.Play.Reset" (unless the client asks for no reset),
+// "play" of "mp4:NAME" plays the clip NAME, one of "mp3:NAME" the clip NAME.mp3, when NAME is a
+// plain file name and the clip is there; any other name is left to the server as a live stream's
+// (the clients publish theirs as "mp4:" names with folders). A clip that MediaFile cannot read is
+// "NetStream.Play.StreamNotFound". The play is answered with "NetStream.Play.Reset" (unless the client asks for no reset),
 // "NetStream.Play.Start" and "onMetaData"; the file's tags, read with MediaFile, go out in time
 // order on the loop's clock, kLeadMs ahead of it, stamped from the play's start (a play from 42 s
 // sends its first tag at 0, and a "seek" of 5000 ms goes to 47 s). A tag before the place played
@@ -38,10 +40,8 @@ public:
     RecordedStreams& operator=(const RecordedStreams&) = delete;
 
     void setFolder(std::string folder);
-    // Whether the stream name is a recorded stream's ("mp4:", "mp3:"), played here.
-    [[nodiscard]] static bool recorded(const std::string& streamName);
-    // The clip a stream name plays; none for a name that is not recorded or not a plain name
-    // (its play is not found).
+    // The clip a stream name would play; none for a name that is not a recorded stream's
+    // ("mp4:", "mp3:") or not a plain file name.
     [[nodiscard]] static std::optional<std::string> clipOf(const std::string& streamName);
     // Plays running or held (paused, ended) on open streams.
     [[nodiscard]] std::size_t plays() const { return _plays.size(); }

@@ -245,7 +245,8 @@ TEST_F(RecordedStreamsSim, aClipPlaysOnTheServersClockWithRisingStamps) {
 
 // Plays of other starts, lengths and names: stamps count from the start (the pictures from the
 // key frame before it stamped with the start itself), a length ends the play early, a length of
-// 0 sends one picture, the MP3's sound comes alone, and names that are not a clip's are not found.
+// 0 sends one picture, the MP3's sound comes alone, and names that are not a clip's (nor a plain
+// file name) are live streams' that nobody publishes.
 TEST_F(RecordedStreamsSim, playsFollowTheirStartLengthAndName) {
     kel::test::RealClock real;
     ASSERT_TRUE(enter());
@@ -261,9 +262,10 @@ TEST_F(RecordedStreamsSim, playsFollowTheirStartLengthAndName) {
         {"mp4:clip.mp4", 0, 1, "NetStream.Play.Complete", 15, 900, 1000, true},
         {"mp4:clip.mp4", 2, 0, "NetStream.Play.Start", 1, 0, 1, false},
         {"mp3:tone", -2, -1, "NetStream.Play.Complete", 0, 0, 0, true},
-        {"mp3:tone.mp3", -2, -1, "NetStream.Play.StreamNotFound", 0, 0, 0, false},
-        {"mp4:none.mp4", -2, -1, "NetStream.Play.StreamNotFound", 0, 0, 0, false},
-        {"mp4:../media/clip.mp4", -2, -1, "NetStream.Play.StreamNotFound", 0, 0, 0, false},
+        // No clip of that name: a live stream's, which nobody publishes.
+        {"mp3:tone.mp3", -2, -1, "NetStream.Play.Start", 0, 0, 0, false},
+        {"mp4:none.mp4", -2, -1, "NetStream.Play.Start", 0, 0, 0, false},
+        {"mp4:../media/clip.mp4", -2, -1, "NetStream.Play.Start", 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.start) + " for " + std::to_string(c.length));
@@ -271,7 +273,7 @@ TEST_F(RecordedStreamsSim, playsFollowTheirStartLengthAndName) {
         wire.stream->play(c.name, c.start, c.length);
         ASSERT_TRUE(wire.waitFor(c.end));
         // Whatever is still to come.
-        runUntil([] { return false; }, c.length == 0 ? 1000 : 200);
+        runUntil([] { return false; }, std::string(c.end) == "NetStream.Play.Complete" ? 200 : 1000);
         const auto pictures = wire.stamps(MediaFile::kVideo), sounds = wire.stamps(MediaFile::kAudio);
         EXPECT_EQ(pictures.size(), c.pictures);
         EXPECT_TRUE(notFalling(pictures));
