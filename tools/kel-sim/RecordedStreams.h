@@ -17,17 +17,19 @@ namespace kelsim {
 
 // The clips of a folder played as recorded streams over the media server's connections: a
 // "play" of "mp4:NAME" plays the clip NAME, one of "mp3:NAME" the clip NAME.mp3, when NAME is a
-// plain file name and the clip is there; any other name is left to the server as a live stream's
-// (the clients publish theirs as "mp4:" names with folders). A clip that MediaFile cannot read is
-// "NetStream.Play.StreamNotFound". The play is answered with "NetStream.Play.Reset" (unless the client asks for no reset),
-// "NetStream.Play.Start" and "onMetaData"; the file's tags, read with MediaFile, go out in time
-// order on the loop's clock, kLeadMs ahead of it, stamped from the play's start (a play from 42 s
-// sends its first tag at 0, and a "seek" of 5000 ms goes to 47 s). A tag before the place played
-// from (the key frame before it, the codec configurations) is stamped with that place, and sound
-// before it is left out. At the end of the file, or of the play's length, come "onPlayStatus"
-// "NetStream.Play.Complete" and "NetStream.Play.Stop". A play of length 0 sends one picture; a
-// pause stops the sending, and a seek while paused sends the picture of the new place. Another
-// name played on the stream, its closing or deletion and the client's going end the play.
+// plain file name and the clip is there; any other name is left to the server as a live
+// stream's (the clients publish theirs as "mp4:" names with folders). A clip that MediaFile
+// cannot read is "NetStream.Play.StreamNotFound".
+//
+// A play is answered with "NetStream.Play.Reset" (unless the client asks for no reset),
+// "NetStream.Play.Start" and "onMetaData"; the file's tags go out in time order on the loop's
+// clock, kLeadMs ahead of it, stamped from the play's start (a play from 42 s sends its first tag
+// at 0, and a "seek" of 5000 ms goes to 47 s). A tag before the place played from (the key frame
+// before it, the codec configurations) is stamped with that place, and sound before it is left
+// out. At the end of the file, or of the play's length, come "NetStream.Play.Stop" and
+// "onPlayStatus" "NetStream.Play.Complete"; a seek after it plays again. A play of length 0 sends
+// one picture; a pause stops the sending, and a seek while paused sends the new place's picture.
+// Another name played on the stream, its closing or deletion and the client's going end the play.
 //
 // Runs on the loop thread, on the server's stream commands.
 class RecordedStreams {

@@ -63,6 +63,7 @@ struct Wire {
         });
         client.addMethod("onPlayStatus", [this](const std::vector<Value>& args) {
             codes.push_back(args.empty() ? std::string() : args[0].getString("code"));
+            tagsAt.push_back(tags.size());
             return Value::undefined();
         });
         stream->setClient(&client);
@@ -87,11 +88,10 @@ struct Wire {
     bool waitFor(const std::string& code, std::int64_t ms = 10000) {
         return runUntil([&] { return saw(code); }, ms);
     }
-    // How many tags had come when the status came.
+    // How many tags had come when the status came (all of them when it did not).
     [[nodiscard]] std::size_t tagsBefore(const std::string& code) const {
         const auto it = std::find(codes.begin(), codes.end(), code);
-        return it == codes.end() || std::size_t(it - codes.begin()) >= tagsAt.size() ? tags.size()
-                                                                                     : tagsAt[std::size_t(it - codes.begin())];
+        return it == codes.end() ? tags.size() : tagsAt[std::size_t(it - codes.begin())];
     }
     // The stamps of the pictures or sounds (configurations aside) from tag `from` on.
     [[nodiscard]] std::vector<std::uint32_t> stamps(std::uint8_t type, std::size_t from = 0) const {
