@@ -15,7 +15,7 @@
 #include "base/ui/mediaPlayer/MediaPlayer.h"
 #include "base/ui/mediaPlayer/MediaPlayerElement.h"
 #include "base/ui/mediaPlayer/MediaPlayerEvent.h"
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/documents/Documents.h"
 #include "core/sync/module/documents/MultimediaDocument.h"
