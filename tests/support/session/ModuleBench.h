@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/app/App.h"
+#include "base/local/LocalCache.h"
 #include "base/net/NetCallEvent.h"
 #include "base/net/RTMPConnection.h"
 #include "base/ui/UiFixture.h"
@@ -24,6 +25,7 @@
 #include "platform/input/InputManager.h"
 #include "support/FakeShell.h"
 #include "support/Loop.h"
+#include "support/TempDir.h"
 #include "support/session/KeysAsTexts.h"
 #include "support/session/Scene.h"
 #include "support/session/SessionShell.h"
@@ -31,12 +33,23 @@
 namespace kel::test::session {
 
 // One session module alone (see SessionShell.h): a stage of the look's size with its input, a
-// stand-in shell (FakeShell: texts, facade, `context`) whose facade runs a mobile controller with
+// stand-in shell (FakeShell: texts, facade, `context`, and a file cache) whose facade runs a mobile controller with
 // the real models over a fake transport, made ready by a handshake the bench plays. What the
 // module sends is in transport().calls; the server's calls come with serverCalls() (as the
 // server's "onCall") or injectCall() (an event on the main connection); the clock is virtual.
 class ModuleBench {
 public:
+    // The stand-in shell with a file cache of its own, in a folder of the bench.
+    class Shell : public FakeShell {
+    public:
+        Shell(base::xml::TextsXML& texts, core::Kel& kel) : FakeShell(texts, kel) {}
+        ~Shell() override { cache.unload(); }
+        base::local::ILocalCache& fileCache() override { return cache; }
+
+        TempDir folder;
+        base::local::LocalCache cache{"cache", true, folder.path()};
+    };
+
     struct Options {
         Look look = kTablet;
         bool keysAsTexts = false;
@@ -155,7 +168,7 @@ public:
     platform::input::InputInjector inject;
     base::xml::TextsXML texts;
     core::Kel kel;
-    FakeShell shell;
+    Shell shell;
     sync::SessionRecords records;
 
 private:

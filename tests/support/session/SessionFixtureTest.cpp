@@ -40,6 +40,8 @@ TEST(ModuleBench, aModuleOverTheReadyControllerSeesInjectedCallsAndItsOwnCallsAr
         ModuleBench bench;
         EXPECT_TRUE(bench.sync().documents()) << "the real models";
         EXPECT_EQ(core::Kel::syncApp(), &bench.sync());
+        bench.shell.fileCache().write("http://127.0.0.1:9/page?p=1", {1, 2, 3});
+        EXPECT_TRUE(bench.shell.fileCache().get("http://127.0.0.1:9/page?p=1")) << "a cache of its own";
         auto& echo = bench.mount<Echo>(bench.connection(), unloads);
         echo.setSize(200, 100);
         bench.injectCall("ping", {Value(7)});

@@ -35,7 +35,9 @@ private:
     ViewCommunication& _screen;
 };
 
-std::size_t subscribers(SessionShell& s, const char* object) { return s.media().sharedObject(object).subscribers().size(); }
+std::size_t subscribers(SessionShell& s, const char* object) {
+    return s.media().sharedObject(object).subscribers().size();
+}
 
 }  // namespace
 
