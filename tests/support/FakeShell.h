@@ -132,7 +132,7 @@ public:
     ui::views::ViewBackground* background = nullptr;
     base::ui::views::Views* area = nullptr;
 
-private:
+    // The package's language file of one language.
     static std::unique_ptr<pugi::xml_document> loadTexts(const std::string& language) {
         auto doc = std::make_unique<pugi::xml_document>();
         const std::string path =
@@ -141,6 +141,7 @@ private:
         return doc;
     }
 
+private:
     std::unique_ptr<base::xml::TextsXML> _ownTexts;
     std::unique_ptr<core::Kel> _ownKel;
     base::xml::TextsXML& _texts;

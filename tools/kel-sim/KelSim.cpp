@@ -367,9 +367,7 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         }
         std::string why;
         const std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
-        auto work = MediaControl::handles(what)       ? MediaControl::parse(what, params, &why)
-                    : MediaDocControl::handles(what) ? MediaDocControl::parse(params, &why)
-                                                     : PresenterControl::parse(what, params, &why);
+        auto work = parseLoopbackControl(what, params, &why);
         if (!work) {
             res.status = 400;
             res.set_content(why + "\n", "text/plain");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kel-sim/MediaServer.h"
+#include "kel-sim/PresenterControl.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/value/Value.h"
 
@@ -55,10 +56,16 @@ void LiveScript::play(const Seed::LiveStep& step) {
         done = _server.publishTestStream(id);
     } else if (step.action == "unpublish") {
         done = _server.unpublishTestStream(id);
+    } else if (step.action == "control") {
+        // Checked when the seed was read.
+        if (auto work = parseLoopbackControl(step.control, step.params, nullptr)) {
+            (*work)(_server);
+            done = true;
+        }
     }
     if (!done)
         std::fprintf(stderr, "kel-sim: script of %s: step %s of %s skipped\n", _live.activityId.c_str(),
-                     step.action.c_str(), step.account.c_str());
+                     (step.action == "control" ? step.control : step.action).c_str(), step.account.c_str());
 }
 
 }  // namespace kelsim

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kel-sim/MediaDocControl.h"
 #include "kel-sim/MediaServer.h"
 #include "kel-sim/SlidePresenter.h"
 
@@ -110,6 +111,16 @@ std::optional<MediaControl::Work> PresenterControl::parse(const std::string& nam
         };
     }
     return fail("unknown control");
+}
+
+std::optional<MediaControl::Work> parseLoopbackControl(const std::string& name,
+                                                       const std::multimap<std::string, std::string>& params,
+                                                       std::string* error) {
+    if (MediaControl::handles(name)) return MediaControl::parse(name, params, error);
+    if (PresenterControl::handles(name)) return PresenterControl::parse(name, params, error);
+    if (MediaDocControl::handles(name)) return MediaDocControl::parse(params, error);
+    if (error) *error = "no control " + name;
+    return std::nullopt;
 }
 
 }  // namespace kelsim

@@ -26,4 +26,10 @@ public:
                                                                  std::string* error);
 };
 
+// The work of any control of the media server or of its presenters (MediaControl's and
+// PresenterControl's): the HTTP controls, the live scripts' steps and the tests run them alike.
+// None, with `error` set, for an unknown name or parameters that do not fit.
+[[nodiscard]] std::optional<MediaControl::Work> parseLoopbackControl(
+    const std::string& name, const std::multimap<std::string, std::string>& params, std::string* error);
+
 }  // namespace kelsim

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "kel-sim/PresenterControl.h"
+
 #ifndef KEL_SIM_SEED
 #define KEL_SIM_SEED "seed.xml"
 #endif
@@ -194,6 +196,19 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
                 LiveStep step;
                 step.at = st.attribute("at").as_double(0);
                 step.action = required(st, "action");
+                if (step.action == "control") {
+                    step.control = required(st, "control");
+                    for (pugi::xml_attribute a : st.attributes()) {
+                        const std::string name = a.name();
+                        if (name != "at" && name != "action" && name != "control") step.params.emplace(name, a.value());
+                    }
+                    for (pugi::xml_node p : st.children("param")) step.params.emplace(required(p, "name"), text(p, "value"));
+                    std::string why;
+                    if (!parseLoopbackControl(step.control, step.params, &why))
+                        throw std::runtime_error("live: step " + step.control + ": " + why);
+                    live.steps.push_back(std::move(step));
+                    continue;
+                }
                 step.account = required(st, "account");
                 step.state = text(st, "state", "normal");
                 step.up = flag(st, "up", true);

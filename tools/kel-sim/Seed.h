@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,11 +84,15 @@ public:
     // One step of a scripted live session: `at` seconds after the first client entered the room.
     struct LiveStep {
         double at = 0;
-        std::string action;  // join, leave, state, hand, chat, publish, unpublish
+        std::string action;  // join, leave, state, hand, chat, publish, unpublish, control
         std::string account;
         std::string state;   // state: the user state key
         bool up = true;      // hand
         std::string text;    // chat
+        // control: a loopback control's name and parameters (the step's other attributes, and
+        // its <param name= value=/> children for a name given more than once).
+        std::string control;
+        std::multimap<std::string, std::string> params;
     };
     // What the scripted participants of one activity do while someone is in its room.
     struct Live {

@@ -13,8 +13,7 @@
 namespace kel::test::session {
 
 // The language files with every text replaced by its own dotted path ("views.viewLogin.title"),
-// so that a test reads which text is shown. A text written per language ("en", "fr" children)
-// reads as its parent's path; attributes stay as they are.
+// so that a test reads which text is shown; attributes stay as they are.
 class KeysAsTexts {
 public:
     // The package's file of one language, rewritten.
@@ -52,16 +51,12 @@ public:
     [[nodiscard]] std::string packageDir() const { return _dir.path(); }
 
 private:
-    static bool isLanguage(const pugi::xml_node& n) {
-        const std::string name = n.name();
-        return name == "en" || name == "fr";
-    }
     static void rewrite(pugi::xml_node node, const std::string& path) {
         bool hasElements = false;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             hasElements = true;
-            rewrite(child, isLanguage(child) ? path : path + "." + child.name());
+            rewrite(child, path + "." + child.name());
         }
         if (hasElements) return;
         while (node.first_child()) node.remove_child(node.first_child());

@@ -23,7 +23,7 @@
 //
 // One module alone (ModuleBench.h): a stage, a stand-in shell, and a controller over a fake
 // transport made ready with the real models; mount<M>(…) adds the module; transport().calls
-// records what is sent; serverCalls() and inject() bring the server's calls; advance() moves the
+// records what is sent; serverCalls() and injectCall() bring the server's calls; advance() moves the
 // virtual clock. The live-session controllers of the core's tests: SimSession.h.
 
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@
 
 #include "core/Kel.h"
 #include "core/sync/KelSync.h"
-#include "kel-sim/MediaControl.h"
 #include "kel-sim/MediaServer.h"
 #include "kel-sim/PresenterControl.h"
 #include "platform/host/HostSettings.h"
@@ -134,13 +133,7 @@ public:
     // false, with a test failure, for a control that does not exist or parameters that do not fit.
     bool control(const std::string& name, const std::multimap<std::string, std::string>& params = {}) {
         std::string error;
-        std::optional<kelsim::MediaControl::Work> work;
-        if (kelsim::MediaControl::handles(name))
-            work = kelsim::MediaControl::parse(name, params, &error);
-        else if (kelsim::PresenterControl::handles(name))
-            work = kelsim::PresenterControl::parse(name, params, &error);
-        else
-            error = "no control " + name;
+        auto work = kelsim::parseLoopbackControl(name, params, &error);
         if (!work) {
             ADD_FAILURE() << name << ": " << error;
             return false;

@@ -5,6 +5,7 @@
 #include "base/ui/TouchSurface.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/users/UserCurrent.h"
+#include "kel-sim/SlidePresenter.h"
 #include "support/session/SessionShell.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/UIModule.h"
@@ -34,7 +35,9 @@ private:
     ViewCommunication& _screen;
 };
 
-std::size_t subscribers(SessionShell& s, const char* object) { return s.media().sharedObject(object).subscribers().size(); }
+std::size_t subscribers(SessionShell& s, const char* object) {
+    return s.media().sharedObject(object).subscribers().size();
+}
 
 }  // namespace
 
@@ -107,12 +110,17 @@ TEST(SessionHost, quittingUnloadsTheModulesFirstAndLeavesTheSession) {
     EXPECT_TRUE(kel::test::runUntil([&] { return s.media().present(s.room()).empty(); }, 10000));
 }
 
-// The guest of 1001, where the seed's script plays, with the texts reading as their keys.
-TEST(SessionHost, aGuestEntersTheScriptedSessionAndTheTextsCanReadAsTheirKeys) {
+// The guest of 1001, where the seed's script plays (its presenter turning pages), with the texts
+// reading as their keys.
+TEST(SessionHost, aGuestEntersTheScriptedSessionWhoseTextsCanReadAsTheirKeysAndWhosePresenterTurnsPages) {
     SessionShell s({.who = kel::test::session::Who::Guest, .activity = "1001", .keysAsTexts = true});
     auto* screen = s.enter();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(s.sync()->myUser());
     EXPECT_TRUE(s.scene().text("views.viewCommunication.quitBtn"));
     EXPECT_TRUE(s.scene().text("Réunion d'équipe & suivi")) << "the session's own title stays";
+    auto& presenter = s.media().presenter();
+    ASSERT_TRUE(kel::test::runUntil([&] { return presenter.document() && presenter.page() == 2; }, 15000));
+    EXPECT_EQ(presenter.document()->id, "201");
+    EXPECT_TRUE(kel::test::runUntil([&] { return presenter.page() == 3; }, 6000)) << "five seconds later";
 }
