@@ -33,7 +33,8 @@ public:
     PageServer() {
         _server->Post("/application/.*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(_mutex);
-            _seen.push_back({req.target, req.get_header_value("token"), req.get_header_value("sID")});
+            _seen.push_back({req.target, req.get_header_value("token"), req.get_header_value("sID"),
+                             req.get_header_value("Referer")});
             _wake.notify_all();
             if (req.path.find("stall") != std::string::npos) _wake.wait(lock, [this] { return _released; });
             if (auto it = _answers.find(req.path); it != _answers.end()) {
@@ -52,7 +53,7 @@ public:
     }
 
     struct Seen {
-        std::string target, token, sID;
+        std::string target, token, sID, referer;
     };
     void answer(const std::string& path, int status, std::string body) {
         std::lock_guard lock(_mutex);
@@ -101,7 +102,10 @@ struct Outcomes {
         life += info.subscribe(LoadErrorEvent::IO_ERROR,
                                [this](LoadErrorEvent& e) { seen.push_back("content ioError: " + e.text()); });
         for (const char* type : {LoadErrorEvent::IO_ERROR, LoadErrorEvent::SECURITY_ERROR})
-            life += loader.subscribe(type, [this](LoadErrorEvent& e) { seen.push_back(e.type() + ": " + e.text()); });
+            life += loader.subscribe(type, [this](LoadErrorEvent& e) {
+                seen.push_back(e.type() + ": " + e.text());
+                statuses.push_back(e.httpStatus());
+            });
     }
     // Runs the loop until one more outcome came.
     bool next() {
@@ -109,6 +113,8 @@ struct Outcomes {
         return runUntil([&] { return seen.size() > before; });
     }
     std::vector<std::string> seen;
+    // The HTTP status of each failure told by the loader.
+    std::vector<int> statuses;
     platform::events::Lifetime life;
 };
 
@@ -153,6 +159,7 @@ TEST_F(DocumentLoaderTest, aFailedDownloadLeavesNothingInTheCache) {
     loader.load(pageRequest(server.url("broken.pdf", 1)));
     ASSERT_TRUE(outcomes.next());
     EXPECT_EQ(outcomes.seen, (std::vector<std::string>{"ioError: HTTP status 500", "ioError: HTTP status 500"}));
+    EXPECT_EQ(outcomes.statuses, (std::vector<int>{500, 500}));
     EXPECT_EQ(server.hits("/application/broken.pdf?p=1"), 2u);
     EXPECT_FALSE(cache.get(server.url("broken.pdf", 1)));
     EXPECT_EQ(loader.content(), nullptr);
@@ -165,6 +172,7 @@ TEST_F(DocumentLoaderTest, aFailedDownloadLeavesNothingInTheCache) {
     loader.load(pageRequest(gone));
     ASSERT_TRUE(outcomes.next());
     EXPECT_EQ(outcomes.seen.back().rfind("ioError: ", 0), 0u);
+    EXPECT_EQ(outcomes.statuses.back(), 0);
 }
 
 TEST_F(DocumentLoaderTest, anAnswerThatIsNoPictureIsCachedAndRefusedUnread) {
@@ -219,9 +227,11 @@ TEST_F(DocumentLoaderTest, sessionHeadersGoOnlyToTheSessionServer) {
     ASSERT_EQ(server.seen().size(), 1u);
     EXPECT_EQ(server.seen()[0].token, "T0K3N");
     EXPECT_EQ(server.seen()[0].sID, "S1001-1");
+    EXPECT_EQ(server.seen()[0].referer, "http://kel.test");
     ASSERT_EQ(elsewhere.seen().size(), 1u);
     EXPECT_EQ(elsewhere.seen()[0].token, "");
     EXPECT_EQ(elsewhere.seen()[0].sID, "");
+    EXPECT_EQ(elsewhere.seen()[0].referer, "");
 }
 
 TEST_F(DocumentLoaderTest, addressesThatLeaveTheApplicationAreRefusedUnsent) {
