@@ -100,7 +100,8 @@ void pageTurn(benchmark::State& state) {
     Producer producer;
     Documents model(&producer);
     base::ui::TouchSurface surface(base::geom::Size(1024, 600));
-    ui::views::Sync::documents::DocumentModuleSession session{.fileCache = &pages.cache};
+    ui::views::Sync::documents::DocumentModuleSession session;
+    session.fileCache = &pages.cache;
     auto& viewer = stage.addChild(
         std::make_unique<DocumentModule>(model, surface, kPrefix, base::geom::Size(1024, 600), "", session));
     viewer.activate();
