@@ -94,12 +94,15 @@ void WelcomeScreen::_redraw() {
         _clip->graphics().endFill();
         if (shownHeight < H) bandHeight = shownHeight * kStyle.bandRatio;
     }
-    _band->setSize(W, bandHeight);
-    _band->move(0, H - bandHeight);
     _prompt->setX(kStyle.textLeft);
     _prompt->setY(H - _prompt->textHeight() - kStyle.textBottom);
     _title->setX(kStyle.textLeft);
     _title->setY(_prompt->y() - _title->textHeight() - kStyle.titleGap);
+    // On a low screen a third of the picture is shorter than the texts: the band still holds
+    // them, so that the title never stands over the picture.
+    bandHeight = std::max(bandHeight, H - (_title->y() - kStyle.titleGap));
+    _band->setSize(W, bandHeight);
+    _band->move(0, H - bandHeight);
 }
 
 void WelcomeScreen::unload() {

@@ -95,6 +95,15 @@ TEST_F(Welcome, thePictureIsScaledShiftedAndBandedAsTheScreenAsks) {
     EXPECT_DOUBLE_EQ(WelcomeScreen::imageScale(745, 2000), 1);
 }
 
+// A third of a low picture is shorter than the texts; the band grows to hold them.
+TEST_F(Welcome, theBandAlwaysHoldsTheTexts) {
+    WelcomeScreen& s = make(Size(960, 400), "flat-900x150.png");
+    ASSERT_TRUE(runUntil([&] { return s.image() != nullptr; }));
+    EXPECT_GT(s.band()->height(), 150 * 0.66 * 0.3333);
+    EXPECT_NEAR(s.band()->y(), s.title()->y() - 6, 1e-9);
+    EXPECT_NEAR(s.band()->y() + s.band()->height(), 400, 1e-9);
+}
+
 TEST_F(Welcome, aNewSizeLaysTheScreenOutAgain) {
     WelcomeScreen& s = make(Size(1024, 600), "wide-900x500.png");
     ASSERT_TRUE(runUntil([&] { return s.image() != nullptr; }));
