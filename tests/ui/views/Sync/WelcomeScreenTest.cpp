@@ -14,7 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/SourceFiles.h"
 #include "support/TempDir.h"
-#include "ui/views/Sync/PageServer.h"
+#include "support/PageServer.h"
 
 using base::geom::Size;
 using kel::test::runUntil;

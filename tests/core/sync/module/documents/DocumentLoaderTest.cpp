@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/local/LocalCache.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/events/Lifetime.h"
-#include "platform/http/LoopbackServer.h"
 #include "platform/http/TestCertificate.h"
 #include "support/Loop.h"
+#include "support/PageServer.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -26,65 +23,13 @@ using kel::test::runUntil;
 
 namespace {
 
-// The session server's page files: each page a picture of its own width (100 + page), or what a
-// test asks of a path. Requests to "stall" wait until released.
-class PageServer {
+// The session server's page files: each page a picture of its own width (100 + page).
+class PageServer : public kel::test::PageServer {
 public:
-    PageServer() {
-        _server->Post("/application/.*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock lock(_mutex);
-            _seen.push_back({req.target, req.get_header_value("token"), req.get_header_value("sID"),
-                             req.get_header_value("Referer")});
-            _wake.notify_all();
-            if (req.path.find("stall") != std::string::npos) _wake.wait(lock, [this] { return _released; });
-            if (auto it = _answers.find(req.path); it != _answers.end()) {
-                res.status = it->second.first;
-                res.set_content(it->second.second, "application/octet-stream");
-                return;
-            }
-            const int page = std::atoi(req.get_param_value("p").c_str());
-            res.set_content(kel::test::pictureText(100 + page, 10, 0x224466), "image/png");
-        });
-        _server.start();
-    }
-    ~PageServer() {
-        release();
-        _server.stop();
-    }
-
-    struct Seen {
-        std::string target, token, sID, referer;
-    };
-    void answer(const std::string& path, int status, std::string body) {
-        std::lock_guard lock(_mutex);
-        _answers[path] = {status, std::move(body)};
-    }
-    void release() {
-        std::lock_guard lock(_mutex);
-        _released = true;
-        _wake.notify_all();
-    }
-    std::vector<Seen> seen() {
-        std::lock_guard lock(_mutex);
-        return _seen;
-    }
-    std::size_t hits(const std::string& target) {
-        std::size_t n = 0;
-        for (const Seen& s : seen()) n += s.target == target;
-        return n;
-    }
-    std::string url(const std::string& file, int page) const {
-        return _server.url() + "/application/" + file + "?p=" + std::to_string(page);
-    }
-    std::string origin() const { return _server.url(); }
-
-private:
-    kel::test::LoopbackServer _server;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::vector<Seen> _seen;
-    std::map<std::string, std::pair<int, std::string>> _answers;
-    bool _released = false;
+    PageServer()
+        : kel::test::PageServer([](const httplib::Request& req) {
+              return kel::test::pictureText(100 + std::atoi(req.get_param_value("p").c_str()), 10, 0x224466);
+          }) {}
 };
 
 HttpRequest pageRequest(const std::string& url) {

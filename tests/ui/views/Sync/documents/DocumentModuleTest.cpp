@@ -23,7 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/SourceFiles.h"
 #include "support/TempDir.h"
-#include "ui/views/Sync/PageServer.h"
+#include "support/PageServer.h"
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/documents/DocumentModuleEvent.h"

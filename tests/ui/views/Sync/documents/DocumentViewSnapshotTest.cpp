@@ -22,7 +22,7 @@
 #include "support/Snapshot.h"
 #include "support/SourceFiles.h"
 #include "support/TempDir.h"
-#include "ui/views/Sync/PageServer.h"
+#include "support/PageServer.h"
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentModule.h"
 #include "ui/views/ViewBackground.h"

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,16 +15,18 @@
 namespace kel::test {
 
 // A session server's document pages on loopback: each page a picture of the size that the file's
-// name asks ("deck-800x600.ppt"; 80 × 60 without one), or what a test sets for a path. Requests
-// whose path holds "stall" wait until released. Every request is journaled as it arrived.
+// name asks ("deck-800x600.ppt"; 80 × 60 without one) or that `picture` gives, or what a test sets
+// for a path. Requests whose path holds "stall" wait until released. Every request is journaled
+// as it arrived.
 class PageServer {
 public:
     struct Seen {
         std::string method, target, body, token, sID, referer;
         bool hasToken = false;
     };
+    using Picture = std::function<std::string(const httplib::Request&)>;
 
-    PageServer() {
+    explicit PageServer(Picture picture = {}) : _picture(std::move(picture)) {
         _server->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(_mutex);
             _seen.push_back({req.method, req.target, req.body, req.get_header_value("token"),
@@ -32,6 +35,10 @@ public:
             if (auto it = _answers.find(req.path); it != _answers.end()) {
                 res.status = it->second.first;
                 res.set_content(it->second.second, "application/octet-stream");
+                return;
+            }
+            if (_picture) {
+                res.set_content(_picture(req), "image/png");
                 return;
             }
             int w = 80, h = 60;
@@ -66,8 +73,12 @@ public:
     }
     [[nodiscard]] std::string origin() const { return _server.url(); }
     [[nodiscard]] std::string application() const { return origin() + "/application/"; }
+    [[nodiscard]] std::string url(const std::string& file, int page) const {
+        return application() + file + "?p=" + std::to_string(page);
+    }
 
 private:
+    Picture _picture;
     LoopbackServer _server;
     std::mutex _mutex;
     std::condition_variable _wake;
