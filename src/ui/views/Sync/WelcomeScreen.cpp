@@ -26,13 +26,13 @@ std::unique_ptr<platform::display::TextField> label(double size, std::uint32_t c
 
 WelcomeScreen::WelcomeScreen(const base::geom::Size& size, platform::http::HttpRequest imageRequest,
                              base::local::ILocalCache* fileCache, const std::string& sessionServer,
-                             base::xml::TextsXML& texts)
+                             base::xml::TextsXML* texts)
     : _imageURL(imageRequest.url) {
     _band = &addChild(std::make_unique<base::ui::UISpriteRect>(kStyle.bandColor, std::nullopt, kStyle.bandAlpha));
     _title = &addChild(label(kStyle.titleSize, kStyle.titleColor, true, false));
-    _title->setText(texts.getText("views.viewCommunication.document.welcome.title"));
+    if (texts) _title->setText(texts->getText("views.viewCommunication.document.welcome.title"));
     _prompt = &addChild(label(kStyle.promptSize, kStyle.promptColor, false, true));
-    _prompt->setHtmlText(texts.getHTMLText("views.viewCommunication.document.welcome.prompt"));
+    if (texts) _prompt->setHtmlText(texts->getHTMLText("views.viewCommunication.document.welcome.prompt"));
 
     _loaderOwned = std::make_unique<DocumentLoader>(fileCache, sessionServer);
     _loader = _loaderOwned.get();

@@ -56,9 +56,10 @@ class WelcomeScreen : public UIModule {
 public:
     static constexpr WelcomeScreenStyle kStyle{};
 
-    // `sessionServer` is where the session headers may go (see DocumentLoader).
+    // `sessionServer` is where the session headers may go (see DocumentLoader); without texts the
+    // title and the prompt stay empty.
     WelcomeScreen(const base::geom::Size& size, platform::http::HttpRequest imageRequest,
-                  base::local::ILocalCache* fileCache, const std::string& sessionServer, base::xml::TextsXML& texts);
+                  base::local::ILocalCache* fileCache, const std::string& sessionServer, base::xml::TextsXML* texts);
     ~WelcomeScreen() override;
 
     [[nodiscard]] const std::string& imageURL() const { return _imageURL; }

@@ -36,7 +36,7 @@ protected:
     WelcomeScreen& make(Size size, const std::string& image) {
         if (screen) screen->unload(), stage.removeChildren();
         auto request = platform::http::HttpRequest::post(server.application() + image, "");
-        screen = &stage.addChild(std::make_unique<WelcomeScreen>(size, request, &cache, server.application(), texts));
+        screen = &stage.addChild(std::make_unique<WelcomeScreen>(size, request, &cache, server.application(), &texts));
         return *screen;
     }
     ~Welcome() override {

@@ -376,7 +376,7 @@ void DocumentModule::hideStatus() {
 void DocumentModule::showWelcomeScreen() {
     if (!_welcome) {
         _welcome = base::ui::KeptNode(std::make_unique<WelcomeScreen>(
-            _size.copy(), documentRequest(welcomeURL()), _session.fileCache, _fileURLPrefix, *_session.texts));
+            _size.copy(), documentRequest(welcomeURL()), _session.fileCache, _fileURLPrefix, _session.texts));
     }
     if (_welcome->parent() != this) _welcome.attachTo(*this);
     _zoomable = false;

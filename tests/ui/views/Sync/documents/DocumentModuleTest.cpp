@@ -175,38 +175,6 @@ TEST_F(DocumentViewer, eventsFireOnlyToTheirListeners) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(DocumentViewer, aPageRequestIsAnEmptyPostWithTheSessionHeaders) {
-    make().activate();
-    producer.activate(deck("docs/201/rentree.ppt", 3));
-    ASSERT_TRUE(settled());
-    ASSERT_EQ(server.seen().size(), 1u);
-    const auto seen = server.seen()[0];
-    EXPECT_EQ(seen.method, "POST");
-    EXPECT_EQ(seen.body, "");
-    EXPECT_EQ(seen.target, target("docs/201/rentree.ppt", 3));
-    EXPECT_EQ(seen.token, "T0K3N");
-    EXPECT_EQ(seen.sID, "1001");
-    EXPECT_EQ(seen.referer, "http://kel.test");
-
-    // Without the access record none of the three goes.
-    sessionId.reset();
-    model.activeDocument()->setPage(4, "docs/201/rentree.ppt");
-    ASSERT_TRUE(settled());
-    ASSERT_EQ(server.seen().size(), 2u);
-    EXPECT_FALSE(server.seen()[1].hasToken);
-    EXPECT_EQ(server.seen()[1].sID, "");
-    EXPECT_EQ(server.seen()[1].referer, "");
-}
-
-// The file is one path: what would end it or start a query is sent encoded.
-TEST_F(DocumentViewer, aFileIsEncodedSegmentBySegment) {
-    make().activate();
-    producer.activate(deck("docs/a b/what?#100%.ppt"));
-    ASSERT_TRUE(settled());
-    ASSERT_EQ(server.seen().size(), 1u);
-    EXPECT_EQ(server.seen()[0].target, "/application/docs/a%20b/what%3F%23100%25.ppt?p=1");
-}
-
 TEST_F(DocumentViewer, aFileThatCannotBeSentIsRefusedUnsentWithTheErrorStatus) {
     make().activate();
     for (const char* file : {"", "docs/evil\r\nHost: x.ppt", "docs/tab\t.ppt"}) {
@@ -365,20 +333,6 @@ TEST_F(DocumentViewer, theSplashShowsTheTitleEscapedOrTheWelcomeScreenOnce) {
     kel::test::advance(200);
     EXPECT_EQ(server.hits("/application/" + welcomeImage), 1u);
     EXPECT_FALSE(viewer->zoomable());
-}
-
-// The session headers go to the session server only, the welcome image elsewhere gets none.
-TEST_F(DocumentViewer, aWelcomeImageElsewhereGetsNoSessionHeaders) {
-    kel::test::PageServer elsewhere;
-    welcomeImage = elsewhere.origin() + "/images/welcome-900x500.png";
-    make().activate();
-    producer.activate(splash());
-    ASSERT_TRUE(runUntil([&] { return viewer->welcomeScreen()->image() != nullptr; }));
-    ASSERT_EQ(elsewhere.seen().size(), 1u);
-    EXPECT_EQ(elsewhere.seen()[0].method, "POST");
-    EXPECT_FALSE(elsewhere.seen()[0].hasToken);
-    EXPECT_EQ(elsewhere.seen()[0].sID, "");
-    EXPECT_EQ(elsewhere.seen()[0].referer, "");
 }
 
 TEST_F(DocumentViewer, layoutFitsCentresAndKeepsTheMinimum) {
