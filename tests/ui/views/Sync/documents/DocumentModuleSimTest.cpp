@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentModule.h"
+#include "ui/views/Sync/documents/ViewerSupport.h"
 
 using namespace core::sync::module::documents;
 using kel::test::runUntil;
@@ -25,14 +26,6 @@ using ui::views::Sync::documents::DocumentModule;
 using ui::views::Sync::documents::DocumentModuleSession;
 
 namespace {
-
-class Producer : public platform::events::EventDispatcher {
-public:
-    void activate(std::unique_ptr<Document> d) {
-        DocumentsDataEvent e(DocumentsDataEvent::DOCUMENT_ACTIVATED, std::move(d));
-        (void)fire(e);
-    }
-};
 
 class ViewerOnSim : public kel::test::UiFixture {
 protected:
@@ -82,7 +75,7 @@ protected:
     std::optional<std::string> sessionId = "1001";
     kel::test::TempDir dir;
     base::local::LocalCache cache{"cache", false, dir.path()};
-    Producer producer;
+    kel::test::DocumentsProducer producer;
     Documents model{&producer};
     base::ui::TouchSurface surface;
     DocumentModule* viewer = nullptr;
@@ -123,7 +116,7 @@ TEST_F(ViewerOnSim, withoutTheAccessRecordThePageGoesWithoutHeaders) {
 TEST_F(ViewerOnSim, aWelcomeImageOnAnotherListenerGetsNoSessionHeaders) {
     const std::string elsewhere = sim->siteRootUrl(0) + "/pix/welcome.png";
     make(elsewhere);
-    producer.activate(Document::get("-1", "swf", "", "documents/splash.swf", 744, 558));
+    producer.activate(kel::test::splashDocument());
     ASSERT_TRUE(runUntil([&] { return !sim->journalOf("welcome.png").empty(); }));
     const auto entry = sim->journalOf("welcome.png")[0];
     EXPECT_EQ(entry.method, "POST");
@@ -135,7 +128,7 @@ TEST_F(ViewerOnSim, aWelcomeImageOnAnotherListenerGetsNoSessionHeaders) {
 
 TEST_F(ViewerOnSim, theSessionsOwnWelcomeImageCarriesTheHeaders) {
     make("sessions/1001/welcome.png");
-    producer.activate(Document::get("-1", "swf", "", "documents/splash.swf", 744, 558));
+    producer.activate(kel::test::splashDocument());
     ASSERT_TRUE(runUntil([&] { return viewer->welcomeScreen()->image() != nullptr; }));
     const auto journal = sim->journalOf("welcome.png");
     ASSERT_EQ(journal.size(), 1u);

@@ -27,6 +27,7 @@
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/documents/DocumentModuleEvent.h"
+#include "ui/views/Sync/documents/ViewerSupport.h"
 #include "ui/views/ViewBackground.h"
 
 using namespace core::sync::module::documents;
@@ -37,29 +38,11 @@ using kel::test::runUntil;
 
 namespace {
 
-// The reader of the activity object, as far as the model sees it.
-class Producer : public platform::events::EventDispatcher {
-public:
-    void activate(std::unique_ptr<Document> d) {
-        DocumentsDataEvent e(DocumentsDataEvent::DOCUMENT_ACTIVATED, std::move(d));
-        (void)fire(e);
-    }
-};
-
 std::unique_ptr<Document> deck(const std::string& file, std::uint32_t page = 1, std::uint32_t width = 80,
                                std::uint32_t height = 60, const std::string& title = "Deck") {
     return std::make_unique<PresentationDocument>("d-" + file, "ppt", title, file, width, height, page, 12);
 }
-std::unique_ptr<Document> splash() { return Document::get("-1", "swf", "", "documents/splash.swf", 744, 558); }
 std::unique_ptr<Document> board() { return std::make_unique<BoardDocument>(1); }
-
-base::xml::TextsXML& englishTexts() {
-    static base::xml::TextsXML texts(
-        nullptr, base::xml::XMLLoader::parse(kel::test::readFile(
-                     (std::filesystem::path(kel::test::sourceDir()) / base::xml::TextsXML::languageFilePath("en-CA"))
-                         .string())));
-    return texts;
-}
 
 const std::vector<std::string> kAllTypes = {
     E::SHOW, E::HIDE, E::ANNOTABLE, E::NOT_ANNOTABLE, E::ZOOMABLE, E::NOT_ZOOMABLE, E::RESIZE,
@@ -71,7 +54,7 @@ public:
     kel::test::TempDir dir;
     base::local::LocalCache cache{"cache", false, dir.path()};
     kel::test::PageServer server;
-    Producer producer;
+    kel::test::DocumentsProducer producer;
     Documents model{&producer};
     base::ui::TouchSurface surface{base::geom::Size(1024, 600)};
     ui::views::ViewBackground background;
@@ -80,7 +63,7 @@ public:
     DocumentModule* viewer = nullptr;
 
     DocumentModule& make(base::geom::Size size = base::geom::Size(1024, 600)) {
-        DocumentModuleSession session{&englishTexts(), &cache, &background, "Réunion <b>& co", welcomeImage,
+        DocumentModuleSession session{&kel::test::englishTexts(), &cache, &background, "Réunion <b>& co", welcomeImage,
                                       [] { return std::optional<std::string>("T0K3N"); },
                                       [this] { return sessionId; }};
         viewer = &stage.addChild(std::make_unique<DocumentModule>(model, surface, server.application(), size,
@@ -125,9 +108,9 @@ TEST_F(DocumentViewer, eventsComeInTheOrderOfWhatIsShown) {
          [](DocumentViewer& t) { static_cast<PresentationDocument*>(t.model.activeDocument())->setStep(2); }, page},
         {"whiteboard first", false, {}, [](DocumentViewer& t) { t.producer.activate(board()); },
          {E::ZOOMABLE, E::HIDE, E::NOT_ANNOTABLE, E::RESIZE, E::ZOOMABLE, E::SHOW, E::ANNOTABLE}},
-        {"splash without image", false, {}, [](DocumentViewer& t) { t.producer.activate(splash()); },
+        {"splash without image", false, {}, [](DocumentViewer& t) { t.producer.activate(kel::test::splashDocument()); },
          {E::ZOOMABLE, E::NOT_ZOOMABLE, E::SHOW}},
-        {"splash with image", true, {}, [](DocumentViewer& t) { t.producer.activate(splash()); },
+        {"splash with image", true, {}, [](DocumentViewer& t) { t.producer.activate(kel::test::splashDocument()); },
          {E::ZOOMABLE, E::ZOOMABLE, E::NOT_ZOOMABLE, E::SHOW}},
         {"the same document again", false, [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); },
          [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); }, with({E::ZOOMABLE}, page)},
@@ -268,7 +251,7 @@ TEST_F(DocumentViewer, aTransferFailureIsFetchedAgain) {
         gone = stopped.origin();
     }
     // A viewer on a server that went away.
-    DocumentModuleSession session{&englishTexts(), &cache, nullptr, "", "", {}, {}};
+    DocumentModuleSession session{&kel::test::englishTexts(), &cache, nullptr, "", "", {}, {}};
     auto& lost = stage.addChild(
         std::make_unique<DocumentModule>(model, surface, gone + "/application/", base::geom::Size(400, 300), "", session));
     lost.activate();
@@ -311,7 +294,7 @@ TEST_F(DocumentViewer, aWhiteboardShowsAtOnceWithoutDownload) {
 
 TEST_F(DocumentViewer, theSplashShowsTheTitleEscapedOrTheWelcomeScreenOnce) {
     make().activate();
-    producer.activate(splash());
+    producer.activate(kel::test::splashDocument());
     EXPECT_EQ(viewer->statusName(), "Document.Splash");
     EXPECT_NE(viewer->statusBlock()->titleField()->text().find("Réunion <b>& co"), std::string::npos);
     viewer->unload();
@@ -320,14 +303,14 @@ TEST_F(DocumentViewer, theSplashShowsTheTitleEscapedOrTheWelcomeScreenOnce) {
 
     welcomeImage = "sessions/1001/welcome-900x500.png";
     make().activate();
-    producer.activate(splash());
+    producer.activate(kel::test::splashDocument());
     auto* welcome = viewer->welcomeScreen();
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome->imageURL(), server.application() + welcomeImage);
     ASSERT_TRUE(runUntil([&] { return welcome->image() != nullptr; }));
     producer.activate(board());
     EXPECT_NE(welcome->parent(), viewer);
-    producer.activate(splash());
+    producer.activate(kel::test::splashDocument());
     EXPECT_EQ(viewer->welcomeScreen(), welcome);
     EXPECT_EQ(welcome->parent(), viewer);
     kel::test::advance(200);

@@ -25,6 +25,7 @@
 #include "support/PageServer.h"
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentModule.h"
+#include "ui/views/Sync/documents/ViewerSupport.h"
 #include "ui/views/ViewBackground.h"
 #include "ui/views/activities/ActivityIndicator.h"
 
@@ -43,14 +44,6 @@ struct Device {
 constexpr Device kDevices[] = {{"tablet", HostSettings::Device::Tablet, 1280, 800},
                                {"phone", HostSettings::Device::Phone, 960, 540}};
 
-class Producer : public platform::events::EventDispatcher {
-public:
-    void activate(std::unique_ptr<Document> d) {
-        DocumentsDataEvent e(DocumentsDataEvent::DOCUMENT_ACTIVATED, std::move(d));
-        (void)fire(e);
-    }
-};
-
 // One device's stage: the content background and a viewer filling it.
 class ViewerOn {
 public:
@@ -68,7 +61,7 @@ public:
         server.answer("/application/sessions/1001/welcome.png", 200, kelsim::DocumentPages::welcome().bytes);
         server.answer("/application/docs/202/rapport.pdf", 500, "");
         server.answer("/application/docs/203/plan.jpg", 404, "");
-        DocumentModuleSession session{&texts(), &cache, background, "Réunion d'équipe & suivi", welcomeImage,
+        DocumentModuleSession session{&kel::test::englishTexts(), &cache, background, "Réunion d'équipe & suivi", welcomeImage,
                                       [] { return std::optional<std::string>("T0K3N"); },
                                       [] { return std::optional<std::string>("1001"); }};
         viewer = &stage->addChild(std::make_unique<DocumentModule>(
@@ -89,18 +82,11 @@ public:
         return kel::test::runUntil([this] { return viewer->status() != DocumentModule::STATUS_LOADING; });
     }
 
-    static base::xml::TextsXML& texts() {
-        static base::xml::TextsXML t(nullptr, base::xml::XMLLoader::parse(kel::test::readFile(
-                                                  (std::filesystem::path(kel::test::sourceDir()) /
-                                                   base::xml::TextsXML::languageFilePath("en-CA"))
-                                                      .string())));
-        return t;
-    }
 
     kel::test::TempDir dir;
     base::local::LocalCache cache{"cache", false, dir.path()};
     kel::test::PageServer server;
-    Producer producer;
+    kel::test::DocumentsProducer producer;
     Documents model{&producer};
     base::ui::TouchSurface surface;
     std::unique_ptr<platform::display::Stage> stage;
@@ -134,7 +120,7 @@ TEST(DocumentViewSnapshot, eachStateOnTheTabletAndThePhone) {
         on.producer.activate(std::make_unique<BoardDocument>(1));
         EXPECT_TRUE(on.matches("whiteboard"));
 
-        on.producer.activate(Document::get("-1", "swf", "", "documents/splash.swf", 744, 558));
+        on.producer.activate(kel::test::splashDocument());
         EXPECT_TRUE(on.matches("splash"));
 
         on.producer.activate(shared("docs/202/rapport.pdf", "Rapport annuel", 620, 877));
@@ -151,7 +137,7 @@ TEST(DocumentViewSnapshot, theWelcomeScreenOnTheTabletAndThePhone) {
     for (const Device& device : kDevices) {
         SCOPED_TRACE(device.name);
         ViewerOn on(device, "sessions/1001/welcome.png");
-        on.producer.activate(Document::get("-1", "swf", "", "documents/splash.swf", 744, 558));
+        on.producer.activate(kel::test::splashDocument());
         ASSERT_TRUE(kel::test::runUntil([&] { return on.viewer->welcomeScreen()->image() != nullptr; }));
         EXPECT_TRUE(on.matches("welcome"));
     }
