@@ -18,8 +18,13 @@ using platform::display::LoaderInfo;
 namespace {
 
 std::unique_ptr<platform::display::TextField> label(double size, std::uint32_t color, bool bold, bool wrap) {
-    return base::ui::mobile::makeLabel(
-        LabelStyle{.size = size, .color = color, .bold = bold, .multiline = wrap, .wordWrap = wrap});
+    LabelStyle style;
+    style.size = size;
+    style.color = color;
+    style.bold = bold;
+    style.multiline = wrap;
+    style.wordWrap = wrap;
+    return base::ui::mobile::makeLabel(style);
 }
 
 }  // namespace
