@@ -114,6 +114,13 @@ TEST_F(DocumentViewer, eventsComeInTheOrderOfWhatIsShown) {
          {E::ZOOMABLE, E::ZOOMABLE, E::NOT_ZOOMABLE, E::SHOW}},
         {"the same document again", false, [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); },
          [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); }, with({E::ZOOMABLE}, page)},
+        {"the presenter's view zone", false, [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); },
+         [](DocumentViewer& t) {
+             DocumentsDataEvent e(DocumentsDataEvent::DOCUMENT_VIEWCHANGED, deck("a.ppt"),
+                                  DocumentViewZone("zoom", 10, 10, 200, 100, 2));
+             (void)t.producer.fire(e);
+         },
+         {}},
         {"deactivation", false, [](DocumentViewer& t) { t.producer.activate(deck("a.ppt")); },
          [](DocumentViewer& t) { t.viewer->deactivate(); }, {E::HIDE}},
     };
