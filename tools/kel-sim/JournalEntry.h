@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kelsim {
@@ -12,6 +13,10 @@ struct JournalEntry {
     std::string contentType;
     std::string amzDate;    // the "x-amz-date" header, or empty
     bool tokenValid = false;  // the request carried a token the simulator accepted
+    bool hasToken = false;    // the request carried a "token" header, valid or not
+    std::string sID;          // the "sID" header, or empty
+    std::string referer;      // the "Referer" header, or empty
+    std::size_t bodyLength = 0;
     std::string fault;        // the fault applied, or empty
     int status = 0;           // HTTP status of the answer (0: no answer)
     std::string outcome;      // "SUCCESS", the code of a refusal, or empty

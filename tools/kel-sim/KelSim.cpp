@@ -297,6 +297,10 @@ void KelSim::serve(const httplib::Request& req, httplib::Response& res, const st
     entry.call = route.kind == Backend::Route::Kind::Api ? route.call : "";
     entry.contentType = req.get_header_value("Content-Type");
     entry.amzDate = req.get_header_value("x-amz-date");
+    entry.hasToken = req.has_header("token");
+    entry.sID = req.get_header_value("sID");
+    entry.referer = req.get_header_value("Referer");
+    entry.bodyLength = req.body.size();
 
     std::optional<Fault> fault;
     if (route.kind != Backend::Route::Kind::NotFound) fault = takeFault(entry.call, path);

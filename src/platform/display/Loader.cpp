@@ -21,7 +21,7 @@ std::optional<Loader::Refusal> Loader::refusalOf(const http::HttpResponse& respo
         return Refusal{LoadErrorEvent::SECURITY_ERROR, response.error};
     if (!response.ok()) return Refusal{LoadErrorEvent::IO_ERROR, response.error};
     if (response.status < 200 || response.status > 299)
-        return Refusal{LoadErrorEvent::IO_ERROR, "HTTP status " + std::to_string(response.status)};
+        return Refusal{LoadErrorEvent::IO_ERROR, "HTTP status " + std::to_string(response.status), response.status};
     return std::nullopt;
 }
 
@@ -37,7 +37,7 @@ void Loader::load(http::HttpRequest request) {
     const std::uint64_t generation = _generation;
     fetch(std::move(request), [this, generation, url = std::move(url)](const http::HttpResponse& response) {
         if (auto refusal = refusalOf(response)) {
-            fail(generation, refusal->type, refusal->text);
+            fail(generation, refusal->type, refusal->text, refusal->httpStatus);
             return;
         }
         decode({response.body.begin(), response.body.end()}, url);
@@ -93,9 +93,9 @@ void Loader::failLater(events::EventDispatcher& target, std::string type, std::s
     });
 }
 
-void Loader::fail(std::uint64_t generation, const std::string& type, const std::string& text) {
+void Loader::fail(std::uint64_t generation, const std::string& type, const std::string& text, int httpStatus) {
     if (generation != _generation) return;
-    LoadErrorEvent e(type, text);
+    LoadErrorEvent e(type, text, httpStatus);
     (void)_info.fire(e);
 }
 

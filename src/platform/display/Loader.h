@@ -49,6 +49,8 @@ public:
     struct Refusal {
         std::string type;
         std::string text;
+        // The answer's status when it was outside 2xx, else 0.
+        int httpStatus = 0;
     };
     [[nodiscard]] static std::optional<Refusal> refusalOf(const http::HttpResponse& response);
 
@@ -63,7 +65,7 @@ protected:
 
 private:
     void decoded(std::uint64_t generation, std::string url, std::uint64_t length, DecodedImage image);
-    void fail(std::uint64_t generation, const std::string& type, const std::string& text);
+    void fail(std::uint64_t generation, const std::string& type, const std::string& text, int httpStatus = 0);
     // Makes everything under way stale.
     void stop();
 

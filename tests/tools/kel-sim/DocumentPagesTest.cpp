@@ -119,6 +119,10 @@ TEST_F(DocumentPagesTest, eachPageIsAPictureShowingItsNumber) {
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[1].target, "/application/docs/201/rentree.ppt?p=12");
     EXPECT_TRUE(journal[1].tokenValid);
+    EXPECT_TRUE(journal[1].hasToken);
+    EXPECT_EQ(journal[1].sID, sID);
+    EXPECT_EQ(journal[1].bodyLength, 0u);
+    EXPECT_EQ(journal[1].referer, "");
 }
 
 TEST_F(DocumentPagesTest, pagesNeedATokenAndTheSessionOrActivityIdOfAnActivityTheUserSees) {

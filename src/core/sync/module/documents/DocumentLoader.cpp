@@ -23,7 +23,9 @@ bool sameName(const std::string& a, const char* b) {
                       [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == y; });
 }
 
-bool sessionHeader(const std::string& name) { return sameName(name, "token") || sameName(name, "sid"); }
+bool sessionHeader(const std::string& name) {
+    return sameName(name, "token") || sameName(name, "sid") || sameName(name, "referer");
+}
 
 }  // namespace
 
@@ -81,7 +83,7 @@ void DocumentLoader::load(platform::http::HttpRequest request) {
 
 void DocumentLoader::downloaded(const std::string& url, const platform::http::HttpResponse& response) {
     if (auto refusal = refusalOf(response)) {
-        LoadErrorEvent e(refusal->type, refusal->text);
+        LoadErrorEvent e(refusal->type, refusal->text, refusal->httpStatus);
         (void)fire(e);
         return;
     }

@@ -19,7 +19,7 @@ namespace core::sync::module::documents {
 // failures come from contentLoaderInfo, as for the plain loader. A new load, close() or unload()
 // cancels the download under way, whose answer is then neither cached nor decoded.
 //
-// The session headers "token" and "sID" go only to the session server's origin; a request
+// The session headers "token", "sID" and "Referer" go only to the session server's origin; a request
 // elsewhere is sent without them, and is refused unsent when it names a loopback, private or
 // link-local address that the session server does not have. An address whose path climbs out
 // with "..", or carries an address of its own scheme, is refused unsent.

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/local/LocalCache.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/events/Lifetime.h"
-#include "platform/http/LoopbackServer.h"
 #include "platform/http/TestCertificate.h"
 #include "support/Loop.h"
+#include "support/PageServer.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -26,64 +23,13 @@ using kel::test::runUntil;
 
 namespace {
 
-// The session server's page files: each page a picture of its own width (100 + page), or what a
-// test asks of a path. Requests to "stall" wait until released.
-class PageServer {
+// The session server's page files: each page a picture of its own width (100 + page).
+class PageServer : public kel::test::PageServer {
 public:
-    PageServer() {
-        _server->Post("/application/.*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock lock(_mutex);
-            _seen.push_back({req.target, req.get_header_value("token"), req.get_header_value("sID")});
-            _wake.notify_all();
-            if (req.path.find("stall") != std::string::npos) _wake.wait(lock, [this] { return _released; });
-            if (auto it = _answers.find(req.path); it != _answers.end()) {
-                res.status = it->second.first;
-                res.set_content(it->second.second, "application/octet-stream");
-                return;
-            }
-            const int page = std::atoi(req.get_param_value("p").c_str());
-            res.set_content(kel::test::pictureText(100 + page, 10, 0x224466), "image/png");
-        });
-        _server.start();
-    }
-    ~PageServer() {
-        release();
-        _server.stop();
-    }
-
-    struct Seen {
-        std::string target, token, sID;
-    };
-    void answer(const std::string& path, int status, std::string body) {
-        std::lock_guard lock(_mutex);
-        _answers[path] = {status, std::move(body)};
-    }
-    void release() {
-        std::lock_guard lock(_mutex);
-        _released = true;
-        _wake.notify_all();
-    }
-    std::vector<Seen> seen() {
-        std::lock_guard lock(_mutex);
-        return _seen;
-    }
-    std::size_t hits(const std::string& target) {
-        std::size_t n = 0;
-        for (const Seen& s : seen()) n += s.target == target;
-        return n;
-    }
-    std::string url(const std::string& file, int page) const {
-        return _server.url() + "/application/" + file + "?p=" + std::to_string(page);
-    }
-    std::string origin() const { return _server.url(); }
-
-private:
-    kel::test::LoopbackServer _server;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::vector<Seen> _seen;
-    std::map<std::string, std::pair<int, std::string>> _answers;
-    bool _released = false;
+    PageServer()
+        : kel::test::PageServer([](const httplib::Request& req) {
+              return kel::test::pictureText(100 + std::atoi(req.get_param_value("p").c_str()), 10, 0x224466);
+          }) {}
 };
 
 HttpRequest pageRequest(const std::string& url) {
@@ -101,7 +47,10 @@ struct Outcomes {
         life += info.subscribe(LoadErrorEvent::IO_ERROR,
                                [this](LoadErrorEvent& e) { seen.push_back("content ioError: " + e.text()); });
         for (const char* type : {LoadErrorEvent::IO_ERROR, LoadErrorEvent::SECURITY_ERROR})
-            life += loader.subscribe(type, [this](LoadErrorEvent& e) { seen.push_back(e.type() + ": " + e.text()); });
+            life += loader.subscribe(type, [this](LoadErrorEvent& e) {
+                seen.push_back(e.type() + ": " + e.text());
+                statuses.push_back(e.httpStatus());
+            });
     }
     // Runs the loop until one more outcome came.
     bool next() {
@@ -109,6 +58,8 @@ struct Outcomes {
         return runUntil([&] { return seen.size() > before; });
     }
     std::vector<std::string> seen;
+    // The HTTP status of each failure told by the loader.
+    std::vector<int> statuses;
     platform::events::Lifetime life;
 };
 
@@ -153,6 +104,7 @@ TEST_F(DocumentLoaderTest, aFailedDownloadLeavesNothingInTheCache) {
     loader.load(pageRequest(server.url("broken.pdf", 1)));
     ASSERT_TRUE(outcomes.next());
     EXPECT_EQ(outcomes.seen, (std::vector<std::string>{"ioError: HTTP status 500", "ioError: HTTP status 500"}));
+    EXPECT_EQ(outcomes.statuses, (std::vector<int>{500, 500}));
     EXPECT_EQ(server.hits("/application/broken.pdf?p=1"), 2u);
     EXPECT_FALSE(cache.get(server.url("broken.pdf", 1)));
     EXPECT_EQ(loader.content(), nullptr);
@@ -165,6 +117,7 @@ TEST_F(DocumentLoaderTest, aFailedDownloadLeavesNothingInTheCache) {
     loader.load(pageRequest(gone));
     ASSERT_TRUE(outcomes.next());
     EXPECT_EQ(outcomes.seen.back().rfind("ioError: ", 0), 0u);
+    EXPECT_EQ(outcomes.statuses.back(), 0);
 }
 
 TEST_F(DocumentLoaderTest, anAnswerThatIsNoPictureIsCachedAndRefusedUnread) {
@@ -219,9 +172,11 @@ TEST_F(DocumentLoaderTest, sessionHeadersGoOnlyToTheSessionServer) {
     ASSERT_EQ(server.seen().size(), 1u);
     EXPECT_EQ(server.seen()[0].token, "T0K3N");
     EXPECT_EQ(server.seen()[0].sID, "S1001-1");
+    EXPECT_EQ(server.seen()[0].referer, "http://kel.test");
     ASSERT_EQ(elsewhere.seen().size(), 1u);
     EXPECT_EQ(elsewhere.seen()[0].token, "");
     EXPECT_EQ(elsewhere.seen()[0].sID, "");
+    EXPECT_EQ(elsewhere.seen()[0].referer, "");
 }
 
 TEST_F(DocumentLoaderTest, addressesThatLeaveTheApplicationAreRefusedUnsent) {
