@@ -67,7 +67,13 @@ const Lines kPage = {E::HIDE, E::NOT_ANNOTABLE, E::NOT_ZOOMABLE, E::RESIZE, E::Z
 TEST(ViewCommunicationDocuments, aGuestSeesTheWelcomeScreenThenWhatThePresenterShows) {
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.name);
-        SessionShell s({.look = look, .who = Who::Guest, .activity = "1001"});
+        // The test plays the presenter: the live script's own presenter stays silent.
+        SessionShell s({.look = look, .who = Who::Guest, .activity = "1001", .edit = [](kel::test::ShellHarness::Setup& h) {
+                            h.editSeed = [](kelsim::Seed& seed) {
+                                for (auto& live : seed.lives)
+                                    std::erase_if(live.steps, [](const auto& step) { return step.action == "control"; });
+                            };
+                        }});
         ViewCommunication* screen = s.enter();
         ASSERT_TRUE(screen);
         DocumentModule* viewer = viewerOf(*screen);

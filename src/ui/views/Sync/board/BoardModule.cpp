@@ -95,8 +95,9 @@ bool isAppearance(std::string_view name) {
 
 }  // namespace
 
-BoardModule::BoardModule(core::sync::module::board::Board& board, BoardPage& page, base::geom::Size& size)
-    : _board(&board), _page(&page), _logicalSize(&size) {
+BoardModule::BoardModule(core::sync::module::board::Board& board, BoardPage& page, const base::geom::Size& size)
+    : _board(&board), _page(&page) {
+    UIModule::setSize(size);
     setName("BoardModule");
     setMouseEnabled(false);
     setMouseChildren(false);
@@ -123,6 +124,12 @@ BoardModule::BoardModule(core::sync::module::board::Board& board, BoardPage& pag
     _lifetime += events.subscribe(DocumentModuleEvent::RESIZE_BEGIN, [this] { onResizeBegin(); });
     _lifetime += events.subscribe(DocumentModuleEvent::RESIZING, [this] { onResizing(); });
     _lifetime += events.subscribe(DocumentModuleEvent::RESIZE, [this] { onResized(); });
+}
+
+BoardModule::BoardModule(core::sync::module::board::Board& board, std::unique_ptr<BoardPage> page,
+                         const base::geom::Size& size)
+    : BoardModule(board, *page, size) {
+    _ownPage = std::move(page);
 }
 
 BoardModule::~BoardModule() {

@@ -27,9 +27,11 @@ class BoardPage;
 // start the annotations are handed to the page as one bitmap, and come back live at its end.
 class BoardModule : public UIModule {
 public:
-    // The store, the page and the size stay the caller's and must outlive the overlay or its
+    // The store and the page stay the caller's and must outlive the overlay or its
     // unload(). Annotations already in the store are not read: they come with "annotationAdded".
-    BoardModule(core::sync::module::board::Board& board, BoardPage& page, base::geom::Size& size);
+    BoardModule(core::sync::module::board::Board& board, BoardPage& page, const base::geom::Size& size);
+    // The same over a page view that the overlay keeps.
+    BoardModule(core::sync::module::board::Board& board, std::unique_ptr<BoardPage> page, const base::geom::Size& size);
     ~BoardModule() override;
 
     [[nodiscard]] platform::display::Sprite* content() const { return _content; }
@@ -69,7 +71,7 @@ private:
 
     core::sync::module::board::Board* _board;
     BoardPage* _page;
-    base::geom::Size* _logicalSize;
+    std::unique_ptr<BoardPage> _ownPage;
     base::geom::Size _boardSize;
     // The layer and its mask: children while shown, held here while off display.
     platform::display::Sprite* _content = nullptr;
