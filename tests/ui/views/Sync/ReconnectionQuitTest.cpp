@@ -1,0 +1,182 @@
+// The reconnection and quit windows over a session in kel-sim: the reconnection's statuses on the
+// virtual clock, a refused attempt, events and closing before the first tick; the quit window's
+// endings with and without an invitation.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "AppInvoke.h"
+#include "AppInvokeAction.h"
+#include "base/net/RTMPConnectionEvent.h"
+#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/windows/Windows.h"
+#include "core/sync/KelSync.h"
+#include "core/sync/net/KelNetConnection.h"
+#include "support/Loop.h"
+#include "support/session/SessionShell.h"
+#include "ui/buttons/ButtonLabel.h"
+#include "ui/views/Sync/ViewQuit.h"
+#include "ui/views/Sync/ViewReconnection.h"
+#include "ui/views/activities/ViewActivities.h"
+#include "ui/views/settings/ViewDisconnectionSettings.h"
+#include "ui/windows/WindowSettings.h"
+
+using kel::test::session::SessionShell;
+using ui::views::Sync::ViewQuit;
+using ui::views::Sync::ViewReconnection;
+
+namespace {
+
+constexpr std::uint32_t kAlice = 101;
+
+class SessionWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen = s.enter();
+        ASSERT_TRUE(screen);
+    }
+
+    base::ui::windows::Window& open(const base::ui::views::ViewClass& view, base::ui::views::ViewSettingsPtr settings,
+                                    const std::string& id, bool closable) {
+        auto ws = std::make_shared<ui::windows::WindowSettings>("", base::geom::RectSize(0, 0, 370, 270),
+                                                                base::ui::GraphicClass{}, view, std::move(settings),
+                                                                closable, closable ? "Retour" : "", false, true);
+        return screen->windows().open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), ws, id);
+    }
+    ViewReconnection* reconnection() {
+        auto& w = open(base::ui::views::ViewClass::of<ViewReconnection>(), nullptr, "", false);
+        return dynamic_cast<ViewReconnection*>(w.contents()->activeView());
+    }
+    ViewQuit* quit(const char* action = nullptr) {
+        base::ui::views::ViewSettingsPtr settings;
+        if (action) settings = std::make_shared<ui::views::settings::ViewDisconnectionSettings>(action);
+        auto& w = open(base::ui::views::ViewClass::of<ViewQuit>(), std::move(settings), "quit", true);
+        return dynamic_cast<ViewQuit*>(w.contents()->activeView());
+    }
+    bool lost() {
+        bool gone = false;
+        auto heard = s.sync()->subscribe("KelSync.ConnectionLost", [&] { gone = true; });
+        return s.media().drop(kAlice) && kel::test::runUntil([&] { return gone; });
+    }
+    // A stray failure, as a connection sends it.
+    void fail() {
+        base::net::RTMPConnectionEvent failed(base::net::RTMPConnectionEvent::CONNECTION_FAILED,
+                                              platform::events::Cancelable::Yes, platform::Value(),
+                                              s.sync()->ncKEL());
+        s.sync()->ncKEL()->dispatchEvent(failed);
+    }
+    std::size_t connects() const { return s.media().journalOf("connect").size(); }
+    std::string text(const std::string& key) const { return s.shell.app->texts().getText(key); }
+
+    SessionShell s;
+    ui::views::ViewCommunication* screen = nullptr;
+};
+
+TEST_F(SessionWindows, aLostConnectionIsTriedOnceAfterASecondAndTheWindowClosesThreeSecondsAfterTheSuccess) {
+    ASSERT_TRUE(lost());
+    const std::size_t before = connects();
+    auto* view = reconnection();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->status(), ViewReconnection::IDLE);
+    EXPECT_TRUE(view->spinner());
+    EXPECT_FALSE(view->tryTextShown());
+    EXPECT_EQ(view->statusText()->text(), text("views.viewCommunication.reconnectionWin.status.reconnecting"));
+
+    kel::test::advance(999);
+    EXPECT_EQ(connects(), before);
+    kel::test::advance(1);
+    ASSERT_TRUE(kel::test::runUntil([&] { return view->status() == ViewReconnection::SUCCESS; }));
+    // The attempt was shown: the session's connection allows one.
+    EXPECT_EQ(view->tryText()->text(), "Tentative 1 sur 1");
+    EXPECT_EQ(connects(), before + 1);
+    EXPECT_FALSE(view->spinner());
+    EXPECT_TRUE(view->icon());
+    EXPECT_FALSE(view->tryTextShown());
+    EXPECT_FALSE(view->quitButton()->enabled());
+
+    // What the connection says after the success changes nothing.
+    fail();
+    EXPECT_EQ(view->status(), ViewReconnection::SUCCESS);
+
+    auto& windows = screen->windows();
+    kel::test::advance(2990);
+    EXPECT_EQ(windows.length(), 1u);
+    kel::test::advance(20);
+    kel::test::runUntil([&] { return windows.length() == 0; }, 2000);
+    EXPECT_EQ(windows.length(), 0u);
+}
+
+TEST_F(SessionWindows, aRefusedAttemptFailsAndLeavesOnlyQuit) {
+    ASSERT_TRUE(lost());
+    ASSERT_TRUE(s.control("reject", {{"code", "reconnectNotAllowed"}, {"count", "5"}}));
+    auto* view = reconnection();
+    ASSERT_TRUE(view);
+    kel::test::advance(1000);
+    ASSERT_TRUE(kel::test::runUntil([&] { return view->status() == ViewReconnection::FAILED; }));
+    EXPECT_EQ(view->statusText()->text(), text("views.viewCommunication.reconnectionWin.status.failed"));
+    EXPECT_TRUE(view->tryTextShown());
+    EXPECT_EQ(view->tryText()->text(), "Tentative 1 sur 1");
+    EXPECT_TRUE(view->quitButton()->enabled());
+    // Nothing retries.
+    const std::size_t after = connects();
+    kel::test::advance(10000);
+    EXPECT_EQ(connects(), after);
+    EXPECT_EQ(view->status(), ViewReconnection::FAILED);
+
+    s.shell.inject->click(*view->quitButton());
+    EXPECT_TRUE(s.steps.until<ui::views::activities::ViewActivities>());
+    EXPECT_EQ(s.sync(), nullptr);
+}
+
+TEST_F(SessionWindows, anEventOrAClosingBeforeTheFirstSecondAsksForNoReconnection) {
+    ASSERT_TRUE(lost());
+    const std::size_t before = connects();
+    auto* view = reconnection();
+    ASSERT_TRUE(view);
+    fail();
+    EXPECT_EQ(view->status(), ViewReconnection::FAILED);
+    kel::test::advance(2000);
+    EXPECT_EQ(connects(), before);
+
+    // A second loss's window, closed while its timer runs.
+    screen->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    ASSERT_TRUE(reconnection());
+    kel::test::advance(500);
+    screen->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    kel::test::advance(2000);
+    EXPECT_EQ(connects(), before);
+}
+
+TEST_F(SessionWindows, quittingLeavesTheSessionAndClosingTheWindowStaysAndDropsTheInvitation) {
+    auto* view = quit();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->text()->text(), text("views.viewQuit.quitText"));
+    EXPECT_DOUBLE_EQ(view->quitButton()->y(), view->text()->height() + ViewQuit::kTextGap);
+
+    // An invitation to an account activity on another server: its title and host, as text.
+    kel::test::ShellHarness::invoke(
+        {"kel:https://classe.example.org/kel/userActivity?activityID=2002&title=%3Cb%3ECours%3C%2Fb%3E%20%25host%25"});
+    ASSERT_TRUE(kel::test::runUntil([&] { return s.shell.app->invokePendingSettings() != nullptr; }));
+    view = quit(ui::views::settings::ViewDisconnectionSettings::ACCESS_ACTIVITY);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->toActivity());
+    const std::string shown = view->text()->text();
+    EXPECT_NE(shown.find("<b>Cours</b> %host%"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("classe.example.org"), std::string::npos) << shown;
+
+    // Closed with its header button: the session goes on, the invitation is dropped.
+    screen->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    kel::test::advance(1000);
+    EXPECT_TRUE(s.screen());
+    EXPECT_EQ(s.shell.app->invokePendingSettings(), nullptr);
+
+    view = quit();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->text()->text(), text("views.viewQuit.quitText"));
+    kel::test::advance(1000);  // the window's opening
+    s.shell.inject->click(*view->quitButton());
+    EXPECT_TRUE(s.steps.until<ui::views::activities::ViewActivities>());
+}
+
+}  // namespace
