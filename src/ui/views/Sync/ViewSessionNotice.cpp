@@ -48,6 +48,10 @@ ViewSessionNotice::ViewSessionNotice(base::ui::views::Views& manager, const std:
         _buttons.push_back(&button);
         const std::optional<bool> value = b.returnValue;
         _lifetime += button.subscribe(base::ui::ButtonEvent::CLICK, [this, value] {
+            // Two taps within the click delay: the first answer stands, or the window's closing
+            // and closed events would disagree.
+            if (_answered) return;
+            _answered = true;
             if (base::ui::windows::Window* win = parentWindow())
                 win->close(false, value ? platform::Value(*value) : platform::Value());
         });

@@ -29,7 +29,7 @@ class WindowSettings;
 namespace ui::views::Sync {
 
 // A modal window of the session screen: one text above a column of full-width buttons, each of
-// which closes the window with its own return value (or none). The window has no header close
+// which closes the window with its own return value (or none); the first tap answers. The window has no header close
 // button, locks the screen beneath it and takes the height of its content.
 class ViewSessionNotice : public base::ui::views::View {
 public:
@@ -60,7 +60,8 @@ public:
     // The record that opens `window` in a screen whose context is `context`.
     [[nodiscard]] static std::shared_ptr<ui::windows::WindowSettings> windowSettings(
         const base::ui::views::ScreenContext& context, const Window& window);
-    // Opens `window` in the screen's window manager, or shows the one of that id already open.
+    // Opens `window` in the screen's window manager (one of that id already open is configured
+    // again and brought to the top).
     static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen, const Window& window);
 
     void unload() override;
@@ -75,6 +76,7 @@ protected:
 private:
     platform::display::TextField* _text = nullptr;
     std::vector<buttons::ButtonLabel*> _buttons;
+    bool _answered = false;
 };
 
 }  // namespace ui::views::Sync

@@ -216,6 +216,23 @@ TEST_F(SessionNotices, theHeadsetWarningOpensOnTopOfTheRoleWarning) {
     ASSERT_TRUE(kel::test::runUntil([&] { return steps.openWindows() == 0 && !screen->locked(); }));
 }
 
+// Accept and decline tapped within one click delay: the closing and the closed window carry the
+// first answer.
+TEST_F(SessionNotices, theFirstAnswerStands) {
+    auto* screen = session();
+    ASSERT_TRUE(screen);
+    Window& win = ViewVideoMeetingActivation::open(*screen);
+    auto* view = steps.untilContent<ViewVideoMeetingActivation>();
+    ASSERT_TRUE(view);
+    watchCloses(win);
+    shell.inject->click(*view->acceptButton());
+    kel::test::advance(20);  // within the click delay of the first
+    shell.inject->click(*view->declineButton());
+    ASSERT_TRUE(kel::test::runUntil([&] { return closed.size() >= 2 && steps.openWindows() == 0; }));
+    kel::test::advance(1000);
+    EXPECT_EQ(closed, (std::vector<std::string>{"Window.Closing:true", "Window.Closed:true"}));
+}
+
 namespace {
 
 class SessionNoticesLooks : public SessionNotices, public ::testing::WithParamInterface<const Device*> {
