@@ -1,11 +1,13 @@
 // The top bar's connection LED on the virtual clock: the colour at the end of a tint, a tint
-// replaced halfway, values that name no status, and the unload.
+// replaced halfway, values that name no status, the unload and the looks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "base/ui/UiFixture.h"
+#include "support/Snapshot.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/Shape.h"
 #include "platform/tween/Tweener.h"
@@ -99,4 +101,21 @@ TEST_F(ConnectionStatusTest, unloadStopsTheTint) {
     EXPECT_EQ(led.led(), nullptr);
     led.setStatus(2);  // after the unload: nothing to tint
     EXPECT_EQ(Tweener::get().count(), 0u);
+}
+
+// Good, average and poor side by side on the top bar's dark blue, twice the size.
+TEST_F(ConnectionStatusTest, theLooksOfTheThreeStatuses) {
+    platform::display::Stage bar(120, 40, 0x223246);
+    std::vector<ConnectionStatus*> leds;
+    for (std::uint32_t status : {1u, 2u, 3u}) {
+        auto& one = bar.addChild(std::make_unique<ConnectionStatus>());
+        one.move(4 + (status - 1) * 40, 0);
+        one.setScaleX(1.6);
+        one.setScaleY(1.6);
+        one.setStatus(status);
+        leds.push_back(&one);
+    }
+    kel::test::advance(1100);
+    EXPECT_TRUE(kel::test::matchesReference(bar, "ui/references/session-connection-status.png"));
+    for (auto* one : leds) one->unload();
 }
