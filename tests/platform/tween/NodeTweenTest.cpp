@@ -70,7 +70,8 @@ TEST(NodeTween, tintsFromTheColourItStandsAt) {
     auto red = NodeTween::tint(s, 1.0, 0xF80000, {0, Easing::Linear, [&] { done = true; }});
     kel::test::advance(20);
     const std::uint32_t resumed = s.colorTransform().apply(0xFFFFFFFF);
-    for (int shift : {16, 8, 0}) EXPECT_NEAR(int((resumed >> shift) & 0xFF), int((halfway >> shift) & 0xFF), 6) << shift;
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((resumed >> shift) & 0xFF), int((halfway >> shift) & 0xFF), 6) << shift;
     kel::test::advance(1100);
     EXPECT_TRUE(done);
     ColorTransform expected = ColorTransform::tint(0xF80000);

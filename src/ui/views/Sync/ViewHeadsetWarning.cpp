@@ -14,7 +14,8 @@ const ViewSessionNotice::Window ViewHeadsetWarning::kWindow{
 ViewHeadsetWarning::ViewHeadsetWarning(base::ui::views::Views& manager, const std::string& id,
                                        base::ui::views::ViewSettingsPtr settings)
     : ViewSessionNotice(manager, id, std::move(settings),
-                        {"views.viewCommunication.headsetWarning.info", true, Style::kWarningText, Style::kWarningGap, 0,
+                        {"views.viewCommunication.headsetWarning.info", true, Style::kWarningText,
+                         Style::kWarningGap, 0,
                          {{"views.viewCommunication.headsetWarning.okBtn", true, std::nullopt}}}) {}
 
 }  // namespace ui::views::Sync

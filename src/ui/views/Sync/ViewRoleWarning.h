@@ -10,10 +10,13 @@ class ViewRoleWarning : public ViewSessionNotice {
 public:
     static const Window kWindow;
 
-    ViewRoleWarning(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
+    ViewRoleWarning(base::ui::views::Views& manager, const std::string& id,
+                    base::ui::views::ViewSettingsPtr settings);
 
     // Opens window "roleWarning" in the session screen.
-    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) { return ViewSessionNotice::open(screen, kWindow); }
+    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) {
+        return ViewSessionNotice::open(screen, kWindow);
+    }
 
     [[nodiscard]] platform::display::TextField* infoText() const { return text(); }
     [[nodiscard]] buttons::ButtonLabel* okButton() const { return buttons().front(); }

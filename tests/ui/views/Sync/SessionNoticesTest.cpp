@@ -78,7 +78,9 @@ protected:
     }
     std::string text(const std::string& key) const { return shell.app->texts().getText(key); }
     std::string html(const std::string& key) const { return shell.app->texts().getHTMLText(key); }
-    base::ui::mobile::WindowMobile* top() const { return dynamic_cast<base::ui::mobile::WindowMobile*>(steps.window()); }
+    base::ui::mobile::WindowMobile* top() const {
+        return dynamic_cast<base::ui::mobile::WindowMobile*>(steps.window());
+    }
 
     // The return values of the closes of `win`, as "Closing:<value>" and "Closed:<value>".
     void watchCloses(Window& win) {

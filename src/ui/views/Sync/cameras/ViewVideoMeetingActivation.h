@@ -10,10 +10,13 @@ class ViewVideoMeetingActivation : public ui::views::Sync::ViewSessionNotice {
 public:
     static const Window kWindow;
 
-    ViewVideoMeetingActivation(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
+    ViewVideoMeetingActivation(base::ui::views::Views& manager, const std::string& id,
+                               base::ui::views::ViewSettingsPtr settings);
 
     // Opens window "videoMeeting" in the session screen.
-    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) { return ui::views::Sync::ViewSessionNotice::open(screen, kWindow); }
+    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) {
+        return ViewSessionNotice::open(screen, kWindow);
+    }
 
     [[nodiscard]] platform::display::TextField* prompt() const { return text(); }
     [[nodiscard]] buttons::ButtonLabel* acceptButton() const { return buttons().front(); }

@@ -9,10 +9,13 @@ class ViewVideoSurveillanceActivation : public ui::views::Sync::ViewSessionNotic
 public:
     static const Window kWindow;
 
-    ViewVideoSurveillanceActivation(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
+    ViewVideoSurveillanceActivation(base::ui::views::Views& manager, const std::string& id,
+                                    base::ui::views::ViewSettingsPtr settings);
 
     // Opens window "videoSurveillance" in the session screen.
-    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) { return ui::views::Sync::ViewSessionNotice::open(screen, kWindow); }
+    static base::ui::windows::Window& open(base::ui::views::ViewExtended& screen) {
+        return ViewSessionNotice::open(screen, kWindow);
+    }
 
     [[nodiscard]] platform::display::TextField* prompt() const { return text(); }
     [[nodiscard]] buttons::ButtonLabel* okButton() const { return buttons().front(); }
