@@ -19,7 +19,7 @@ public:
     }
 
     [[nodiscard]] platform::display::TextField* infoText() const { return text(); }
-    [[nodiscard]] buttons::ButtonLabel* okButton() const { return buttons().front(); }
+    [[nodiscard]] buttons::ButtonLabel* okButton() const { return button(0); }
 };
 
 }  // namespace ui::views::Sync

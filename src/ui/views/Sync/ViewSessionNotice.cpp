@@ -41,13 +41,13 @@ ViewSessionNotice::ViewSessionNotice(base::ui::views::Views& manager, const std:
     _text = &addChild(std::move(field));
     double y = _text->height() + content.firstGap;
     for (const Button& b : content.buttons) {
-        auto& button = addChild(std::make_unique<buttons::ButtonLabel>(
+        auto& added = addChild(std::make_unique<buttons::ButtonLabel>(
             texts.getText(b.labelKey), base::geom::Size(w, kButtonHeight), b.emphasized));
-        button.setY(y);
-        y += button.height() + content.buttonGap;
-        _buttons.push_back(&button);
+        added.setY(y);
+        y += added.height() + content.buttonGap;
+        _buttons.push_back(&added);
         const std::optional<bool> value = b.returnValue;
-        _lifetime += button.subscribe(base::ui::ButtonEvent::CLICK, [this, value] {
+        _lifetime += added.subscribe(base::ui::ButtonEvent::CLICK, [this, value] {
             // Two taps within the click delay: the first answer stands, or the window's closing
             // and closed events would disagree.
             if (_answered) return;

@@ -68,6 +68,10 @@ public:
 
     [[nodiscard]] platform::display::TextField* text() const { return _text; }
     [[nodiscard]] const std::vector<buttons::ButtonLabel*>& buttons() const { return _buttons; }
+    // None out of range, and none once unloaded.
+    [[nodiscard]] buttons::ButtonLabel* button(std::size_t index) const {
+        return index < _buttons.size() ? _buttons[index] : nullptr;
+    }
 
 protected:
     ViewSessionNotice(base::ui::views::Views& manager, const std::string& id,

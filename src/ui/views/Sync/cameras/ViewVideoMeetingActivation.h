@@ -19,8 +19,8 @@ public:
     }
 
     [[nodiscard]] platform::display::TextField* prompt() const { return text(); }
-    [[nodiscard]] buttons::ButtonLabel* acceptButton() const { return buttons().front(); }
-    [[nodiscard]] buttons::ButtonLabel* declineButton() const { return buttons().back(); }
+    [[nodiscard]] buttons::ButtonLabel* acceptButton() const { return button(0); }
+    [[nodiscard]] buttons::ButtonLabel* declineButton() const { return button(1); }
 };
 
 }  // namespace ui::views::Sync::cameras

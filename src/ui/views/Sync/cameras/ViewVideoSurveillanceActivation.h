@@ -18,7 +18,7 @@ public:
     }
 
     [[nodiscard]] platform::display::TextField* prompt() const { return text(); }
-    [[nodiscard]] buttons::ButtonLabel* okButton() const { return buttons().front(); }
+    [[nodiscard]] buttons::ButtonLabel* okButton() const { return button(0); }
 };
 
 }  // namespace ui::views::Sync::cameras
