@@ -24,4 +24,22 @@ runtime::Handle NodeTween::to(DisplayObject& node, double seconds, Targets targe
     return Tweener::get().to(node, seconds, std::move(properties), std::move(options));
 }
 
+runtime::Handle NodeTween::tint(DisplayObject& node, double seconds, std::uint32_t rgb, TweenOptions options) {
+    using display::ColorTransform;
+    const ColorTransform target = ColorTransform::tint(rgb);
+    DisplayObject* n = &node;
+    std::vector<TweenProperty> properties;
+    for (double ColorTransform::*field :
+         {&ColorTransform::redMultiplier, &ColorTransform::greenMultiplier, &ColorTransform::blueMultiplier,
+          &ColorTransform::redOffset, &ColorTransform::greenOffset, &ColorTransform::blueOffset})
+        properties.push_back({[n, field] { return n->colorTransform().*field; },
+                              [n, field](double v) {
+                                  ColorTransform ct = n->colorTransform();
+                                  ct.*field = v;
+                                  n->setColorTransform(ct);
+                              },
+                              target.*field});
+    return Tweener::get().to(node, seconds, std::move(properties), std::move(options));
+}
+
 }  // namespace platform::tween

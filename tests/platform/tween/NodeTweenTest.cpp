@@ -45,3 +45,37 @@ TEST(NodeTween, stopsWithItsNodeAndRefusesUnknownNames) {
     EXPECT_FALSE(done);
     EXPECT_EQ(Tweener::get().count(), 0u);
 }
+
+// A white square tinted green shows the mix halfway and the green at the end; a red tint started
+// halfway after killing the first goes on from the colour reached, not from white.
+TEST(NodeTween, tintsFromTheColourItStandsAt) {
+    using platform::display::ColorTransform;
+    Stage stage(10, 10, 0x000000);
+    auto& s = stage.addChild(std::make_unique<Shape>());
+    s.graphics().beginFill(0xFFFFFF);
+    s.graphics().drawRect(0, 0, 10, 10);
+    s.setColorTransform([] {
+        ColorTransform ct;
+        ct.alphaMultiplier = 0.5;
+        return ct;
+    }());
+    auto green = NodeTween::tint(s, 1.0, 0x78C92D, {0, Easing::Linear, {}});
+    kel::test::advance(500);
+    EXPECT_NEAR(s.colorTransform().redMultiplier, 0.5, 0.03);
+    EXPECT_NEAR(s.colorTransform().greenOffset, 0xC9 / 2.0, 4);
+    const std::uint32_t halfway = s.colorTransform().apply(0xFFFFFFFF);
+
+    Tweener::get().killTweensOf(s);
+    bool done = false;
+    auto red = NodeTween::tint(s, 1.0, 0xF80000, {0, Easing::Linear, [&] { done = true; }});
+    kel::test::advance(20);
+    const std::uint32_t resumed = s.colorTransform().apply(0xFFFFFFFF);
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((resumed >> shift) & 0xFF), int((halfway >> shift) & 0xFF), 6) << shift;
+    kel::test::advance(1100);
+    EXPECT_TRUE(done);
+    ColorTransform expected = ColorTransform::tint(0xF80000);
+    expected.alphaMultiplier = 0.5;  // the alpha transform is not the tint's
+    EXPECT_EQ(s.colorTransform(), expected);
+    EXPECT_EQ(stage.frame().getPixel(5, 5), 0x7C0000u);  // red at half alpha over black
+}
