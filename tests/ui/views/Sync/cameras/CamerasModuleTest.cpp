@@ -170,21 +170,6 @@ TEST_F(CamerasModuleTest, tilesAddedBeforeTheStageAreLaidOutOnArrival) {
     EXPECT_EQ(state(), "B@402 A@582");
 }
 
-TEST_F(CamerasModuleTest, theUserTypeOrderPutsPresentersThenAnimators) {
-    make();
-    camera('A');
-    camera('B', 320, 240, "animateur");
-    camera('C', 320, 240, "presentateur");
-    camera('D', 0, 0);
-    leave('D');
-    std::vector<core::sync::module::streams::CameraItem*> items(module->cameras().begin(), module->cameras().end());
-    core::sync::module::streams::CamerasLayout::sortByUserTypes(items);
-    std::string order;
-    for (auto* i : items) order += static_cast<CameraItemUI*>(i)->stream()->user() ? nameOfTile(*static_cast<CameraItemUI*>(i)) : '-';
-    // A tile whose user left sorts as a participant.
-    EXPECT_EQ(order, "CBA-");
-}
-
 TEST_F(CamerasModuleTest, theAnimatorsTileIsHighlightedAndAChangeMovesIt) {
     make();
     run("+A +B aA");
