@@ -385,6 +385,13 @@ bool MediaServer::publishTestStream(std::uint32_t id) { return setTracks(id, tru
 
 bool MediaServer::unpublishTestStream(std::uint32_t id) { return setTracks(id, false, false); }
 
+void MediaServer::setAnnouncedVideoSize(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0)
+        _announcedVideoSize.erase(id);
+    else
+        _announcedVideoSize[id] = {width, height};
+}
+
 bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::optional<bool> microphone) {
     Member* m = find(id);
     if (!m || m->client || !_port) return false;
@@ -406,7 +413,12 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
         else _streams.withdraw(id, false);
     }
     if (video != hadCamera) {
-        if (video) _streams.announce(id, true, name, TestStream::kWidth, TestStream::kHeight);
+        if (video) {
+            const auto size = _announcedVideoSize.find(id);
+            const bool own = size == _announcedVideoSize.end();
+            _streams.announce(id, true, name, own ? TestStream::kWidth : size->second.first,
+                              own ? TestStream::kHeight : size->second.second);
+        }
         else _streams.withdraw(id, true);
     }
     return true;

@@ -88,6 +88,8 @@ public:
         std::string state;   // state: the user state key
         bool up = true;      // hand
         std::string text;    // chat
+        // publish: the camera size announced in the "nsv_" slot; 0: the synthetic camera's.
+        std::uint32_t width = 0, height = 0;
     };
     // What the scripted participants of one activity do while someone is in its room.
     struct Live {

@@ -55,6 +55,17 @@ base::ui::Styles collapseStyles() {
             {"iconFilters", std::vector<platform::display::Filter>{S.iconShadow}}};
 }
 
+// The strip list's only row. The list measures a row's length once, when it is added, and keeps
+// only rows near the view on its content layer; this row reports a length no strip reaches, so
+// that it always stays there. Its share of the content width is declared 0: the module declares
+// the tiles' width itself.
+class CamerasRow : public ScrollListItemBaseRenderer {
+public:
+    static constexpr double kLength = 1e7;
+    CamerasRow() : ScrollListItemBaseRenderer("cams") {}
+    [[nodiscard]] double width() const override { return kLength; }
+};
+
 template <class T>
 std::unique_ptr<T> taken(std::unique_ptr<platform::display::DisplayObject> node) {
     return std::unique_ptr<T>(static_cast<T*>(node.release()));
@@ -73,7 +84,7 @@ CamerasModule::CamerasModule(const base::geom::Size& size, const base::geom::Rec
                                               ScrollList::Direction::Horizontal);
     _scrollList = _spareList.get();
     _scrollList->setUseFadeIn(false);
-    _spareSp = std::make_unique<ScrollListItemBaseRenderer>("cams");
+    _spareSp = std::make_unique<CamerasRow>();
     _sp = _spareSp.get();
     _tiles = &_sp->addChild(std::make_unique<platform::display::Sprite>());
 
