@@ -305,7 +305,10 @@ void CameraItemUI::placeUnsupported() {
         if (_unsupportedIcon)
             _unsupportedIcon->scaleTo(base::geom::Size(std::max(1.0, height - 4), std::max(1.0, height - 4)));
     }
-    const bool fits = _unsupportedLabel->textWidth() <= width;
+    // The icon and the text are centred together, so that the icon never leaves the tile; when
+    // they do not fit, the icon goes and the text is cut to the tile's width.
+    const double iconWidth = _unsupportedIcon ? _unsupportedIcon->width() + S.iconGap : 0;
+    const bool fits = _unsupportedLabel->textWidth() + iconWidth <= width;
     if (!fits) {
         _unsupportedLabel->setAutoSize(TextFieldAutoSize::None);
         _unsupportedLabel->setWidth(width);
@@ -317,7 +320,8 @@ void CameraItemUI::placeUnsupported() {
         addChildAt(std::move(_spareIcon), getChildIndex(*_unsupportedLabel) + 1);
     }
     const double textWidth = fits ? _unsupportedLabel->width() : width;
-    _unsupportedLabel->setX(std::round((width - textWidth) / 2));
+    const double group = fits ? textWidth + iconWidth : width;
+    _unsupportedLabel->setX(std::round((width - group) / 2) + (fits ? iconWidth : 0));
     _unsupportedLabel->setY(top + 2);
     if (unsupportedIconOnTile()) {
         _unsupportedIcon->setX(_unsupportedLabel->x() - S.iconGap - _unsupportedIcon->width());
@@ -348,11 +352,13 @@ void CameraItemUI::unload() {
     if (indicatorOnTile()) removeChild(*_indicator);
     _spareIndicator.reset();
     _indicator = nullptr;
-    _spareIcon.reset();
     auto drop = [this](auto*& part) {
         if (part && part->parent() == this) removeChild(*part);
         part = nullptr;
     };
+    // The icon is on the tile or held aside, never both.
+    if (_spareIcon) _unsupportedIcon = nullptr;
+    _spareIcon.reset();
     drop(_unsupportedIcon);
     drop(_unsupportedLabel);
     drop(_unsupportedBg);

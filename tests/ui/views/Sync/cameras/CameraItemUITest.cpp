@@ -18,18 +18,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A user's stream outside the model, whose playback this device may not support.
-class TestStream : public StreamUser {
-public:
-    TestStream(base::net::RTMPConnection& c, core::sync::module::streams::Streams& m,
-               core::sync::module::users::IUser* user, bool supported, std::unique_ptr<kel::test::FakeMediaStream> f)
-        : StreamUser(c, m, "ns_30", std::string("mp4:30/Stream_1"), false, true, 320, 240, false, false, user, false,
-                     std::move(f)),
-          supported(supported) {}
-    [[nodiscard]] bool videoPlaybackSupported() const override { return supported; }
-    bool supported;
-};
-
 class CameraItemUITest : public CamerasFixture {
 protected:
     CameraItemUI& own(StreamUser& s, bool highlighted = false) {
@@ -130,7 +118,7 @@ TEST_F(CameraItemUITest, theBandFollowsTheHighlightAndTheZoomLook) {
     make();
     auto s = testStream(true);
     CameraItemUI& t = own(*s);
-    EXPECT_EQ(t.label()->text(), "Jlice J");
+    EXPECT_EQ(t.label()->text(), "J J");
     EXPECT_EQ(t.band()->alpha(), 0.5);
     const unsigned draws = t.bandDraws();
     t.setHighlighted(false);
@@ -162,13 +150,14 @@ TEST_F(CameraItemUITest, anUnsupportedStreamShowsTheWarningBandAboveTheName) {
     ASSERT_TRUE(t.unsupportedShown());
     const auto* text = t.unsupportedLabel();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(), "This device cannot play this camera's video");
+    EXPECT_EQ(text->text(), "Video not supported");
     // Wide enough: the icon stands left of the centred text, the band right above the name's.
     t.setPosition({0, 0, 600, 135});
     EXPECT_TRUE(t.unsupportedIconOnTile());
     EXPECT_EQ(text->y() - 2 + text->textHeight() + 4, 135 - 18);
-    EXPECT_NEAR(text->x() + text->width() / 2, 300, 1);
-    EXPECT_LT(t.unsupportedIcon()->x(), text->x());
+    const auto* icon = t.unsupportedIcon();
+    EXPECT_NEAR((icon->x() + text->x() + text->width()) / 2, 300, 1);
+    EXPECT_EQ(icon->x() + icon->width() + 4, text->x());
     // Nothing attached: the fake heard no video surface.
     for (const auto& call : testFake->calls) EXPECT_EQ(call.find("attach"), std::string::npos);
     // Cut to a narrow tile: the icon goes; back to a wide one, it returns.

@@ -46,6 +46,18 @@ using ui::views::Sync::cameras::CamerasSession;
 
 constexpr std::uint32_t kMe = 10;
 
+// A user's stream outside the model, whose playback this device may not support.
+class TestStream : public StreamUser {
+public:
+    TestStream(base::net::RTMPConnection& c, core::sync::module::streams::Streams& m,
+               core::sync::module::users::IUser* user, bool supported, std::unique_ptr<FakeMediaStream> f)
+        : StreamUser(c, m, "ns_30", std::string("mp4:30/Stream_1"), false, true, 320, 240, false, false, user, false,
+                     std::move(f)),
+          supported(supported) {}
+    [[nodiscard]] bool videoPlaybackSupported() const override { return supported; }
+    bool supported;
+};
+
 // The strip over the real users and streams models, fed as the activity object feeds them, with
 // fake runtime streams that record what is asked of them. Users are named by a letter: "A" is
 // user 21 (Alice A), "B" 22 and so on.
@@ -85,15 +97,23 @@ protected:
         return *t;
     }
 
+    // "Amélie A", "Bruno B"...
+    static std::string firstNameOf(char name) {
+        static const char* names[] = {"Amélie", "Bruno", "Chloé", "Denis", "Élise", "Félix"};
+        const int i = name - 'A';
+        return i >= 0 && i < 6 ? names[i] : std::string(1, name);
+    }
+
     static std::uint32_t idOf(char name) { return 21 + std::uint32_t(name - 'A'); }
     static char nameOf(std::uint32_t id) { return char('A' + (id - 21)); }
 
-    CamerasModule& make(double W = 800, double H = 500, bool onStage = true) {
+    CamerasModule& make(double W = 800, double H = 500, bool onStage = true,
+                        platform::display::Stage* on = nullptr) {
         drop();
         auto m = std::make_unique<CamerasModule>(base::geom::Size(W, H), base::geom::RectSize(0, H - 135, W, 135),
                                                  CamerasSession{*streams, *activity, profile, kMe, &texts()});
         if (onStage) {
-            module = &stage.addChild(std::move(m));
+            module = &(on ? *on : stage).addChild(std::move(m));
         } else {
             spare = std::move(m);
             module = spare.get();
@@ -104,7 +124,7 @@ protected:
     void drop() {
         if (!module) return;
         module->unload();
-        if (module->parent()) stage.removeChild(*module);
+        if (module->parent()) module->parent()->removeChild(*module);
         spare.reset();
         module = nullptr;
     }
@@ -117,7 +137,7 @@ protected:
                                                           {"type", type},
                                                           {"status", "normal"},
                                                           {"userMode", "normal"},
-                                                          {"firstName", std::string(1, name) + "lice"},
+                                                          {"firstName", firstNameOf(name)},
                                                           {"lastName", std::string(1, name)}});
         std::vector<platform::Value> args{person};
         auto event = core::sync::module::users::UsersDataEvent::fromCall("addUser", args, kMe, channel);
