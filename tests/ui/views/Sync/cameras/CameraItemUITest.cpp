@@ -77,12 +77,17 @@ TEST_F(CameraItemUITest, aDragOfTheStripThenATapDoesNotZoom) {
     camera('B');
     camera('C');
     takeLog();
+    // B stands at 180 to 360: a press on it drags the strip 60 px left, then a tap on it.
     const double y = module->rollerSize().y + 60;
-    inject.drag({300, y}, {100, y}, 6);
-    inject.click(100, y);
+    inject.drag({270, y}, {210, y}, 6);
+    ASSERT_EQ(module->scrollList().list()->x(), -60);
+    inject.click(200, y);
     advance(100);
     EXPECT_TRUE(takeLog().empty());
     EXPECT_FALSE(module->zoomed());
+    // Two taps still zoom.
+    inject.click(200, y);
+    EXPECT_TRUE(module->zoomed());
 }
 
 TEST_F(CameraItemUITest, aTileFadesInUnlessMadeInACollapsedStrip) {

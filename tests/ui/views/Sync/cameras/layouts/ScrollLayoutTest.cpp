@@ -91,11 +91,18 @@ TEST_F(ScrollLayoutTest, theUserTypeOrderPutsPresentersThenAnimatorsThenTheOther
         own.push_back(std::make_unique<CameraItem>(*streamOf(n)));
         list.push_back(own.back().get());
     }
+    // A stream whose user left counts as a participant's.
+    join('S');
+    TestStream gone(connection, *streams, users->get(idOf('S'), false), true, std::make_unique<kel::test::FakeMediaStream>());
+    leave('S');
+    ASSERT_EQ(gone.user(), nullptr);
+    own.insert(own.begin(), std::make_unique<CameraItem>(gone));
+    list.insert(list.begin(), own.front().get());
     auto& sorted = CamerasLayout::sortedBy(list, CamerasLayout::Order::SortedByUserType);
     EXPECT_EQ(&sorted, &list);
     std::string names;
-    for (CameraItem* i : list) names += nameOf(i->stream()->user()->id());
-    EXPECT_EQ(names, "PRQ");
+    for (CameraItem* i : list) names += i->stream()->user() ? nameOf(i->stream()->user()->id()) : '-';
+    EXPECT_EQ(names, "PR-Q");
     EXPECT_EQ(CamerasLayout::sortByUserCompare(*list[0], *list[0]), 0);
     EXPECT_EQ(CamerasLayout::sortByUserCompare(*list[2], *list[1]), 1);
     EXPECT_EQ(CamerasLayout::orderName(CamerasLayout::Order::SortedByReverse), "Sorted_By_Reverse");
