@@ -6,14 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include "base/geom/RectSize.h"
 #include "base/log/ConsoleChannelORU.h"
@@ -32,10 +27,9 @@ extern "C" {
 #include "platform/display/Stage.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/StreamPlayer.h"
-#include "platform/media/TestPattern.h"
-#include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
+#include "support/H264Tags.h"
 #include "support/MillisecondReporter.h"
 #include "ui/views/Sync/cameras/CamerasModule.h"
 
@@ -45,32 +39,10 @@ using namespace platform::media;
 namespace streams = core::sync::module::streams;
 namespace users = core::sync::module::users;
 
-constexpr int kFrames = 30;  // two seconds at 15 fps
+constexpr int kFrames = kel::bench::kH264Frames;
 constexpr int kTiles = 16;
 // A strip whose window is five tiles wide (5 × 180 + the 38 px button).
 constexpr int kWidth = 938, kHeight = 540;
-
-const std::vector<EncodedTag>& streamTags() {
-    static const std::vector<EncodedTag> tags = [] {
-        VideoEncoderSettings s;
-        s.codec = VideoCodec::H264;
-        s.width = 320;
-        s.height = 240;
-        s.bandwidth = 51200;
-        s.keyFrameInterval = 75;
-        auto encoder = VideoEncoder::create(s);
-        std::vector<EncodedTag> out;
-        for (int i = 0; i < kFrames; ++i) {
-            VideoFrame f;
-            f.width = 320;
-            f.height = 240;
-            drawTestPattern(f, std::uint64_t(i));
-            for (auto& t : encoder->encode(f, std::uint32_t(i * 66))) out.push_back(t);
-        }
-        return out;
-    }();
-    return tags;
-}
 
 // The runtime stream of a tile: the bench's tags played into a stream player while its video is
 // received, as the media server stops sending to a stream that asks for no video.
@@ -143,7 +115,7 @@ struct Strip {
     // Two seconds of media through the strip; the pictures decoded.
     std::uint64_t play() {
         auto& rt = platform::runtime::Runtime::get();
-        const auto& tags = streamTags();
+        const auto& tags = kel::bench::h264Tags();
         for (const auto& tag : tags) {
             for (TagStream* s : runtimes) s->send(tag);
             for (TagStream* s : runtimes) s->player.drain();
@@ -197,34 +169,8 @@ BENCHMARK(strip)->Arg(Expanded)->Arg(Collapsed)->Arg(Zoomed)->Unit(benchmark::kM
 
 // libavcodec's H.264 decoder alone over one stream's tags.
 void decodeAlone(benchmark::State& state) {
-    const auto& tags = streamTags();
-    for (auto _ : state) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->thread_count = 1;
-        const auto& header = tags.front().body;
-        c->extradata = static_cast<std::uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        std::memcpy(c->extradata, header.data() + 5, header.size() - 5);
-        c->extradata_size = int(header.size() - 5);
-        avcodec_open2(c, codec, nullptr);
-        AVPacket* p = av_packet_alloc();
-        AVFrame* f = av_frame_alloc();
-        for (std::size_t i = 1; i < tags.size(); ++i) {
-            const auto& b = tags[i].body;
-            av_new_packet(p, int(b.size() - 5));
-            std::memcpy(p->data, b.data() + 5, b.size() - 5);
-            avcodec_send_packet(c, p);
-            av_packet_unref(p);
-            while (avcodec_receive_frame(c, f) == 0) {
-            }
-        }
-        avcodec_send_packet(c, nullptr);
-        while (avcodec_receive_frame(c, f) == 0) {
-        }
-        av_frame_free(&f);
-        av_packet_free(&p);
-        avcodec_free_context(&c);
-    }
+    for (auto _ : state)
+        if (kel::bench::decodeWithLibavcodec(kel::bench::h264Tags()) != kFrames) state.SkipWithError("pictures lost");
 }
 BENCHMARK(decodeAlone)->Unit(benchmark::kMillisecond);
 
