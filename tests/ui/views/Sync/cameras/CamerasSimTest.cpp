@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/ui/mobile/lists/ScrollList.h"
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/streams/StreamUser.h"
 #include "core/sync/module/streams/Streams.h"
