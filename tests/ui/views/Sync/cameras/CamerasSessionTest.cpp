@@ -42,7 +42,7 @@ TEST(CamerasSession, participantsCamerasFillTheStripWhichScrollsCollapsesAndZoom
     EXPECT_TRUE(Scene::worldBounds(newest).x < Scene::worldBounds(oldest).x);
     EXPECT_GT(cameras->rollerSize().y + screen->barHeight(), 540 - 135 - 11);
 
-    // She drags the strip to its end: the newest tile leaves the window and stops receiving.
+    // She drags the strip to its end, 38 px further: the row springs back there.
     auto& inject = *s.shell.inject;
     const double y = screen->barHeight() + cameras->rollerSize().y + 60;
     inject.drag({800, y}, {100, y}, 10);
