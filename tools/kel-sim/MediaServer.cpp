@@ -411,18 +411,20 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
             "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
             Value::object({{"simPublisher", Value(_publisherToken)}}), name, video, audio);
     }
-    if (audio != hadMicrophone) {
-        if (audio) _streams.announce(id, false, name);
-        else _streams.withdraw(id, false);
-    }
+    // The camera's slot first, so that a stream opened with both tracks takes its size.
     if (video != hadCamera) {
         if (video) {
             const auto size = _announcedVideoSize.find(id);
             const bool own = size == _announcedVideoSize.end();
             _streams.announce(id, true, name, own ? TestStream::kWidth : size->second.first,
                               own ? TestStream::kHeight : size->second.second);
+        } else {
+            _streams.withdraw(id, true);
         }
-        else _streams.withdraw(id, true);
+    }
+    if (audio != hadMicrophone) {
+        if (audio) _streams.announce(id, false, name);
+        else _streams.withdraw(id, false);
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include "base/ui/Button.h"
 #include "base/ui/mobile/lists/ScrollList.h"
 #include "core/sync/module/streams/StreamUser.h"
+#include "platform/display/TextField.h"
+#include "platform/display/Video.h"
 #include "support/session/SessionShell.h"
 #include "ui/views/Sync/cameras/CameraItemUI.h"
 #include "ui/views/Sync/cameras/CamerasModule.h"
@@ -77,6 +79,33 @@ TEST(CamerasSession, participantsCamerasFillTheStripWhichScrollsCollapsesAndZoom
     EXPECT_NEAR(zoomed.x + zoomed.width / 2, 480, 1);
     EXPECT_TRUE(oldest.stream()->receivingVideo());
     EXPECT_EQ(cameras->length(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// What `scripts/run` shows in activity 1001: its live script opens three cameras, the last 16:9.
+TEST(CamerasSession, theLiveScriptOf1001OpensThreeCamerasWhosePicturesArrive) {
+    SessionShell s({.activity = "1001"});
+    auto* screen = s.enter();
+    ASSERT_TRUE(screen);
+    auto* cameras = Scene(*screen).named<CamerasModule>("cameras");
+    ASSERT_TRUE(cameras);
+    ASSERT_TRUE(runUntil([&] { return cameras->length() == 3; }, 60000));
+    kel::test::advance(500);
+    for (CameraItemUI* t : cameras->cameras()) {
+        EXPECT_EQ(t->position().width, 240) << t->label()->text();
+        EXPECT_TRUE(t->shown());
+        t->video()->clear();
+    }
+    EXPECT_TRUE(runUntil(
+        [&] {
+            for (CameraItemUI* t : cameras->cameras())
+                if (t->video()->videoWidth() == 0) return false;
+            return true;
+        },
+        15000));
 }
 
 }  // namespace
