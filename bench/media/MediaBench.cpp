@@ -25,6 +25,7 @@ extern "C" {
 #include "platform/media/TestPattern.h"
 #include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Runtime.h"
+#include "support/H264Tags.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
 
@@ -34,31 +35,9 @@ using namespace platform::media;
 
 constexpr int kFrames = 30;  // two seconds at 15 fps
 
-VideoFrame pattern(int width, int height, int number) {
-    VideoFrame f;
-    f.width = width;
-    f.height = height;
-    drawTestPattern(f, static_cast<std::uint64_t>(number));
-    return f;
-}
+VideoFrame pattern(int width, int height, int number) { return kel::bench::patternFrame(width, height, number); }
 
-// The tags of two seconds of the camera's pattern in H.264, 320 × 240.
-const std::vector<EncodedTag>& streamTags() {
-    static const std::vector<EncodedTag> tags = [] {
-        VideoEncoderSettings s;
-        s.codec = VideoCodec::H264;
-        s.width = 320;
-        s.height = 240;
-        s.bandwidth = 51200;
-        s.keyFrameInterval = 75;
-        auto encoder = VideoEncoder::create(s);
-        std::vector<EncodedTag> out;
-        for (int i = 0; i < kFrames; ++i)
-            for (auto& t : encoder->encode(pattern(320, 240, i), static_cast<std::uint32_t>(i * 66))) out.push_back(t);
-        return out;
-    }();
-    return tags;
-}
+const std::vector<EncodedTag>& streamTags() { return kel::bench::h264Tags(); }
 
 const std::vector<VideoFrame>& cameraPictures() {
     static const std::vector<VideoFrame> pictures = [] {
@@ -69,37 +48,11 @@ const std::vector<VideoFrame>& cameraPictures() {
     return pictures;
 }
 
-// libavcodec's H.264 decoder over the same tags: the configuration record as extradata, then the
-// length-prefixed units of each picture.
+// libavcodec's H.264 decoder over the same tags.
 void decodeAlone(benchmark::State& state) {
     const auto& tags = streamTags();
-    for (auto _ : state) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->thread_count = 1;
-        const auto& header = tags.front().body;
-        c->extradata = static_cast<std::uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        std::memcpy(c->extradata, header.data() + 5, header.size() - 5);
-        c->extradata_size = static_cast<int>(header.size() - 5);
-        avcodec_open2(c, codec, nullptr);
-        AVPacket* p = av_packet_alloc();
-        AVFrame* f = av_frame_alloc();
-        int pictures = 0;
-        for (std::size_t i = 1; i < tags.size(); ++i) {
-            const auto& b = tags[i].body;
-            av_new_packet(p, static_cast<int>(b.size() - 5));
-            std::memcpy(p->data, b.data() + 5, b.size() - 5);
-            avcodec_send_packet(c, p);
-            av_packet_unref(p);
-            while (avcodec_receive_frame(c, f) == 0) ++pictures;
-        }
-        avcodec_send_packet(c, nullptr);
-        while (avcodec_receive_frame(c, f) == 0) ++pictures;
-        if (pictures != kFrames) state.SkipWithError("pictures lost");
-        av_frame_free(&f);
-        av_packet_free(&p);
-        avcodec_free_context(&c);
-    }
+    for (auto _ : state)
+        if (kel::bench::decodeWithLibavcodec(tags) != kFrames) state.SkipWithError("pictures lost");
 }
 BENCHMARK(decodeAlone)->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,7 @@ void LiveScript::play(const Seed::LiveStep& step) {
     } else if (step.action == "chat") {
         done = _server.chat(id, step.text);
     } else if (step.action == "publish") {
+        _server.setAnnouncedVideoSize(id, step.width, step.height);
         done = _server.publishTestStream(id);
     } else if (step.action == "unpublish") {
         done = _server.unpublishTestStream(id);

@@ -228,6 +228,19 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
     if (name == "publish" || name == "unpublish") {
         const bool open = name == "publish";
         const std::string track = param(p, "track").value_or("");
+        const auto width = number(p, "width"), height = number(p, "height");
+        if (open && (width || height)) {
+            if (!width || !height || *width == 0 || *height == 0 || *width > 4096 || *height > 4096)
+                return fail("width and height go together, from 1 to 4096");
+            if (track == "microphone") return fail("width and height are the camera's");
+            return [id, w = *width, h = *height, cameraOnly = track == "camera"](MediaServer& s) {
+                s.setAnnouncedVideoSize(id, w, h);
+                if (cameraOnly)
+                    (void)s.openCamera(id);
+                else
+                    (void)s.publishTestStream(id);
+            };
+        }
         if (track == "camera") return [id, open](MediaServer& s) { (void)s.openCamera(id, open); };
         if (track == "microphone") return [id, open](MediaServer& s) { (void)s.openMicrophone(id, open); };
         if (!track.empty()) return fail("track is camera or microphone");

@@ -388,6 +388,13 @@ bool MediaServer::publishTestStream(std::uint32_t id) { return setTracks(id, tru
 
 bool MediaServer::unpublishTestStream(std::uint32_t id) { return setTracks(id, false, false); }
 
+void MediaServer::setAnnouncedVideoSize(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0)
+        _announcedVideoSize.erase(id);
+    else
+        _announcedVideoSize[id] = {width, height};
+}
+
 bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::optional<bool> microphone) {
     Member* m = find(id);
     if (!m || m->client || !_port) return false;
@@ -404,13 +411,20 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
             "rtmp://127.0.0.1:" + std::to_string(_port) + "/" + _seed.server.mediaApplication + "/" + kPublisherInstance,
             Value::object({{"simPublisher", Value(_publisherToken)}}), name, video, audio);
     }
+    // The camera's slot first, so that a stream opened with both tracks takes its size.
+    if (video != hadCamera) {
+        if (video) {
+            const auto size = _announcedVideoSize.find(id);
+            const bool own = size == _announcedVideoSize.end();
+            _streams.announce(id, true, name, own ? TestStream::kWidth : size->second.first,
+                              own ? TestStream::kHeight : size->second.second);
+        } else {
+            _streams.withdraw(id, true);
+        }
+    }
     if (audio != hadMicrophone) {
         if (audio) _streams.announce(id, false, name);
         else _streams.withdraw(id, false);
-    }
-    if (video != hadCamera) {
-        if (video) _streams.announce(id, true, name, TestStream::kWidth, TestStream::kHeight);
-        else _streams.withdraw(id, true);
     }
     return true;
 }

@@ -115,6 +115,10 @@ public:
     // Both tracks at once; false when neither changes.
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
+    // The size that the user's next camera announcement writes in its "nsv_" slot (the pictures
+    // stay the synthetic camera's 160 × 120), so that a participant can announce 16:9; 0 by 0
+    // goes back to the camera's own size.
+    void setAnnouncedVideoSize(std::uint32_t user, std::uint32_t width, std::uint32_t height);
     // Adds `count` participants numbered from `firstId` without telling anyone (a crowded room).
     void populate(const std::string& room, std::uint32_t firstId, std::uint32_t count);
 
@@ -199,6 +203,7 @@ private:
     void sendTo(const Member& m, const std::string& name, std::vector<platform::Value> args);
     void removeMember(std::uint32_t user);
     bool setTracks(std::uint32_t user, std::optional<bool> camera, std::optional<bool> microphone);
+    std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> _announcedVideoSize;
     // "breakSO_" and the number of the break-out room the user is in, or "slideSO".
     [[nodiscard]] std::string objectOf(std::uint32_t user) const;
     // Every user of the room's slots into the object of its room, after a break-out change.

@@ -213,6 +213,8 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
                 step.state = text(st, "state", "normal");
                 step.up = flag(st, "up", true);
                 step.text = text(st, "text");
+                step.width = st.attribute("width").as_uint(0);
+                step.height = st.attribute("height").as_uint(0);
                 if (!seed.account(step.account)) throw std::runtime_error("live: no account " + step.account);
                 live.steps.push_back(std::move(step));
             }

@@ -93,6 +93,8 @@ public:
         // its <param name= value=/> children for a name given more than once).
         std::string control;
         std::multimap<std::string, std::string> params;
+        // publish: the camera size announced in the "nsv_" slot; 0: the synthetic camera's.
+        std::uint32_t width = 0, height = 0;
     };
     // What the scripted participants of one activity do while someone is in its room.
     struct Live {
