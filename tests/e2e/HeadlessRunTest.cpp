@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 namespace {
@@ -29,6 +31,16 @@ int run(const std::string& args) {
 std::string scratch(const std::string& name) {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/kel-headless-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// A keyring the run started may still be taking its own files away while the folder goes.
+void removeScratch(const char* name) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(scratch(name), error);
+        if (!error) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 }  // namespace
 
@@ -56,9 +68,7 @@ TEST(HeadlessRun, runsSomeFramesAndWritesTheLastAsAPng) {
 #endif
     cairo_surface_destroy(png);
     ::unlink(out.c_str());
-    std::filesystem::remove_all(scratch("run"));
-    std::filesystem::remove_all(scratch("data"));
-    std::filesystem::remove_all(scratch("cache"));
+    for (const char* name : {"run", "data", "cache"}) removeScratch(name);
 }
 
 TEST(HeadlessRun, badArgumentsAndAnUnwritableSnapshotFail) {
@@ -86,5 +96,5 @@ TEST(HeadlessRun, endsWhenTheSecretServiceNeverAnswers) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (const char* name : {"home", "run", "data", "cache"}) std::filesystem::remove_all(scratch(name));
+    for (const char* name : {"home", "run", "data", "cache"}) removeScratch(name);
 }
