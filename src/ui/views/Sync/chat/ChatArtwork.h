@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/ui/SvgGraphic.h"
+
+namespace ui::views::Sync::chat {
+
+// The chat's artwork: the two bubble skins (stretched through their grid), the divider above the
+// message input, the header of the participants panel and the role icons of a sender without
+// a photo. Classes of one line each, kept together.
+class ChatBubbleBlueSkin : public base::ui::SvgGraphic {
+public:
+    ChatBubbleBlueSkin() : SvgGraphic("assets/skins/chat/ChatBubbleBlueSkin.svg") {}
+};
+
+class ChatBubbleGreenSkin : public base::ui::SvgGraphic {
+public:
+    ChatBubbleGreenSkin() : SvgGraphic("assets/skins/chat/ChatBubbleGreenSkin.svg") {}
+};
+
+class ChatDivider : public base::ui::SvgGraphic {
+public:
+    ChatDivider() : SvgGraphic("assets/skins/chat/ChatDivider.svg") {}
+};
+
+class ListParticipantsHeader : public base::ui::SvgGraphic {
+public:
+    ListParticipantsHeader() : SvgGraphic("assets/skins/chat/ListParticipantsHeader.svg") {}
+};
+
+class IconPresenter : public base::ui::SvgGraphic {
+public:
+    IconPresenter() : SvgGraphic("assets/skins/chat/IconPresenter.svg") {}
+};
+
+class IconAnimator : public base::ui::SvgGraphic {
+public:
+    IconAnimator() : SvgGraphic("assets/skins/chat/IconAnimator.svg") {}
+};
+
+}  // namespace ui::views::Sync::chat
