@@ -145,6 +145,8 @@ ViewChat::ViewChat(base::ui::views::Views& manager, const std::string& id, base:
 
     _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED,
                            [this] { base::log::guard(_log, "resized", [&] { layoutBottom(); }); });
+    // The list has its area before the first conversation fills it.
+    layoutBottom();
     init(this->settings());
 }
 
@@ -185,12 +187,16 @@ void ViewChat::init(base::ui::views::ViewSettingsPtr settings) {
             if (group() == EChatGroup::ANIMATORS) entries = &model.getMyAnimatorsEntry();
             else if (group() == EChatGroup::PRIVATE) entries = peerID() >= 0 ? &model.getMyPrivateEntry(std::uint32_t(peerID())) : nullptr;
             else entries = &model.getMyPublicEntry();
+            // Filled out of the view's reach, so that no row is made on the way to the end.
+            _list->list()->setY(-1e9);
             if (entries)
-                for (const auto& e : *entries) addBubble(e);
+                for (const auto& e : *entries) addBubble(e, false);
         }
         _input->setText("");
         _sendBtn->setEnabled(false);
         updateAvailability();
+        // An opening shows the newest messages at once, without sliding through the others.
+        _list->list()->setY(std::min(0.0, _list->listHeight() - _list->scrollListHeight()));
         follow();
         markRead();
     });
@@ -251,7 +257,7 @@ void ViewChat::follow() {
     });
 }
 
-void ViewChat::addBubble(const std::shared_ptr<ChatEntry>& entry) {
+void ViewChat::addBubble(const std::shared_ptr<ChatEntry>& entry, bool scroll) {
     core::sync::KelSync* sync = session();
     const core::sync::module::users::IUsers* users = sync ? sync->users() : nullptr;
     const IUser* sender = users ? users->get(entry->senderID()) : nullptr;
@@ -274,7 +280,8 @@ void ViewChat::addBubble(const std::shared_ptr<ChatEntry>& entry) {
             core::sync::KelSync* s = session();
             return std::make_unique<chat::ChatItem>(photo, e ? e->senderID() : 0, name, time, group,
                                                     e ? e->message() : std::string(), kind, s ? s->users() : nullptr);
-        });
+        },
+        false, scroll);
 }
 
 chat::ChatItem* ViewChat::bubbleAt(std::size_t index) const {

@@ -87,7 +87,7 @@ private:
     void setTitle();
     void newList();
     void follow();
-    void addBubble(const std::shared_ptr<core::sync::module::chat::ChatEntry>& entry);
+    void addBubble(const std::shared_ptr<core::sync::module::chat::ChatEntry>& entry, bool scroll = true);
     [[nodiscard]] bool belongs(const core::sync::module::chat::ChatEntry& entry) const;
     void entriesHandler(core::sync::module::chat::ChatEvent& event);
     void markRead();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/app/App.h"
 #include "base/ui/UiFixture.h"
 #include "base/ui/views/Views.h"
 #include "core/Kel.h"
@@ -41,6 +42,7 @@ protected:
     static void TearDownTestSuite() { sim.reset(); }
 
     ChatSession() {
+        stage.setSize(400, 600);
         media().setScripts(false);
         records = std::make_unique<sync::SessionRecords>(sim->mediaPort(), 1, "sessions/1008");
     }
@@ -105,9 +107,15 @@ protected:
 
     base::ui::views::Views& panel(double height = 500) {
         if (!_panel)
-            _panel = &stage.addChild(
+            _panel = &top().addChild(
                 std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(300, height)));
         return *_panel;
+    }
+
+    // The application's root, which a soft keyboard lifts.
+    base::app::App& top() {
+        if (!_top) _top = &stage.addChild(std::make_unique<Top>());
+        return *_top;
     }
 
     static inline std::unique_ptr<kelsim::KelSim> sim;
@@ -116,6 +124,8 @@ protected:
     std::vector<std::unique_ptr<core::sync::KelSync>> others;
 
 private:
+    struct Top : base::app::App {};
+    base::app::App* _top = nullptr;
     base::ui::views::Views* _panel = nullptr;
 };
 
