@@ -24,6 +24,7 @@
 #include "ui/lists/ListBox.h"
 #include "ui/views/AppContext.h"
 #include "ui/views/Sync/surveys/ViewSurveyVoteSettings.h"
+#include "ui/windows/WindowSettings.h"
 
 namespace ui::views::Sync::surveys {
 
@@ -78,6 +79,14 @@ ViewSurveyVote::ViewSurveyVote(base::ui::views::Views& manager, const std::strin
 }
 
 ViewSurveyVote::~ViewSurveyVote() = default;
+
+std::shared_ptr<windows::WindowSettings> ViewSurveyVote::windowRecord(base::xml::TextsXML& texts, const Survey& poll) {
+    auto content = std::make_shared<ViewSurveyVoteSettings>(poll.type(), poll.question(),
+                                                            poll.choices().value_or(std::vector<std::string>{}));
+    return std::make_shared<windows::WindowSettings>(
+        texts.getText("views.viewSurveyVote.voteTitle"), base::geom::RectSize(0, 0, kWindowWidth, kWindowHeight),
+        base::ui::GraphicClass{}, base::ui::views::ViewClass::of<ViewSurveyVote>(), std::move(content), true);
+}
 
 ViewSurveyVoteSettings* ViewSurveyVote::voteSettings() const { return settingsAs<ViewSurveyVoteSettings>(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,12 @@ class ListBox;
 namespace core::sync::module::survey {
 class Survey;
 }
+namespace base::xml {
+class TextsXML;
+}
+namespace ui::windows {
+class WindowSettings;
+}
 
 namespace ui::views::Sync::surveys {
 
@@ -33,6 +40,14 @@ class ViewSurveyVoteSettings;
 class ViewSurveyVote : public base::ui::views::View {
 public:
     static constexpr double kMaxOpenedWidth = 700;
+    // The window's id and its first size, before the view sets its content size.
+    static constexpr const char* kWindowId = "SurveyVote";
+    static constexpr double kWindowWidth = 500, kWindowHeight = 200;
+
+    // The record of the closable vote window for the poll the model holds now: opened with
+    // WindowMobile under kWindowId.
+    [[nodiscard]] static std::shared_ptr<windows::WindowSettings> windowRecord(base::xml::TextsXML& texts,
+                                                                              const core::sync::module::survey::Survey& poll);
 
     ViewSurveyVote(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
     ~ViewSurveyVote() override;
