@@ -105,10 +105,12 @@ ViewChat::ViewChat(base::ui::views::Views& manager, const std::string& id, base:
     const double w = width();
 
     _header = &addChild(std::make_unique<chat::ListParticipantsHeader>());
-    _header->setSize(w, kHeaderHeight);
-
     _backBtn = &addChild(std::make_unique<buttons::ButtonBack>(false, texts.getText("views.viewCommunication.chat.backBtn")));
-    _backBtn->move(5, std::round((kHeaderHeight - _backBtn->height()) / 2));
+    _backBtn->validate();
+    // The header holds the back button, which grows with the device's scale.
+    _headerHeight = std::max(kHeaderHeight, std::round(_backBtn->height() + 10));
+    _header->setSize(w, _headerHeight);
+    _backBtn->move(5, std::round((_headerHeight - _backBtn->height()) / 2));
 
     LabelStyle titleStyle;
     titleStyle.size = tablet() ? 14 : 12;
@@ -122,7 +124,7 @@ ViewChat::ViewChat(base::ui::views::Views& manager, const std::string& id, base:
     _divider = &addChild(std::make_unique<chat::ChatDivider>());
 
     auto input = std::make_unique<TextInputMobile>("", texts.getText("views.viewCommunication.chat.writeMessageDefaultPrompt"), true);
-    input->setPromptFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 14, 0x808080));
+    input->setPromptFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 14, 0x6E6E6E));
     input->setTextFormat(TextFormatMobile(TextFormatMobile::FONTS_GENERAL, 14, 0x000000));
     input->setMaxChars(kMaxChars);
     input->setCornerRoundness(0);
@@ -135,6 +137,7 @@ ViewChat::ViewChat(base::ui::views::Views& manager, const std::string& id, base:
     platform::display::TextFormat sendFormat = TextFormatMobile(std::nullopt, 14, 0xFFFFFF, true);
     _sendBtn = &addChild(std::make_unique<buttons::ButtonLabel>(texts.getText("views.viewCommunication.chat.sendBtn"),
                                                                 base::geom::Size(w - 16, 30), false, sendFormat));
+    chat::useChatButtonSkins(*_sendBtn);
 
     LabelStyle noticeStyle;
     noticeStyle.size = tablet() ? 14 : 12;
@@ -216,7 +219,7 @@ void ViewChat::setTitle() {
     const double left = _backBtn->x() + _backBtn->width() + 10;
     _title->setWidth(std::max(1.0, width() - 10 - left));
     _title->setHeight(std::round(22 * scale()));
-    _title->move(left, std::round((kHeaderHeight - _title->height()) / 2));
+    _title->move(left, std::round((_headerHeight - _title->height()) / 2));
 }
 
 void ViewChat::newList() {
@@ -362,8 +365,8 @@ void ViewChat::layoutBottom() {
     y -= 8 + _divider->height();
     _divider->setWidth(chat::ChatItem::kWidth);
     _divider->move(std::round((w - _divider->width()) / 2), y);
-    _list->setY(kHeaderHeight);
-    _list->resize(chat::ChatItem::kWidth, std::max(1.0, y - kHeaderHeight));
+    _list->setY(_headerHeight);
+    _list->resize(chat::ChatItem::kWidth, std::max(1.0, y - _headerHeight));
 }
 
 void ViewChat::inputChanged() { _sendBtn->setEnabled(_inputShown && !_input->text().empty()); }

@@ -54,6 +54,7 @@ class ChatItem;
 class ViewChat : public base::ui::views::View {
 public:
     static constexpr int kMaxChars = 250;
+    // The header's least height.
     static constexpr double kHeaderHeight = 44;
 
     ViewChat(base::ui::views::Views& manager, const std::string& id, base::ui::views::ViewSettingsPtr settings);
@@ -106,6 +107,7 @@ private:
     base::ui::mobile::TextInputMobile* _input = nullptr;
     buttons::ButtonLabel* _sendBtn = nullptr;
     platform::display::TextField* _notice = nullptr;
+    double _headerHeight = kHeaderHeight;
     bool _inputShown = true;
     std::vector<std::shared_ptr<core::sync::module::chat::ChatEntry>> _shown;
     std::uint64_t _rows = 0;

@@ -105,13 +105,18 @@ protected:
     core::sync::KelSync& session() { return *shell.kel().syncController(); }
     core::sync::module::chat::Chat& chat() { return *session().chat(); }
 
-    base::ui::views::Views& panel(double height = 500) {
+    base::ui::views::Views& panel(double height = 500, double width = 300) {
         if (!_panel)
             _panel = &top().addChild(
-                std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(300, height)));
+                std::make_unique<base::ui::views::Views>(shell.context, base::geom::Size(width, height)));
         return *_panel;
     }
 
+    // Forgets an area that the test unloaded itself.
+    void resetPanel() {
+        _panel = nullptr;
+        _top = nullptr;
+    }
     // The application's root, which a soft keyboard lifts.
     base::app::App& top() {
         if (!_top) _top = &stage.addChild(std::make_unique<Top>());

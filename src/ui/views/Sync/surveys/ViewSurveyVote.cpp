@@ -23,6 +23,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/views/AppContext.h"
+#include "ui/views/Sync/chat/ChatArtwork.h"
 #include "ui/views/Sync/surveys/ViewSurveyVoteSettings.h"
 #include "ui/windows/WindowSettings.h"
 
@@ -72,6 +73,7 @@ ViewSurveyVote::ViewSurveyVote(base::ui::views::Views& manager, const std::strin
     auto button = std::make_unique<buttons::ButtonLabel>(context().texts().getText("views.viewSurveyVote.voteBtn"),
                                                          base::geom::Size(0, 33));
     button->setEnabled(false);
+    Sync::chat::useChatButtonSkins(*button);
     _voteBtn = &addChild(std::move(button));
     _lifetime += _voteBtn->subscribe(base::ui::ButtonEvent::CLICK,
                                      [this] { base::log::guard(_log, "vote", [&] { vote(); }); });
@@ -85,7 +87,8 @@ std::shared_ptr<windows::WindowSettings> ViewSurveyVote::windowRecord(base::xml:
                                                             poll.choices().value_or(std::vector<std::string>{}));
     return std::make_shared<windows::WindowSettings>(
         texts.getText("views.viewSurveyVote.voteTitle"), base::geom::RectSize(0, 0, kWindowWidth, kWindowHeight),
-        base::ui::GraphicClass{}, base::ui::views::ViewClass::of<ViewSurveyVote>(), std::move(content), true);
+        base::ui::GraphicClass{}, base::ui::views::ViewClass::of<ViewSurveyVote>(), std::move(content), true,
+        texts.getText("windows.cancelButton"));
 }
 
 ViewSurveyVoteSettings* ViewSurveyVote::voteSettings() const { return settingsAs<ViewSurveyVoteSettings>(); }
@@ -132,10 +135,12 @@ void ViewSurveyVote::init(base::ui::views::ViewSettingsPtr settings) {
         _question->setText(s ? s->question : std::string());
         if (_type == ESurveyType::CONFIRM) {
             _voteBtn->setLabel(texts.getText("views.viewSurveyVote.Confirmation.choices"));
+            _voteBtn->validate();
             if (listShown()) _spareList.reset(static_cast<lists::ListBox*>(removeChild(*_list).release()));
             _voteBtn->setEnabled(true);
         } else {
             _voteBtn->setLabel(texts.getText("views.viewSurveyVote.voteBtn"));
+            _voteBtn->validate();
             if (!_list) {
                 auto list = std::make_unique<lists::ListBox>(
                     nullptr, -1, base::geom::Size(std::max(1.0, width() - _gap - _voteBtn->width()), _voteBtn->height()));

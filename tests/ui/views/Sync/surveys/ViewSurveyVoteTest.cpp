@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(media().joinAccount("1008", "103"));
         enter();
         screen = static_cast<base::ui::mobile::ViewMobile*>(
-            panel(600).show(base::ui::views::ViewClass::of<base::ui::mobile::ViewMobile>()));
+            panel(600, 400).show(base::ui::views::ViewClass::of<base::ui::mobile::ViewMobile>()));
     }
     Survey& survey() { return *session().survey(); }
     bool pollOpens(const std::string& id, const std::string& type, std::vector<std::string> answers = {},
