@@ -14,6 +14,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
+#include "platform/display/TextMeasurer.h"
 #include "ui/views/Sync/chat/ChatArtwork.h"
 
 namespace ui::views::Sync::chat {
@@ -128,16 +129,31 @@ ChatItem::ChatItem(std::string senderPhoto, std::uint32_t senderID, const std::s
 ChatItem::~ChatItem() = default;
 
 double ChatItem::measure(const std::string& senderName, const std::string& time, const std::string& message) {
-    // One pair of fields laid out again for each row measured.
-    static std::unique_ptr<TextField> header, text;
-    if (!header) {
-        header = makeHeader("", "", kSentColor);
-        text = makeMessage("");
+    using platform::display::TextMeasurer;
+    // The formats and a pair of fields, made again only when the look or the scale changes.
+    struct Measuring {
+        bool tablet = false;
+        double scale = 0;
+        platform::display::TextFormat header, message;
+        std::unique_ptr<TextField> headerField, messageField;
+    };
+    static Measuring m;
+    if (!m.headerField || m.tablet != tablet() || m.scale != base::app::App::nativeScale()) {
+        m.tablet = tablet();
+        m.scale = base::app::App::nativeScale();
+        m.header = headerStyle(kSentColor).format();
+        m.message = messageStyle().format();
+        m.headerField = makeHeader("", "", kSentColor);
+        m.messageField = makeMessage("");
     }
-    header->setDefaultTextFormat(headerStyle(kSentColor).format());
-    header->setText(senderName + " - " + time);
-    text->setDefaultTextFormat(messageStyle().format());
-    text->setText(message);
+    // A message of one line: the box sets the height, and measuring the line tells it.
+    const bool oneLine = message.find_first_of("\r\n") == std::string::npos &&
+                         TextMeasurer::width(message, m.message) <= kMessageWidth - 4;
+    if (oneLine) return kMargin + TextMeasurer::height(senderName + " - " + time, m.header) + 8 + kPhoto + kMargin;
+    m.headerField->setText(senderName + " - " + time);
+    m.messageField->setText(message);
+    TextField* header = m.headerField.get();
+    TextField* text = m.messageField.get();
     return layout(*header, *text).height;
 }
 
