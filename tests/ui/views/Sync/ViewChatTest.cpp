@@ -357,3 +357,32 @@ TEST_F(ViewChatTest, onlyRowsOnTheStageKeepCachedPixels) {
     EXPECT_LT(cachedAfter, 40u);
     EXPECT_FALSE(v.bubbleAt(399)->cacheAsBitmap());
 }
+
+// The bottom block, from the bottom edge up, in both states and again after the view is resized;
+// the list ends at the divider.
+TEST_F(ViewChatTest, theBottomBlockIsLaidOutFromTheBottomEdge) {
+    ViewChat& v = open(EChatGroup::ALL);
+    for (const double height : {500.0, 420.0}) {
+        panel().setSize(300, height);
+        frames(2);
+        for (const bool permitted : {true, false}) {
+            SCOPED_TRACE(std::to_string(height) + (permitted ? " input" : " notice"));
+            chat().setPublicChatPermitted(permitted);
+            double above;
+            if (permitted) {
+                EXPECT_DOUBLE_EQ(v.input()->y() + v.input()->boxHeight(), height - 5);
+                EXPECT_DOUBLE_EQ(v.sendButton()->y() + v.sendButton()->height(), v.input()->y() - 5);
+                above = v.sendButton()->y();
+                EXPECT_EQ(v.input()->boxWidth(), 300 - 16);
+                EXPECT_EQ(v.input()->x(), 8);
+            } else {
+                EXPECT_DOUBLE_EQ(v.sendButton()->y() + v.sendButton()->height(), height - 5);
+                EXPECT_DOUBLE_EQ(v.notice()->y() + v.notice()->height(), v.sendButton()->y() - 8);
+                above = v.notice()->y();
+            }
+            EXPECT_DOUBLE_EQ(v.divider()->y() + v.divider()->height(), above - 8);
+            EXPECT_DOUBLE_EQ(v.list()->y() + v.list()->listHeight(), v.divider()->y());
+            EXPECT_EQ(v.sendButton()->width(), 300 - 16);
+        }
+    }
+}
