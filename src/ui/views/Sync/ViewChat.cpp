@@ -144,6 +144,12 @@ ViewChat::ViewChat(base::ui::views::Views& manager, const std::string& id, base:
     noticeStyle.align = platform::display::TextAlign::Center;
     _notice = &addChild(base::ui::mobile::makeLabel(noticeStyle));
     _notice->setText(texts.getText("views.viewCommunication.chat.unavailable"));
+    // Sized to its text, which wraps where it is wider than the input.
+    if (_notice->width() > w - 16) {
+        _notice->setMultiline(true);
+        _notice->setWordWrap(true);
+        _notice->setWidth(w - 16);
+    }
     _notice->setVisible(false);
 
     _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED,
