@@ -179,8 +179,11 @@ TEST_F(ViewChatTest, availabilityFollowsGroupBreakOutPermissionAndPeerType) {
 TEST_F(ViewChatTest, twoClientsExchangeMessagesThroughTheSharedObject) {
     core::sync::KelSync& carol = other();
     ASSERT_TRUE(runUntil([&] { return session().users()->get(kCarol, false) != nullptr; }));
-    chat().setPublicChatPermitted(true);
     ViewChat& v = open(EChatGroup::ALL);
+    EXPECT_FALSE(v.inputShown());
+    // The server's activity object permits the public chat.
+    media().setChatPermitted("slideSO", true, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return v.inputShown(); }));
     type(v, "Bonjour à tous");
     // What the view left right after sending.
     std::optional<std::pair<std::string, std::size_t>> atSend;
