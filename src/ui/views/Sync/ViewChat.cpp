@@ -231,10 +231,11 @@ void ViewChat::setTitle() {
 void ViewChat::newList() {
     const double w = _list->listWidth(), h = _list->listHeight();
     const double y = _list->y();
+    const std::size_t at = getChildIndex(*_list);
     std::unique_ptr<platform::display::DisplayObject> old = removeChild(*_list);
     static_cast<ScrollList&>(*old).unload();
     old.reset();
-    _list = &addChildAt(std::make_unique<ScrollList>(w, h), 2);
+    _list = &addChildAt(std::make_unique<ScrollList>(w, h), at);
     _list->setY(y);
     _shown.clear();
 }

@@ -59,14 +59,36 @@ std::unique_ptr<TextField> makeMessage(const std::string& message) {
     return field;
 }
 
-// Box top and bubble height of a header and a message.
+// The formats, the height of the header's one line and a field that lays messages out, made
+// again only when the look or the scale changes.
+struct Measuring {
+    bool tablet = false;
+    double scale = 0;
+    platform::display::TextFormat message;
+    double headerLine = 0;
+    std::unique_ptr<TextField> messageField;
+};
+
+Measuring& measuring() {
+    static Measuring m;
+    if (!m.messageField || m.tablet != tablet() || m.scale != base::app::App::nativeScale()) {
+        m.tablet = tablet();
+        m.scale = base::app::App::nativeScale();
+        m.message = messageStyle().format();
+        m.headerLine = makeHeader("Ag", "09:05", ChatItem::kSentColor)->textHeight();
+        m.messageField = makeMessage("");
+    }
+    return m;
+}
+
+// Box top and bubble height of a message.
 struct Layout {
     double boxTop;
     double height;
 };
 
-Layout layout(const TextField& header, const TextField& message) {
-    const double boxTop = ChatItem::kMargin + header.textHeight() + 8;
+Layout layout(const TextField& message) {
+    const double boxTop = ChatItem::kMargin + measuring().headerLine + 8;
     const double bottom = std::max(boxTop + ChatItem::kPhoto, boxTop + message.height());
     return {boxTop, bottom + ChatItem::kMargin};
 }
@@ -88,7 +110,7 @@ ChatItem::ChatItem(std::string senderPhoto, std::uint32_t senderID, const std::s
     _header->setX(sent ? kMargin : kWidth - _header->textWidth() - kMargin);
 
     _message = &addChild(makeMessage(message));
-    const Layout l = layout(*_header, *_message);
+    const Layout l = layout(*_message);
     _message->move(sent ? kMargin + kPhoto + 5 : 5, l.boxTop);
     _height = l.height;
     _skin->setSize(kWidth, _height);
@@ -128,33 +150,14 @@ ChatItem::ChatItem(std::string senderPhoto, std::uint32_t senderID, const std::s
 
 ChatItem::~ChatItem() = default;
 
-double ChatItem::measure(const std::string& senderName, const std::string& time, const std::string& message) {
-    using platform::display::TextMeasurer;
-    // The formats and a pair of fields, made again only when the look or the scale changes.
-    struct Measuring {
-        bool tablet = false;
-        double scale = 0;
-        platform::display::TextFormat header, message;
-        std::unique_ptr<TextField> headerField, messageField;
-    };
-    static Measuring m;
-    if (!m.headerField || m.tablet != tablet() || m.scale != base::app::App::nativeScale()) {
-        m.tablet = tablet();
-        m.scale = base::app::App::nativeScale();
-        m.header = headerStyle(kSentColor).format();
-        m.message = messageStyle().format();
-        m.headerField = makeHeader("", "", kSentColor);
-        m.messageField = makeMessage("");
-    }
+double ChatItem::measure(const std::string&, const std::string&, const std::string& message) {
+    Measuring& m = measuring();
     // A message of one line: the box sets the height, and measuring the line tells it.
     const bool oneLine = message.find_first_of("\r\n") == std::string::npos &&
-                         TextMeasurer::width(message, m.message) <= kMessageWidth - 4;
-    if (oneLine) return kMargin + TextMeasurer::height(senderName + " - " + time, m.header) + 8 + kPhoto + kMargin;
-    m.headerField->setText(senderName + " - " + time);
+                         platform::display::TextMeasurer::width(message, m.message) <= kMessageWidth - 4;
+    if (oneLine) return kMargin + m.headerLine + 8 + kPhoto + kMargin;
     m.messageField->setText(message);
-    TextField* header = m.headerField.get();
-    TextField* text = m.messageField.get();
-    return layout(*header, *text).height;
+    return layout(*m.messageField).height;
 }
 
 void ChatItem::cache(bool on) { setCacheAsBitmap(on); }

@@ -48,7 +48,8 @@ public:
              const core::sync::module::users::IUsers* users = nullptr);
     ~ChatItem() override;
 
-    // The height a row of that name, time and message takes, laid out as the row lays it out.
+    // The height a row of that name, time and message takes, laid out as the row lays it out (the
+    // header is one line of its format, whatever the name).
     [[nodiscard]] static double measure(const std::string& senderName, const std::string& time,
                                         const std::string& message);
 
