@@ -112,11 +112,6 @@ protected:
         return *_panel;
     }
 
-    // Forgets an area that the test unloaded itself.
-    void resetPanel() {
-        _panel = nullptr;
-        _top = nullptr;
-    }
     // The application's root, which a soft keyboard lifts.
     base::app::App& top() {
         if (!_top) _top = &stage.addChild(std::make_unique<Top>());

@@ -6,135 +6,104 @@
 #include <string>
 #include <vector>
 
-#include "base/ui/mobile/TextInputMobile.h"
-#include "base/ui/mobile/ViewMobile.h"
-#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/views/Views.h"
 #include "base/ui/windows/Windows.h"
+#include "core/sync/KelSync.h"
+#include "core/sync/module/chat/Chat.h"
+#include "core/sync/module/chat/ChatEntry.h"
 #include "core/sync/module/chat/ChatEvent.h"
-#include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/survey/Survey.h"
+#include "core/sync/sharedObject/chat/ChatSO.h"
 #include "kel-sim/SimPoll.h"
-#include "platform/host/Host.h"
-#include "support/Snapshot.h"
-#include "ui/lists/ListBox.h"
-#include "ui/views/Sync/ChatSession.h"
+#include "support/session/SessionShell.h"
 #include "ui/views/Sync/ViewChat.h"
 #include "ui/views/Sync/surveys/ViewSurveyVote.h"
-#include "ui/views/ViewBackground.h"
-#include "ui/views/settings/ViewChatSettings.h"
-#include "ui/windows/WindowSettings.h"
+#include "ui/views/ViewCommunication.h"
 
 using core::sync::module::chat::ChatEntry;
 using core::sync::module::chat::ChatEvent;
-using core::sync::module::chat::EChatGroup;
 using kel::test::runUntil;
-using kel::test::chatview::kAlice;
-using kel::test::chatview::kBob;
-using kel::test::chatview::kCarol;
+using kel::test::session::Look;
+using kel::test::session::SessionShell;
 using platform::Value;
-using ui::views::Sync::ViewChat;
 using ui::views::Sync::surveys::ViewSurveyVote;
-using ui::views::settings::ViewChatSettings;
-using Device = platform::host::HostSettings::Device;
 
 namespace {
 
-struct Look {
-    const char* name;
-    Device device;
-    int height;
-} const kLooks[] = {{"tablet", Device::Tablet, 560}, {"phone", Device::Phone, 480}};
+constexpr std::uint32_t kAlice = 101, kBob = 102, kCarol = 103;
 
-// The chat and the vote window over the app's background, in both looks, with times shown in UTC.
-class ChatSnapshotTest : public kel::test::chatview::ChatSession {
-protected:
-    ChatSnapshotTest() {
+std::shared_ptr<ChatEntry> entry(std::uint32_t sender, std::string text, double minute) {
+    auto e = std::make_shared<ChatEntry>();
+    e->setSenderID(sender);
+    e->setSenderName("R");
+    e->setMessage(std::move(text));
+    e->setDate(1767258000000.0 + minute * 60000);
+    e->setReceiver(Value::array({Value::object({{"uID", Value(kAlice)}, {"name", Value("Alice Tremblay")}})}));
+    return e;
+}
+
+// Alice's session screen with Bob and Carol in the room, times shown in UTC.
+struct Screen {
+    explicit Screen(const Look& look) : s({.look = look}) {
         setenv("TZ", "UTC", 1);
         tzset();
+        EXPECT_TRUE(s.media().joinAccount("1008", "102"));
+        EXPECT_TRUE(s.media().joinAccount("1008", "103"));
+        screen = s.enter();
+        EXPECT_TRUE(screen);
+        EXPECT_TRUE(runUntil([&] {
+            auto* so = s.sync()->chatSharedObject();
+            return so && so->get("messageCount").isNumber();
+        }));
     }
-    void look(const Look& l, int width, int height) {
-        platform::host::HostSettings s;
-        s.device = l.device;
-        platform::host::Host::get().configure(s);
-        stage.setSize(width, height);
-        stage.addChild(std::make_unique<ui::views::ViewBackground>());
-    }
-    static std::shared_ptr<ChatEntry> entry(std::uint32_t sender, std::string name, std::string text, double minute) {
-        auto e = std::make_shared<ChatEntry>();
-        e->setSenderID(sender);
-        e->setSenderName(std::move(name));
-        e->setMessage(std::move(text));
-        e->setDate(1767258000000.0 + minute * 60000);
-        e->setReceiver(Value::array({Value::object({{"uID", Value(kAlice)}, {"name", Value("Alice Tremblay")}})}));
-        return e;
-    }
+    SessionShell s;
+    ui::views::ViewCommunication* screen = nullptr;
 };
 
 }  // namespace
 
-TEST_F(ChatSnapshotTest, aPublicConversationAndTheNotice) {
-    ASSERT_TRUE(media().joinAccount("1008", "102"));
-    for (const Look& l : kLooks) {
-        SCOPED_TRACE(l.name);
-        look(l, 300, l.height);
-        enter();
-        ChatEvent batch(ChatEvent::CHAT_ENTRY,
-                        {entry(kBob, "Bob", "Bonjour à tous ! Est-ce que vous m'entendez bien ?", 0),
-                         entry(kAlice, "Alice Tremblay", "Oui, très bien. On commence dans deux minutes.", 1),
-                         entry(kBob, "Bob", "Parfait, merci.", 3)});
-        (void)session().chatSharedObject()->fire(batch);
-        chat().setPublicChatPermitted(true);
-        auto& v = *static_cast<ViewChat*>(panel(l.height).show(
-            base::ui::views::ViewClass::of<ViewChat>(), std::make_shared<ViewChatSettings>(nullptr, "Everyone", EChatGroup::ALL)));
-        frames(40);
-        EXPECT_TRUE(kel::test::matchesReference(stage, std::string("ui/views/Sync/references/chat-public-") + l.name + ".png"));
-        chat().setPublicChatPermitted(false);
-        frames(10);
-        EXPECT_FALSE(v.inputShown());
-        EXPECT_TRUE(kel::test::matchesReference(stage, std::string("ui/views/Sync/references/chat-notice-") + l.name + ".png"));
-        panel().unload();
-        resetPanel();
-        shell.kel().stopSync();
-        frames(2);
-        runUntil([] { return media().present(media().roomOf("1008")).empty(); }, 5000);
-        stage.removeChildren();
+// The public conversation in the right column, with both kinds of bubble; then the notice.
+TEST(ChatSnapshot, aPublicConversationAndTheNotice) {
+    for (const Look& look : kel::test::session::kLooks) {
+        SCOPED_TRACE(look.name);
+        Screen sc(look);
+        ASSERT_TRUE(sc.screen);
+        ChatEvent batch(ChatEvent::CHAT_ENTRY, {entry(kBob, "Bonjour à tous ! Est-ce que vous m'entendez bien ?", 0),
+                                                entry(kAlice, "Oui, très bien. On commence dans deux minutes.", 1),
+                                                entry(kCarol, "Parfait, merci.", 3)});
+        (void)sc.s.sync()->chatSharedObject()->fire(batch);
+        sc.s.media().setChatPermitted("slideSO", true, std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return sc.s.sync()->chat()->publicChatPermitted(); }));
+        EXPECT_TRUE(sc.s.matches("ui/views/Sync/references/chat-public"));
+        sc.s.media().setChatPermitted("slideSO", false, std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return !sc.s.sync()->chat()->publicChatPermitted(); }));
+        EXPECT_TRUE(sc.s.matches("ui/views/Sync/references/chat-notice"));
     }
 }
 
-TEST_F(ChatSnapshotTest, theVoteWindowForAListAndForAConfirmation) {
-    ASSERT_TRUE(media().joinAccount("1008", "103"));
-    int n = 0;
-    for (const Look& l : kLooks) {
-        SCOPED_TRACE(l.name);
-        look(l, 800, l.height);
-        enter();
-        auto* screen = static_cast<base::ui::mobile::ViewMobile*>(
-            panel(l.height, 800).show(base::ui::views::ViewClass::of<base::ui::mobile::ViewMobile>()));
+// The vote window of a multiple-choice poll, then of a confirmation.
+TEST(ChatSnapshot, theVoteWindowForAListAndForAConfirmation) {
+    for (const Look& look : kel::test::session::kLooks) {
+        SCOPED_TRACE(look.name);
+        Screen sc(look);
+        ASSERT_TRUE(sc.screen);
+        int n = 0;
         for (const auto& [type, answers, name] :
              {std::tuple("MultipleChoices", std::vector<std::string>{"Salle A", "Salle B", "Salle C"}, "list"),
               std::tuple("Confirmation", std::vector<std::string>{}, "confirmation")}) {
             kelsim::SimPoll poll;
-            poll.id = "snap-" + std::to_string(++n);
+            poll.id = std::string("snap-") + name;
             poll.author = kCarol;
             poll.question = "Dans quelle salle voulez-vous continuer l'atelier cet après-midi ?";
             poll.type = type;
             poll.answers = answers;
-            ASSERT_TRUE(media().openPoll(room(), poll));
-            ASSERT_TRUE(runUntil([&] { return session().survey()->voteOpened() && session().survey()->id() == poll.id; }));
-            screen->windows().open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(),
-                                   ViewSurveyVote::windowRecord(shell.texts(), *session().survey()),
-                                   ViewSurveyVote::kWindowId);
-            frames(40);
-            EXPECT_TRUE(kel::test::matchesReference(
-                stage, std::string("ui/views/Sync/references/vote-") + name + "-" + l.name + ".png"));
-            screen->windows().closeAll(true);
-            frames(20);
+            ASSERT_TRUE(sc.s.media().openPoll(sc.s.room(), poll));
+            ASSERT_TRUE(runUntil([&] { return sc.screen->windows().get({}, ViewSurveyVote::kWindowId) != nullptr; }));
+            EXPECT_TRUE(sc.s.matches(std::string("ui/views/Sync/references/vote-") + name));
+            ASSERT_TRUE(sc.s.media().closePoll(poll.id));
+            ASSERT_TRUE(runUntil([&] { return !sc.screen->windows().get({}, ViewSurveyVote::kWindowId); }));
+            ++n;
         }
-        panel().unload();
-        resetPanel();
-        shell.kel().stopSync();
-        frames(2);
-        runUntil([] { return media().present(media().roomOf("1008")).empty(); }, 5000);
-        stage.removeChildren();
+        EXPECT_EQ(n, 2);
     }
 }
