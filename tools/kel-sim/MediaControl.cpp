@@ -21,7 +21,7 @@ namespace {
 constexpr std::array kNames{"waiting",  "reject",  "handshake", "join",      "leave",   "state",   "hand",
                            "role",     "right",   "phone",     "mute",      "talk",    "stats",   "chat",
                            "chatmode", "poll",    "closepoll", "publish",   "unpublish", "call", "drop",
-                           "recording", "share",  "unshare",   "control",   "cursor",  "laser"};
+                           "recording", "share",  "unshare",   "control",   "cursor",  "laser", "chatrights"};
 
 std::optional<std::string> param(const Params& p, const std::string& key) {
     auto it = p.find(key);
@@ -117,6 +117,14 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         auto activity = param(p, "activity");
         if (!activity) return fail("needs activity");
         return [a = *activity, on = flag(p, "active", true)](MediaServer& s) { s.setRecording(s.roomOf(a), on); };
+    }
+    if (name == "chatrights") {
+        auto optional = [&](const char* key) -> std::optional<bool> {
+            if (!param(p, key)) return std::nullopt;
+            return flag(p, key, false);
+        };
+        return [object = param(p, "object").value_or("slideSO"), pub = optional("public"),
+                priv = optional("private")](MediaServer& s) { s.setChatPermitted(object, pub, priv); };
     }
     if (name == "chatmode")
         return [on = flag(p, "collide", true)](MediaServer& s) { s.chatObject().setCollisions(on); };

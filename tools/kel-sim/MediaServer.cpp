@@ -501,6 +501,14 @@ void MediaServer::setRecording(const std::string& roomName, bool active) {
     callRoom(roomName, "recordStatusUpdate", {Value::object({{"active", Value(active)}})});
 }
 
+void MediaServer::setChatPermitted(const std::string& object, std::optional<bool> publicChat,
+                                   std::optional<bool> privateChat) {
+    std::vector<platform::rtmp::ServerSharedObject::Update> slots;
+    if (publicChat) slots.push_back({"publicChatPermitted", Value(*publicChat)});
+    if (privateChat) slots.push_back({"privateChatPermitted", Value(*privateChat)});
+    if (!slots.empty()) sharedObject(object).update(slots);
+}
+
 void MediaServer::setBreakOut(const std::string& roomName, std::optional<Value> myRoom) {
     room(roomName).breakOut = std::move(myRoom);
 }

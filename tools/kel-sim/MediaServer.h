@@ -101,6 +101,9 @@ public:
     bool chat(std::uint32_t user, const std::string& text, unsigned group = 1,
               std::optional<std::uint32_t> to = std::nullopt);
     [[nodiscard]] SimChat& chatObject() { return _chat; }
+    // The chat permissions of an activity object ("slideSO", or a break-out room's): its slots
+    // "publicChatPermitted" and "privateChatPermitted"; what is not given stays.
+    void setChatPermitted(const std::string& object, std::optional<bool> publicChat, std::optional<bool> privateChat);
     // Publishes the poll and asks the room's clients to open it ("connectToSurveySO"). Without
     // voters, everyone in the room but the author may vote. False for an id that may not name a poll.
     bool openPoll(const std::string& room, SimPoll poll);

@@ -115,6 +115,7 @@ TEST(MediaControlTest, participantChatAndPollControlsCheckTheirParameters) {
     const std::vector<std::pair<std::string, Params>> taken{
         {"chat", {{"user", "103"}, {"text", "t"}, {"group", "4"}, {"to", "101"}}},
         {"chatmode", {{"collide", "1"}}},
+        {"chatrights", {{"public", "1"}, {"private", "0"}}},
         {"poll", {{"activity", "1008"}, {"id", "p1"}, {"answer", "A"}, {"answer", "B"}, {"voter", "101"}}},
         {"closepoll", {{"id", "p1"}}},
         {"stats", {{"every", "0"}}},
