@@ -332,6 +332,13 @@ void AppSharingModule::_resize(bool inProgress, bool ending) {
 
 void AppSharingModule::onCursorEvent(AppSharingCursorEvent& e) {
     const std::string& type = e.type();
+    // Between shares (the model keeps a laser after a share in laser mode) only the positions
+    // are kept: nothing shows over the next share's start.
+    if (!_isActive && (type == AppSharingCursorEvent::ACTIVATED || type == AppSharingCursorEvent::ACTION ||
+                       type == AppSharingCursorEvent::LASER_MOVE)) {
+        if (e.position()) (type == AppSharingCursorEvent::LASER_MOVE ? _laserPosition : _cursorPosition) = *e.position();
+        return;
+    }
     if (type == AppSharingCursorEvent::ACTIVATED) {
         if (e.position()) _cursorPosition = *e.position();
         if (const auto* cursor = e.cursor(); !cursor) {
