@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/net/FakeTransport.h"
 #include "base/net/RTMPConnection.h"
 #include "base/ui/Notification.h"
+#include "base/ui/NotificationSkin.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/TouchSurfaceEvent.h"
 #include "base/ui/UiFixture.h"
@@ -61,12 +63,24 @@ inline AppSharingDataEvent::Fields shareOf(std::uint32_t width = 1024, std::uint
 // The viewer's events and the background's changes are written into `log`.
 class AppShareFixture : public UiFixture {
 protected:
-    explicit AppShareFixture(base::geom::Size size = base::geom::Size(1024, 700)) : area(size) {
+    // With a host, the stage takes its screen's size and its look.
+    explicit AppShareFixture(base::geom::Size size = base::geom::Size(1024, 700),
+                             std::optional<platform::host::HostSettings> host = std::nullopt)
+        : area(size) {
+        if (host) {
+            platform::host::Host::get().configure(*host);
+            stage.setSize(host->screenWidth, host->screenHeight);
+        }
         IShell::setCurrent(&shell);
         background = &stage.addChild(std::make_unique<ui::views::ViewBackground>());
         shell.background = background;
         touch = &stage.addChild(std::make_unique<base::ui::TouchSurface>(size));
-        base::ui::Notification::init(stage);
+        // The toast as the application makes it.
+        base::ui::Notification::init(stage, {{"skin", base::ui::GraphicClass::of<base::ui::NotificationSkin>()},
+                                             {"padding", base::geom::Padding(8)},
+                                             {"maxWidth", double(stage.stageWidth() - 60)},
+                                             {"position", platform::display::Point{stage.stageWidth() / 2.0,
+                                                                                   stage.stageHeight() - 60.0}}});
         makeUsers();
         model = std::make_unique<AppSharing>(
             service(), "kel/1001", false, main, *users, &activity,

@@ -1,0 +1,160 @@
+// The application-sharing viewer as a user sees it on tablet and phone, over the application's
+// content background and with its toast: the loading and error panels, a share with the sharer's
+// cursor and action badge, the laser, and a share that is zoomed, panned and stopped.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/Sprite.h"
+#include "platform/display/Video.h"
+#include "platform/host/Host.h"
+#include "support/Snapshot.h"
+#include "ui/views/Sync/appSharing/AppShareFixture.h"
+
+using namespace kel::test::appShare;
+using base::ui::TouchSurfaceEvent;
+using platform::host::HostSettings;
+
+namespace {
+
+// The band left for the session screen's top bar.
+constexpr int kTopBar = 56;
+
+struct Device {
+    const char* name;
+    HostSettings::Device device;
+    int width, height;
+};
+constexpr Device kDevices[] = {{"tablet", HostSettings::Device::Tablet, 1280, 800},
+                               {"phone", HostSettings::Device::Phone, 960, 540}};
+
+HostSettings hostOf(const Device& d) {
+    HostSettings s;
+    s.device = d.device;
+    s.screenWidth = d.width;
+    s.screenHeight = d.height;
+    return s;
+}
+
+// A shared desktop: a blue backdrop, a window with a title bar and lines of text, and a dark
+// task bar, drawn as the share's pixels.
+std::vector<std::uint32_t> desktop(int w, int h) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    const auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) px[std::size_t(y) * w + x] = c;
+    };
+    for (int y = 0; y < h; ++y) fill(0, y, w, y + 1, 0xFF000000u | (0x1E + y * 0x30 / h) << 16 | (0x4A + y * 0x30 / h) << 8 | 0x7A);
+    fill(w / 8, h / 8, w * 5 / 8, h * 3 / 4, 0xFFF4F4F4);
+    fill(w / 8, h / 8, w * 5 / 8, h / 8 + 28, 0xFF2D3E50);
+    for (int line = 0; line < 10; ++line)
+        fill(w / 8 + 24, h / 8 + 52 + line * 30, w / 8 + 24 + (line % 3 == 2 ? w / 5 : w * 2 / 5), h / 8 + 62 + line * 30,
+             0xFF9AA4AE);
+    fill(w * 11 / 16, h / 5, w * 15 / 16, h / 2, 0xFFFFD866);
+    fill(0, h - 40, w, h, 0xFF20252B);
+    return px;
+}
+
+// The sharer's arrow as a cursor text: "width;height;" and ARGB tokens from the bottom-left pixel.
+std::string arrowCursor() {
+    constexpr int w = 12, h = 19;
+    std::string tokens;
+    for (int row = h - 1; row >= 0; --row) {
+        for (int x = 0; x < w; ++x) {
+            const int edge = row < 16 ? row * 3 / 4 : -1;
+            const bool stem = row >= 12 && x >= 4 + (row - 12) / 2 && x <= 6 + (row - 12) / 2;
+            const bool inside = (x <= edge && row < 12) || stem;
+            const bool border = inside && (x == 0 || x == edge || row == 11 || x == 4 + (row - 12) / 2 ||
+                                           x == 6 + (row - 12) / 2 || row == h - 1);
+            if (!tokens.empty()) tokens += "_";
+            tokens += !inside ? "00000000" : border ? "FF000000" : "FFFFFFFF";
+        }
+    }
+    return std::to_string(w) + ";" + std::to_string(h) + ";" + tokens;
+}
+
+class AppShareLooks : public AppShareFixture {
+protected:
+    explicit AppShareLooks(const Device& d)
+        : AppShareFixture(base::geom::Size(d.width, d.height - kTopBar), hostOf(d)), device(d) {
+        viewer->move(0, kTopBar);
+        background->changeTo(ui::views::ViewBackground::CONTENT, false);
+        // The session screen's top bar lies over the content layers.
+        auto bar = std::make_unique<platform::display::Sprite>();
+        bar->graphics().beginFill(0x1B2430);
+        bar->graphics().drawRect(0, 0, d.width, kTopBar);
+        bar->graphics().endFill();
+        stage.addChildAt(std::move(bar), stage.getChildIndex(*touch) + 1);
+    }
+    // The share's stream hands over a picture.
+    void picture(int w = 1024, int h = 768) {
+        const auto px = desktop(w, h);
+        viewer->video()->setFrame(reinterpret_cast<const std::uint8_t*>(px.data()), w, h, w * 4);
+    }
+    ::testing::AssertionResult looks(const std::string& what) {
+        return kel::test::matchesReference(stage, "ui/views/Sync/appSharing/references/appSharing-" + what + "-" +
+                                                      device.name + ".png");
+    }
+
+    // The user's ways.
+    void statusPanels() {
+        share();
+        kel::test::advance(400);
+        EXPECT_TRUE(looks("loading"));
+        reject();
+        kel::test::advance(400);
+        EXPECT_TRUE(looks("error"));
+    }
+
+    void cursorAndBadgeThenLaser() {
+        showing();
+        picture();
+        mouse({1, 300, 260, "arrow", arrowCursor(), 0, 0});
+        // The toast faded in; a right click under way, its ring and badge showing.
+        kel::test::advance(300);
+        mouse({3, 330, 280, "arrow"});
+        kel::test::advance(130);
+        EXPECT_TRUE(looks("cursor"));
+        share(shareOf(1024, 768, kAna, 2));
+        rdcLaser(700, 300);
+        kel::test::advance(5000);
+        EXPECT_TRUE(looks("laser"));
+    }
+
+    void zoomPanStop() {
+        showing();
+        picture();
+        kel::test::advance(400);
+        EXPECT_TRUE(looks("started"));
+        gesture(TouchSurfaceEvent::QUICK_ZOOM, "begin", 0, 0, 1.5, true);
+        gesture(TouchSurfaceEvent::DRAG, "begin", 150, 100);
+        gesture(TouchSurfaceEvent::DRAG, "end", 150, 100);
+        kel::test::advance(5000);
+        EXPECT_TRUE(looks("zoomed"));
+        unshare();
+        kel::test::advance(400);
+        EXPECT_TRUE(looks("stopped"));
+    }
+
+    const Device& device;
+};
+
+class TabletLooks : public AppShareLooks {
+protected:
+    TabletLooks() : AppShareLooks(kDevices[0]) {}
+};
+class PhoneLooks : public AppShareLooks {
+protected:
+    PhoneLooks() : AppShareLooks(kDevices[1]) {}
+};
+
+}  // namespace
+
+TEST_F(TabletLooks, statusPanels) { statusPanels(); }
+TEST_F(PhoneLooks, statusPanels) { statusPanels(); }
+TEST_F(TabletLooks, cursorAndBadgeThenLaser) { cursorAndBadgeThenLaser(); }
+TEST_F(PhoneLooks, cursorAndBadgeThenLaser) { cursorAndBadgeThenLaser(); }
+TEST_F(TabletLooks, aShareStartsIsZoomedPannedAndStops) { zoomPanStop(); }
+TEST_F(PhoneLooks, aShareStartsIsZoomedPannedAndStops) { zoomPanStop(); }
