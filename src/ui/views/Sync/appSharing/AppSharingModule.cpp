@@ -514,6 +514,7 @@ void AppSharingModule::notify(std::string_view key, IUser* pictured, IUser* user
         if (key != "start" && key != "stop" && key != "rdcInactive") values.emplace_back("%user%", nameOf(user));
         values.emplace_back("%publisher%", nameOf(publisher));
         const std::string html = substitute(text(std::string("operation.") + std::string(key)), values);
+        if (html.empty()) return;
         base::ui::GraphicClass byType = base::ui::GraphicClass::of<base::ui::IconParticipant>();
         if (pictured && pictured->type() == core::sync::module::users::EUserType::PRESENTER)
             byType = base::ui::GraphicClass::of<base::ui::IconPresenter>();

@@ -18,6 +18,7 @@
 #include "base/ui/TouchSurfaceEvent.h"
 #include "base/ui/UiFixture.h"
 #include "core/sync/Fakes.h"
+#include "core/sync/module/appSharing/Viewer.h"
 #include "core/sync/config/KSSConfig.h"
 #include "core/sync/module/appSharing/AppSharing.h"
 #include "core/sync/module/appSharing/AppSharingDataEvent.h"
@@ -82,18 +83,8 @@ protected:
                                              {"position", platform::display::Point{stage.stageWidth() / 2.0,
                                                                                    stage.stageHeight() - 60.0}}});
         makeUsers();
-        model = std::make_unique<AppSharing>(
-            service(), "kel/1001", false, main, *users, &activity,
-            [this] {
-                auto fake = std::make_unique<net::FakeTransport>();
-                transport = fake.get();
-                return fake;
-            },
-            [this] {
-                auto fake = std::make_unique<FakeMediaStream>();
-                streams.push_back(fake.get());
-                return fake;
-            });
+        model = std::make_unique<AppSharing>(appSharing::service(), "kel/1001", false, main, *users, &activity,
+                                             appSharing::fakeTransports(transport), appSharing::fakeStreams(streams));
         viewer = &stage.addChildAt(
             std::make_unique<AppSharingModule>(size, *model, *touch, shell.stageVideoManager()), 1);
         for (const char* type : {AppSharingModuleEvent::ACTIVATED, AppSharingModuleEvent::DEACTIVATED})
@@ -111,16 +102,6 @@ protected:
         platform::runtime::Runtime::get().poll();
     }
 
-    static core::sync::config::KSSConfig service() {
-        core::sync::config::KSSConfig c;
-        c.setUrl("kss.example");
-        c.setIp("10.0.0.5");
-        c.setApplication("kss");
-        c.setProtocols({"rtmp"});
-        c.setRtmpPorts({"1935", "443"});
-        c.setRfbPort({"5900", "5901"});
-        return c;
-    }
     void makeUsers() {
         using namespace core::sync::module::users;
         Users::Records records;

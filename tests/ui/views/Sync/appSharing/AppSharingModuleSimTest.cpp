@@ -17,6 +17,7 @@
 #include "core/sync/KelSyncMobile.h"
 #include "core/sync/SyncFixture.h"
 #include "core/sync/module/appSharing/AppSharing.h"
+#include "core/sync/module/appSharing/ShareSession.h"
 #include "kel-sim/KelSim.h"
 #include "kel-sim/MediaServer.h"
 #include "kel-sim/ScreenSharing.h"
@@ -45,20 +46,8 @@ protected:
         ASSERT_TRUE(sim);
         sim->media()->setScripts(false);
         kel = std::make_unique<core::Kel>(2);
-        bool access = false, signedIn = false;
-        auto a = kel->subscribe(core::events::KelCoreEvent::ACCESSCONFIG_SUCCESS, [&] { access = true; });
-        auto b = kel->subscribe(core::events::KelCoreEvent::CONNECTION_SUCCESS, [&] { signedIn = true; });
-        kel->connect(sim->url(), "alice", "Wonder-Land1");
-        ASSERT_TRUE(runUntil([&] { return signedIn; }));
-        kel->accessActivity("1008");
-        ASSERT_TRUE(runUntil([&] { return access; }));
-        ASSERT_TRUE(sim->media()->joinAccount("1008", "103"));
-        sync = kel->startSync(std::make_unique<core::sync::KelSyncMobile>(
-            base::app::AppDescriptor(), &core::Kel::userInfo(), core::Kel::serverURL() + "/application/",
-            core::Kel::serverInfo(), *core::Kel::accessConfig()));
-        syncEvents = std::make_unique<kel::test::sync::SyncEvents>(*sync);
-        sync->makeConnection();
-        ASSERT_TRUE(runUntil([&] { return syncEvents->has("Ready"); }));
+        sync = kel::test::appSharing::enterShareSession(*sim, *kel, syncEvents);
+        ASSERT_NE(sync, nullptr);
         ASSERT_NE(sync->appSharingModel(), nullptr);
         touch = &stage.addChild(std::make_unique<base::ui::TouchSurface>(base::geom::Size(1024, 700)));
         viewer = &stage.addChildAt(std::make_unique<AppSharingModule>(base::geom::Size(1024, 700),
