@@ -59,20 +59,23 @@ std::vector<std::uint32_t> desktop(int w, int h) {
 
 // The sharer's arrow as a cursor text: "width;height;" and ARGB tokens from the bottom-left pixel.
 std::string arrowCursor() {
-    constexpr int w = 12, h = 19;
+    // An arrow of 12 × 19 design pixels, each drawn as 2 × 2.
+    constexpr int w = 12, h = 19, zoom = 2;
+    const auto shade = [](int x, int row) {
+        const int edge = row < 16 ? row * 3 / 4 : -1;
+        const bool stem = row >= 12 && x >= 4 + (row - 12) / 2 && x <= 6 + (row - 12) / 2;
+        const bool inside = (x <= edge && row < 12) || stem;
+        const bool border = inside && (x == 0 || x == edge || row == 11 || x == 4 + (row - 12) / 2 ||
+                                       x == 6 + (row - 12) / 2 || row == h - 1);
+        return !inside ? "00000000" : border ? "FF000000" : "FFFFFFFF";
+    };
     std::string tokens;
-    for (int row = h - 1; row >= 0; --row) {
-        for (int x = 0; x < w; ++x) {
-            const int edge = row < 16 ? row * 3 / 4 : -1;
-            const bool stem = row >= 12 && x >= 4 + (row - 12) / 2 && x <= 6 + (row - 12) / 2;
-            const bool inside = (x <= edge && row < 12) || stem;
-            const bool border = inside && (x == 0 || x == edge || row == 11 || x == 4 + (row - 12) / 2 ||
-                                           x == 6 + (row - 12) / 2 || row == h - 1);
+    for (int row = h * zoom - 1; row >= 0; --row)
+        for (int x = 0; x < w * zoom; ++x) {
             if (!tokens.empty()) tokens += "_";
-            tokens += !inside ? "00000000" : border ? "FF000000" : "FFFFFFFF";
+            tokens += shade(x / zoom, row / zoom);
         }
-    }
-    return std::to_string(w) + ";" + std::to_string(h) + ";" + tokens;
+    return std::to_string(w * zoom) + ";" + std::to_string(h * zoom) + ";" + tokens;
 }
 
 class AppShareLooks : public AppShareFixture {
