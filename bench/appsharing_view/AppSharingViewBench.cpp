@@ -15,7 +15,6 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
 }
 
@@ -37,6 +36,7 @@ extern "C" {
 #include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Runtime.h"
+#include "support/DecodeH264.h"
 #include "support/MillisecondReporter.h"
 #include "ui/views/Sync/appSharing/AppSharingModule.h"
 
@@ -79,41 +79,6 @@ struct Figures {
     double viewer = 0, decoded = 0, drawn = 0;
 } figures;
 
-// libavcodec over the tags; each picture handed to `picture` (none: decoded only).
-int decode(const std::vector<EncodedTag>& tags, void (*picture)(AVFrame*, void*), void* data) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    c->thread_count = 1;
-    const auto& header = tags.front().body;
-    c->extradata = static_cast<std::uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    std::memcpy(c->extradata, header.data() + 5, header.size() - 5);
-    c->extradata_size = static_cast<int>(header.size() - 5);
-    avcodec_open2(c, codec, nullptr);
-    AVPacket* p = av_packet_alloc();
-    AVFrame* f = av_frame_alloc();
-    int pictures = 0;
-    const auto take = [&] {
-        while (avcodec_receive_frame(c, f) == 0) {
-            ++pictures;
-            if (picture) picture(f, data);
-        }
-    };
-    for (std::size_t i = 1; i < tags.size(); ++i) {
-        const auto& b = tags[i].body;
-        av_new_packet(p, static_cast<int>(b.size() - 5));
-        std::memcpy(p->data, b.data() + 5, b.size() - 5);
-        avcodec_send_packet(c, p);
-        av_packet_unref(p);
-        take();
-    }
-    avcodec_send_packet(c, nullptr);
-    take();
-    av_frame_free(&f);
-    av_packet_free(&p);
-    avcodec_free_context(&c);
-    return pictures;
-}
-
 // The decoded picture converted to Cairo's pixels and painted, fitted, into the area.
 struct PlainDraw {
     SwsContext* sws = nullptr;
@@ -124,7 +89,6 @@ struct PlainDraw {
         sws_freeContext(sws);
         cairo_surface_destroy(area);
     }
-    static void draw(AVFrame* f, void* self) { static_cast<PlainDraw*>(self)->paint(f); }
     void paint(AVFrame* f) {
         sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), kWidth, kHeight, AV_PIX_FMT_BGRA,
                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -210,11 +174,11 @@ void viewerRound(benchmark::State& state) {
             if (player.picturesShown() < std::uint64_t(kFrames)) state.SkipWithError("pictures lost");
         }
         auto start = std::chrono::steady_clock::now();
-        if (decode(tags, nullptr, nullptr) != kFrames) state.SkipWithError("pictures lost");
+        if (kel::bench::decodeH264(tags) != kFrames) state.SkipWithError("pictures lost");
         decoded += msSince(start);
         PlainDraw plain;
         start = std::chrono::steady_clock::now();
-        (void)decode(tags, &PlainDraw::draw, &plain);
+        (void)kel::bench::decodeH264(tags, [&](AVFrame* f) { plain.paint(f); });
         drawn += msSince(start);
     }
     const double pictures = double(state.iterations()) * kFrames;

@@ -25,6 +25,7 @@ extern "C" {
 #include "platform/media/TestPattern.h"
 #include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Runtime.h"
+#include "support/DecodeH264.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
 
@@ -73,33 +74,8 @@ const std::vector<VideoFrame>& cameraPictures() {
 // length-prefixed units of each picture.
 void decodeAlone(benchmark::State& state) {
     const auto& tags = streamTags();
-    for (auto _ : state) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->thread_count = 1;
-        const auto& header = tags.front().body;
-        c->extradata = static_cast<std::uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        std::memcpy(c->extradata, header.data() + 5, header.size() - 5);
-        c->extradata_size = static_cast<int>(header.size() - 5);
-        avcodec_open2(c, codec, nullptr);
-        AVPacket* p = av_packet_alloc();
-        AVFrame* f = av_frame_alloc();
-        int pictures = 0;
-        for (std::size_t i = 1; i < tags.size(); ++i) {
-            const auto& b = tags[i].body;
-            av_new_packet(p, static_cast<int>(b.size() - 5));
-            std::memcpy(p->data, b.data() + 5, b.size() - 5);
-            avcodec_send_packet(c, p);
-            av_packet_unref(p);
-            while (avcodec_receive_frame(c, f) == 0) ++pictures;
-        }
-        avcodec_send_packet(c, nullptr);
-        while (avcodec_receive_frame(c, f) == 0) ++pictures;
-        if (pictures != kFrames) state.SkipWithError("pictures lost");
-        av_frame_free(&f);
-        av_packet_free(&p);
-        avcodec_free_context(&c);
-    }
+    for (auto _ : state)
+        if (kel::bench::decodeH264(tags) != kFrames) state.SkipWithError("pictures lost");
 }
 BENCHMARK(decodeAlone)->Unit(benchmark::kMillisecond);
 
