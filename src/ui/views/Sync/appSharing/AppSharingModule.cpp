@@ -92,6 +92,9 @@ AppSharingModule::AppSharingModule(std::optional<base::geom::Size> size,
     if (size) _size = *size;
     auto video = std::make_unique<platform::display::Video>(kVideoBox, kVideoBox);
     video->setSmoothing(true);
+    // The overlays move up to 60 times a second over a picture that changes 15 times: the scaled
+    // picture is kept as pixels so that a cursor move does not scale the whole share again.
+    video->setCacheAsBitmap(true);
     _video = base::ui::KeptNode<platform::display::Video>(std::move(video));
     _status = base::ui::KeptNode<UIModuleStatus>(std::make_unique<UIModuleStatus>(_size));
     _appletCursor = base::ui::KeptNode<cursorKSS>(std::make_unique<cursorKSS>());
