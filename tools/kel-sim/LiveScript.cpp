@@ -55,10 +55,40 @@ void LiveScript::play(const Seed::LiveStep& step) {
         done = _server.publishTestStream(id);
     } else if (step.action == "unpublish") {
         done = _server.unpublishTestStream(id);
+    } else {
+        done = playShare(step, id);
     }
     if (!done)
         std::fprintf(stderr, "kel-sim: script of %s: step %s of %s skipped\n", _live.activityId.c_str(),
                      step.action.c_str(), step.account.c_str());
+}
+
+bool LiveScript::playShare(const Seed::LiveStep& step, std::uint32_t id) {
+    const std::string room = _server.roomOf(_live.activityId);
+    if (step.action == "share") {
+        SimShare::Share share;
+        share.host = id;
+        share.width = step.width;
+        share.height = step.height;
+        share.applet = step.applet;
+        share.mode = step.mode;
+        _server.share().start(share);
+        return true;
+    }
+    if (step.action == "control") return _server.share().control(id, step.mode);
+    if (step.action == "cursor" || step.action == "laser") {
+        if (!_server.share().current()) return false;
+        if (step.action == "cursor")
+            _server.shareCursor(room, step.code, step.x, step.y);
+        else
+            _server.shareLaser(room, step.x, step.y);
+        return true;
+    }
+    if (step.action == "unshare") {
+        _server.share().stop();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kelsim

@@ -29,6 +29,8 @@ public:
 
 private:
     void play(const Seed::LiveStep& step);
+    // A step of the account's screen share; false when it does not apply.
+    bool playShare(const Seed::LiveStep& step, std::uint32_t id);
     void leaveAll();
 
     MediaServer& _server;

@@ -198,6 +198,13 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
                 step.state = text(st, "state", "normal");
                 step.up = flag(st, "up", true);
                 step.text = text(st, "text");
+                step.width = number(st, "width", 1024);
+                step.height = number(st, "height", 768);
+                step.applet = flag(st, "applet");
+                step.mode = number(st, "mode", 1);
+                step.code = number(st, "code", 1);
+                step.x = number(st, "x", 0);
+                step.y = number(st, "y", 0);
                 if (!seed.account(step.account)) throw std::runtime_error("live: no account " + step.account);
                 live.steps.push_back(std::move(step));
             }

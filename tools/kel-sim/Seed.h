@@ -83,11 +83,20 @@ public:
     // One step of a scripted live session: `at` seconds after the first client entered the room.
     struct LiveStep {
         double at = 0;
-        std::string action;  // join, leave, state, hand, chat, publish, unpublish
+        std::string action;  // join, leave, state, hand, chat, publish, unpublish, and for a screen
+                             // share: share, control, cursor, laser, unshare
         std::string account;
         std::string state;   // state: the user state key
         bool up = true;      // hand
         std::string text;    // chat
+        // share (the account shares): the screen's size, an applet's share; control (the account
+        // takes control) and share: 1 control, 2 laser; cursor: the pointer's action code; cursor
+        // and laser: the position.
+        std::uint32_t width = 1024, height = 768;
+        bool applet = false;
+        std::uint32_t mode = 1;
+        std::uint32_t code = 1;
+        std::uint32_t x = 0, y = 0;
     };
     // What the scripted participants of one activity do while someone is in its room.
     struct Live {

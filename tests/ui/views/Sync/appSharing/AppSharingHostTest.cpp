@@ -4,7 +4,10 @@
 
 #include "base/ui/TouchSurface.h"
 #include "core/sync/module/appSharing/AppSharing.h"
+#include "AppSharingClick.h"
+#include "AppSharingMouse.h"
 #include "platform/display/Video.h"
+#include "ui/views/Sync/appSharing/AppSharingArtwork.h"
 #include "support/session/SessionShell.h"
 #include "ui/views/Sync/appSharing/AppSharingModule.h"
 
@@ -42,4 +45,20 @@ TEST(AppSharingInTheSession, aShareTakesThePlaceOfTheDocumentLayersUntilItEnds) 
     EXPECT_TRUE(screen->layer(Layer::Documents)->visible());
     EXPECT_TRUE(screen->layer(Layer::Board)->visible());
     EXPECT_FALSE(viewer->shows(viewer->video()));
+}
+
+// What a user of activity 1001 sees of the seed's script: Carol shares, her cursor moves and
+// clicks, Alice points with the laser, Carol takes control back and stops.
+TEST(AppSharingInTheSession, theScriptOf1001SharesAScreenWithCursorClicksAndLaser) {
+    SessionShell s({.who = kel::test::session::Who::Guest, .activity = "1001"});
+    auto* screen = s.enter();
+    ASSERT_TRUE(screen);
+    auto* viewer = dynamic_cast<AppSharingModule*>(&screen->layer(Layer::AppSharing)->getChildAt(0));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->video()); }, 60000));
+    ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->clickClip()); }, 30000));
+    ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->mouseClip()); }, 30000));
+    ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->laserClip()); }, 30000));
+    ASSERT_TRUE(kel::test::runUntil([&] { return !viewer->isActive(); }, 30000));
+    EXPECT_TRUE(screen->layer(Layer::Documents)->visible());
 }
