@@ -2,14 +2,16 @@
 // Carol (103) sharing through kel-sim.
 #include <gtest/gtest.h>
 
-#include "base/ui/TouchSurface.h"
-#include "core/sync/module/appSharing/AppSharing.h"
 #include "AppSharingClick.h"
 #include "AppSharingMouse.h"
+#include "base/ui/TouchSurface.h"
+#include "core/sync/module/appSharing/AppSharing.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Video.h"
-#include "ui/views/Sync/appSharing/AppSharingArtwork.h"
 #include "support/session/SessionShell.h"
+#include "ui/views/Sync/appSharing/AppSharingArtwork.h"
 #include "ui/views/Sync/appSharing/AppSharingModule.h"
+#include "ui/views/Sync/appSharing/SharedScreen.h"
 
 using kel::test::session::SessionShell;
 using ui::views::ViewCommunication;
@@ -61,4 +63,24 @@ TEST(AppSharingInTheSession, theScriptOf1001SharesAScreenWithCursorClicksAndLase
     ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->laserClip()); }, 30000));
     ASSERT_TRUE(kel::test::runUntil([&] { return !viewer->isActive(); }, 30000));
     EXPECT_TRUE(screen->layer(Layer::Documents)->visible());
+}
+
+// A share with the sharer's cursor as the session screen composes it, in both looks.
+TEST(AppSharingInTheSession, aShareWithItsCursorInTheSessionScreen) {
+    for (const auto& look : kel::test::session::kLooks) {
+        SCOPED_TRACE(look.name);
+        SessionShell s({.look = look});
+        auto* screen = s.enter();
+        ASSERT_TRUE(screen);
+        auto* viewer = dynamic_cast<AppSharingModule*>(&screen->layer(Layer::AppSharing)->getChildAt(0));
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(s.media().joinAccount("1008", "103"));
+        ASSERT_TRUE(s.control("share", {{"user", "103"}, {"width", "1024"}, {"height", "768"}}));
+        ASSERT_TRUE(kel::test::runUntil([&] { return viewer->shows(viewer->video()); }, 30000));
+        kel::test::appShare::showDesktop(*viewer->video());
+        ASSERT_TRUE(s.control("cursor", {{"action", "1"}, {"x", "300"}, {"y", "260"}}));
+        ASSERT_TRUE(kel::test::runUntil([&] { return viewer->bitmapCursor() && viewer->shows(viewer->bitmapCursor()); },
+                                        30000));
+        EXPECT_TRUE(s.matches("ui/views/Sync/appSharing/references/session-share"));
+    }
 }
