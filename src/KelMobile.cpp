@@ -183,7 +183,8 @@ void KelMobile::construct() {
     // 16: the toast.
     base::ui::Notification::init(*this, {{"skin", base::ui::GraphicClass::of<base::ui::NotificationSkin>()},
                                          {"padding", base::geom::Padding(8)},
-                                         {"maxWidth", double(stageWidth() - 60)}});
+                                         {"maxWidth", double(stageWidth() - 60)},
+                                         {"position", platform::display::Point{stageWidth() / 2.0, stageHeight() - 60.0}}});
     // 17: the debug build's test links.
     if (isDebugBuild()) {
         prepareTestLinks();

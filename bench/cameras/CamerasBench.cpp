@@ -170,7 +170,7 @@ BENCHMARK(strip)->Arg(Expanded)->Arg(Collapsed)->Arg(Zoomed)->Unit(benchmark::kM
 // libavcodec's H.264 decoder alone over one stream's tags.
 void decodeAlone(benchmark::State& state) {
     for (auto _ : state)
-        if (kel::bench::decodeWithLibavcodec(kel::bench::h264Tags()) != kFrames) state.SkipWithError("pictures lost");
+        if (kel::bench::decodeH264(kel::bench::h264Tags()) != kFrames) state.SkipWithError("pictures lost");
 }
 BENCHMARK(decodeAlone)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,7 @@ extern "C" {
 #include "platform/media/VideoEncoder.h"
 #include "platform/runtime/Runtime.h"
 #include "support/H264Tags.h"
+#include "support/DecodeH264.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
 
@@ -52,7 +53,7 @@ const std::vector<VideoFrame>& cameraPictures() {
 void decodeAlone(benchmark::State& state) {
     const auto& tags = streamTags();
     for (auto _ : state)
-        if (kel::bench::decodeWithLibavcodec(tags) != kFrames) state.SkipWithError("pictures lost");
+        if (kel::bench::decodeH264(tags) != kFrames) state.SkipWithError("pictures lost");
 }
 BENCHMARK(decodeAlone)->Unit(benchmark::kMillisecond);
 

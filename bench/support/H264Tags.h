@@ -1,17 +1,14 @@
 #pragma once
 
-// Two seconds of the test pattern as H.264 FLV tags, and libavcodec decoding such tags alone:
+// Two seconds of the test pattern as H.264 FLV tags, for libavcodec decoding them alone (DecodeH264.h):
 // the figures of the media layer and of the views that play streams set themselves beside it.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 #include "platform/media/FlvTags.h"
+#include "support/DecodeH264.h"
 #include "platform/media/TestPattern.h"
 #include "platform/media/VideoEncoder.h"
 
@@ -45,36 +42,6 @@ inline const std::vector<platform::media::EncodedTag>& h264Tags() {
         return out;
     }();
     return tags;
-}
-
-// libavcodec's H.264 decoder over the tags: the configuration record as extradata, then the
-// length-prefixed units of each picture. The pictures decoded.
-inline int decodeWithLibavcodec(const std::vector<platform::media::EncodedTag>& tags) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    c->thread_count = 1;
-    const auto& header = tags.front().body;
-    c->extradata = static_cast<std::uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    std::memcpy(c->extradata, header.data() + 5, header.size() - 5);
-    c->extradata_size = static_cast<int>(header.size() - 5);
-    avcodec_open2(c, codec, nullptr);
-    AVPacket* p = av_packet_alloc();
-    AVFrame* f = av_frame_alloc();
-    int pictures = 0;
-    for (std::size_t i = 1; i < tags.size(); ++i) {
-        const auto& b = tags[i].body;
-        av_new_packet(p, static_cast<int>(b.size() - 5));
-        std::memcpy(p->data, b.data() + 5, b.size() - 5);
-        avcodec_send_packet(c, p);
-        av_packet_unref(p);
-        while (avcodec_receive_frame(c, f) == 0) ++pictures;
-    }
-    avcodec_send_packet(c, nullptr);
-    while (avcodec_receive_frame(c, f) == 0) ++pictures;
-    av_frame_free(&f);
-    av_packet_free(&p);
-    avcodec_free_context(&c);
-    return pictures;
 }
 
 }  // namespace kel::bench

@@ -66,6 +66,7 @@ bool KelSim::start(std::string* error) {
             _media.reset();
             return fail("cannot listen for screen sharing on " + _options.mediaHost);
         }
+        _media->setScreenSharing(_screenSharing.get());
         _options.screenSharingPorts = ScreenSharing::portList(_screenSharing->rtmpPorts());
         _options.rfbPorts = ScreenSharing::portList(_screenSharing->rfbPorts());
     }

@@ -8,6 +8,7 @@
 #include "kel-sim/BoardPublication.h"
 #include "kel-sim/LiveScript.h"
 #include "kel-sim/RecordedStreams.h"
+#include "kel-sim/ScreenSharing.h"
 #include "kel-sim/SimCrypto.h"
 #include "kel-sim/SlidePresenter.h"
 #include "kel-sim/TestStream.h"
@@ -473,16 +474,27 @@ void MediaServer::callRoom(const std::string& roomName, const std::string& name,
 
 void MediaServer::shareCursor(const std::optional<std::string>& roomName, std::uint32_t action, std::uint32_t x,
                               std::uint32_t y, const std::string& id) {
+    // An applet's positions come from the screen-sharing service, without images.
+    if (const auto& running = _share.current(); running && running->applet && _screenSharing) {
+        _screenSharing->sendMouse(action, x, y);
+        return;
+    }
     auto args = _share.cursor(action, x, y, id);
     if (roomName) callRoom(*roomName, "receiveAppSharingMouseEvent", std::move(args));
     else callAll("receiveAppSharingMouseEvent", std::move(args));
 }
 
 void MediaServer::shareLaser(const std::optional<std::string>& roomName, std::uint32_t x, std::uint32_t y) {
+    if (const auto& running = _share.current(); running && running->applet && _screenSharing) {
+        _screenSharing->sendLaser(x, y);
+        return;
+    }
     std::vector<Value> args{Value::object({{"x", Value(x)}, {"y", Value(y)}})};
     if (roomName) callRoom(*roomName, "receiveRDCLaserMouseEvent", std::move(args));
     else callAll("receiveRDCLaserMouseEvent", std::move(args));
 }
+
+void MediaServer::setScreenSharing(ScreenSharing* service) { _screenSharing = service; }
 
 void MediaServer::callAll(const std::string& name, std::vector<Value> args) {
     for (auto& [id, m] : _members) sendTo(m, name, args);

@@ -26,6 +26,7 @@ namespace kelsim {
 
 class LiveScript;
 class RecordedStreams;
+class ScreenSharing;
 class SlidePresenter;
 class TestStream;
 struct BoardPublication;
@@ -139,6 +140,8 @@ public:
     void shareCursor(const std::optional<std::string>& room, std::uint32_t action, std::uint32_t x, std::uint32_t y,
                      const std::string& id = SimShare::kArrow);
     void shareLaser(const std::optional<std::string>& room, std::uint32_t x, std::uint32_t y);
+    // The screen-sharing service that relays an applet share's cursor and laser to its viewers.
+    void setScreenSharing(ScreenSharing* service);
 
     // The room's state that the handshake reports and its calls change.
     void setRecording(const std::string& room, bool active);
@@ -237,6 +240,7 @@ private:
     std::map<std::string, std::unique_ptr<SlidePresenter>> _presenters;
     std::vector<Call> _journal;
     platform::runtime::Handle _statsTimer;
+    platform::events::Weak<ScreenSharing> _screenSharing;
     std::pair<bool, double> _mediaDoc{false, 0};
     // Goes before the server it answers for.
     std::unique_ptr<RecordedStreams> _recorded;

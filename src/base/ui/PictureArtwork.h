@@ -4,12 +4,22 @@
 
 namespace base::ui {
 
-// The artwork the picture loader's callers pass: a participant's default photo, the progress
-// icon and the frame (whose grid keeps its one-pixel edge when stretched). Three classes of one
-// line each, kept together.
+// The artwork the picture loader's callers pass: a participant's, presenter's and animator's
+// default photo, the progress icon and the frame (whose grid keeps its one-pixel edge when
+// stretched). Classes of one line each, kept together.
 class IconParticipant : public SvgGraphic {
 public:
     IconParticipant() : SvgGraphic("assets/pictures/IconParticipant.svg") {}
+};
+
+class IconPresenter : public SvgGraphic {
+public:
+    IconPresenter() : SvgGraphic("assets/pictures/IconPresenter.svg") {}
+};
+
+class IconAnimator : public SvgGraphic {
+public:
+    IconAnimator() : SvgGraphic("assets/pictures/IconAnimator.svg") {}
 };
 
 class ActivityIndicator : public SvgGraphic {

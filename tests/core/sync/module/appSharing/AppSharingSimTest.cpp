@@ -11,6 +11,7 @@
 #include "core/sync/SyncFixture.h"
 #include "core/sync/module/appSharing/AppSharing.h"
 #include "core/sync/module/appSharing/AppSharingCursor.h"
+#include "core/sync/module/appSharing/ShareSession.h"
 #include "core/sync/module/appSharing/Viewer.h"
 #include "kel-sim/KelSim.h"
 #include "kel-sim/MediaServer.h"
@@ -38,20 +39,8 @@ protected:
         sim->media()->setScripts(false);
 
         kel = std::make_unique<core::Kel>(2);
-        bool access = false, signedIn = false;
-        auto a = kel->subscribe(core::events::KelCoreEvent::ACCESSCONFIG_SUCCESS, [&] { access = true; });
-        auto b = kel->subscribe(core::events::KelCoreEvent::CONNECTION_SUCCESS, [&] { signedIn = true; });
-        kel->connect(sim->url(), "alice", "Wonder-Land1");
-        ASSERT_TRUE(runUntil([&] { return signedIn; }));
-        kel->accessActivity("1008");
-        ASSERT_TRUE(runUntil([&] { return access; }));
-        ASSERT_TRUE(sim->media()->joinAccount("1008", "103"));
-        sync = kel->startSync(std::make_unique<core::sync::KelSyncMobile>(
-            base::app::AppDescriptor(), &core::Kel::userInfo(), core::Kel::serverURL() + "/application/",
-            core::Kel::serverInfo(), *core::Kel::accessConfig()));
-        syncEvents = std::make_unique<kel::test::sync::SyncEvents>(*sync);
-        sync->makeConnection();
-        ASSERT_TRUE(runUntil([&] { return syncEvents->has("Ready"); }));
+        sync = kel::test::appSharing::enterShareSession(*sim, *kel, syncEvents);
+        ASSERT_NE(sync, nullptr);
         model = dynamic_cast<AppSharing*>(sync->appSharing());
         ASSERT_NE(model, nullptr);
         heard.listen(*model);

@@ -43,17 +43,6 @@ namespace {
 
 constexpr std::uint32_t kMe = 10, kHost = 20, kAna = 21, kBen = 22;
 
-KSSConfig service() {
-    KSSConfig c;
-    c.setUrl("kss.example");
-    c.setIp("10.0.0.5");
-    c.setApplication("kss");
-    c.setProtocols({"rtmp"});
-    c.setRtmpPorts({"1935", "443"});
-    c.setRfbPort({"5900", "5901"});
-    return c;
-}
-
 // A share of the host on the desktop client, in control mode, at its own size.
 AppSharingDataEvent::Fields shareOf(std::uint32_t host = kHost, std::string source = "src1",
                                     std::uint32_t controller = 0, std::uint32_t mode = 1) {
@@ -81,18 +70,9 @@ protected:
     }
 
     void make(bool secure = false) {
-        model = std::make_unique<AppSharing>(
-            service(), "kel/1001", secure, main, *users, &activity,
-            [this] {
-                auto fake = std::make_unique<FakeTransport>();
-                t = fake.get();
-                return fake;
-            },
-            [this] {
-                auto fake = std::make_unique<FakeMediaStream>();
-                streams.push_back(fake.get());
-                return fake;
-            });
+        model = std::make_unique<AppSharing>(kel::test::appSharing::service(), "kel/1001", secure, main, *users,
+                                             &activity, kel::test::appSharing::fakeTransports(t),
+                                             kel::test::appSharing::fakeStreams(streams));
         heard.listen(*model);
     }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/net/FakeTransport.h"
+#include "core/sync/config/KSSConfig.h"
 #include "core/sync/module/appSharing/AppSharing.h"
 #include "core/sync/module/appSharing/AppSharingCursor.h"
 #include "core/sync/module/appSharing/AppSharingCursorEvent.h"
@@ -15,10 +17,42 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "core/sync/module/users/Users.h"
 #include "platform/events/Lifetime.h"
+#include "support/FakeMediaStream.h"
 
 namespace kel::test::appSharing {
 
 using Lines = std::vector<std::string>;
+
+// The screen-sharing service of the model's tests: the protocol rtmp, the rtmp ports 1935 and
+// 443, and the RFB ports 5900 and 5901.
+inline core::sync::config::KSSConfig service() {
+    core::sync::config::KSSConfig c;
+    c.setUrl("kss.example");
+    c.setIp("10.0.0.5");
+    c.setApplication("kss");
+    c.setProtocols({"rtmp"});
+    c.setRtmpPorts({"1935", "443"});
+    c.setRfbPort({"5900", "5901"});
+    return c;
+}
+
+// Factories of fakes under the model: each transport made is left in `last`, each runtime
+// stream appended to `made`.
+inline core::sync::module::appSharing::AppSharing::TransportFactory fakeTransports(kel::test::net::FakeTransport*& last) {
+    return [&last] {
+        auto fake = std::make_unique<kel::test::net::FakeTransport>();
+        last = fake.get();
+        return fake;
+    };
+}
+inline core::sync::module::appSharing::AppSharing::MediaStreamFactory fakeStreams(
+    std::vector<kel::test::FakeMediaStream*>& made) {
+    return [&made] {
+        auto fake = std::make_unique<kel::test::FakeMediaStream>();
+        made.push_back(fake.get());
+        return fake;
+    };
+}
 
 // The session's users: the local user (Mia Moi, a participant) and the others given.
 inline std::unique_ptr<core::sync::module::users::Users> makeUsers(std::uint32_t me,
