@@ -8,12 +8,15 @@
 #include "ui/views/AppContext.h"
 #include "ui/views/Sync/appSharing/AppSharingModule.h"
 #include "ui/views/Sync/appSharing/AppSharingModuleEvent.h"
+#include "core/sync/activity/Activity.h"
+#include "ui/views/Sync/documents/DocumentModule.h"
 
 namespace ui::views {
 
 // Mounts the application-sharing viewer (in Layer::AppSharing), given the module area, the application-
 // sharing model and the touch surface. While a share shows, the viewer takes the place of the
-// document and annotation layers.
+// document and annotation layers, and the document viewer rests (outside video meetings, where it
+// rests anyway).
 void ViewCommunication::mountAppSharing() {
     core::sync::KelSync* session = sync();
     if (!session || !session->appSharingModel() || !touchSurface()) return;
@@ -25,6 +28,15 @@ void ViewCommunication::mountAppSharing() {
     const auto sharing = [this](bool on) {
         layer(Layer::Documents)->setVisible(!on);
         layer(Layer::Board)->setVisible(!on);
+        auto* documents = dynamic_cast<Sync::documents::DocumentModule*>(
+            layer(Layer::Documents)->getChildByName("documentModule"));
+        core::sync::KelSync* controller = sync();
+        const bool meeting = controller && controller->activity() && controller->activity()->videoMeetingMode();
+        if (!documents || meeting) return;
+        if (on)
+            documents->deactivate();
+        else
+            documents->activate();
     };
     lifetime() += viewer.subscribe(AppSharingModuleEvent::ACTIVATED, [sharing] { sharing(true); });
     lifetime() += viewer.subscribe(AppSharingModuleEvent::DEACTIVATED, [sharing] { sharing(false); });

@@ -10,12 +10,6 @@ public:
     cursorKSS() : SvgGraphic("assets/appSharing/cursorKSS.svg") {}
 };
 
-// The error icon of the status panel.
-class IconStatusError : public base::ui::SvgGraphic {
-public:
-    IconStatusError() : SvgGraphic("assets/pictures/IconWarning.svg") {}
-};
-
 // The laser's dot, centred on the sprite's origin.
 class AppSharingLaser : public base::ui::UISprite {
 public:

@@ -32,6 +32,7 @@
 #include "platform/tween/Tweener.h"
 #include "ui/views/UIModuleStatus.h"
 #include "ui/views/Sync/appSharing/AppSharingArtwork.h"
+#include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/appSharing/AppSharingModuleEvent.h"
 #include "ui/views/ViewBackground.h"
 
@@ -245,7 +246,7 @@ void AppSharingModule::showStatus(const char* status) {
     const bool loading = std::string_view(status) == MODULESTATUS_LOADING;
     _status->setStatus("", text(loading ? "status.loading.prompt" : "status.error.prompt"),
                        loading ? base::ui::GraphicClass::of<base::ui::ActivityIndicator>()
-                               : base::ui::GraphicClass::of<IconStatusError>());
+                               : base::ui::GraphicClass::of<documents::IconStatusError>());
     _statusShown = status;
     if (!shows(_status.get())) _status.attachTo(*this);
 }

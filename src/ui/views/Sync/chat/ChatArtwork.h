@@ -50,14 +50,4 @@ void useChatButtonSkins(B& button) {
     button.setStyle("downSkin", base::ui::GraphicClass::of<ChatButtonDownSkin>());
 }
 
-class IconPresenter : public base::ui::SvgGraphic {
-public:
-    IconPresenter() : SvgGraphic("assets/skins/chat/IconPresenter.svg") {}
-};
-
-class IconAnimator : public base::ui::SvgGraphic {
-public:
-    IconAnimator() : SvgGraphic("assets/skins/chat/IconAnimator.svg") {}
-};
-
 }  // namespace ui::views::Sync::chat

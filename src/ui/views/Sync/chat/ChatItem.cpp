@@ -129,8 +129,8 @@ ChatItem::ChatItem(std::string senderPhoto, std::uint32_t senderID, const std::s
         using core::sync::module::users::EUserType;
         const auto* sender = users ? users->get(senderID) : nullptr;
         std::unique_ptr<base::ui::UISprite> icon;
-        if (sender && sender->type() == EUserType::PRESENTER) icon = std::make_unique<IconPresenter>();
-        else if (sender && sender->type() == EUserType::ANIMATOR) icon = std::make_unique<IconAnimator>();
+        if (sender && sender->type() == EUserType::PRESENTER) icon = std::make_unique<base::ui::IconPresenter>();
+        else if (sender && sender->type() == EUserType::ANIMATOR) icon = std::make_unique<base::ui::IconAnimator>();
         else icon = std::make_unique<base::ui::IconParticipant>();
         _icon = &_photoBox->addChild(std::move(icon));
     } else {
