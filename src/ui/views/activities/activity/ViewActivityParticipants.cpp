@@ -187,6 +187,7 @@ void ViewActivityParticipants::dropEmptyHeaders() {
 void ViewActivityParticipants::fullBuild() {
     _log.info("*********** _updateDetails");
     if (!_activity) return;
+    _budget.hold();
     _frames.reset();
     _list->removeListItems();
     _rows.clear();
