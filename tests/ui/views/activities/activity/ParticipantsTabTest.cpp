@@ -159,6 +159,23 @@ TEST_F(ParticipantsTabTest, TheFirstSliceCountsTheWorkThatStartedTheBuild) {
     EXPECT_EQ(tab->list()->length() - before, 7u);  // a later slice has the whole budget
 }
 
+// The frame that draws the new list first makes only the rows that fill its view, however much
+// of the budget is left; the next frames go on with the budget.
+TEST_F(ParticipantsTabTest, TheFirstSliceOfABuildFillsTheView) {
+    std::int64_t now = 0;
+    startBuild(300, now, 0);  // a clock that stands still: the budget never runs out
+    ASSERT_NE(tab, nullptr);
+    nextFrames(1);
+    const base::ui::mobile::lists::ScrollList& list = *tab->list();
+    const std::size_t first = list.length();
+    EXPECT_GE(list.contentHeight(), list.listHeight());
+    EXPECT_GT(first, 2u);
+    EXPECT_LT(first, 40u);
+    EXPECT_TRUE(tab->building());
+    nextFrames(1);
+    EXPECT_EQ(list.length(), 301u);  // the rest in one slice of the standing clock
+}
+
 TEST_F(ParticipantsTabTest, RandomEventsDuringABuildKeepEachIdOnceInGroupedOrder) {
     std::mt19937 random(37);
     std::map<std::string, Person> people;
