@@ -18,10 +18,27 @@ const log::ConsoleChannelORU& channel() {
 
 // "+" read as a space, then decoded; the raw text when it is malformed.
 std::string formDecode(std::string_view text) {
+    // One pass into one text; the slow way only for a malformed one.
+    std::string out(text.size(), '\0');
+    char* w = out.data();
+    bool ok = true;
+    for (std::size_t i = 0; i < text.size() && ok; ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            const int hi = i + 2 < text.size() ? percent::hexValue(text[i + 1]) : -1;
+            const int lo = hi >= 0 ? percent::hexValue(text[i + 2]) : -1;
+            ok = lo >= 0;
+            *w++ = static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            *w++ = c == '+' ? ' ' : c;
+        }
+    }
+    out.resize(static_cast<std::size_t>(w - out.data()));
+    if (ok && utf8::valid(out)) return out;
     std::string spaced(text);
     for (auto& c : spaced)
         if (c == '+') c = ' ';
-    if (auto decoded = URLHelper::decodeComponent(spaced)) return *decoded;
     channel().warn("malformed escape in a text of " + std::to_string(text.size()) + " characters: kept as it is");
     return spaced;
 }

@@ -70,7 +70,6 @@ bool Activity::mergeChildren(IdList<T>& list, const std::vector<Record>& records
 }
 
 bool Activity::updateData(const api::APIActivity& apiData, bool isDetailed) {
-    const std::optional<std::string> presenterBefore = presenterID();
     bool changed = FieldUpdate::set(_lastUpdate, FieldUpdate::plain(apiData.LastUpdate));
     if (isDetailed) _detailedLastUpdate = _lastUpdate;
     changed = FieldUpdate::set(_type, EActivityType::fromValue(apiData.Type)) || changed;
@@ -80,9 +79,10 @@ bool Activity::updateData(const api::APIActivity& apiData, bool isDetailed) {
         if (!fire(e)) return changed;
     }
     changed = FieldUpdate::setUnescaped(_title, _titleText, apiData.Title) || changed;
-    changed = FieldUpdate::set(_date, FieldUpdate::date(apiData.Date)) || changed;
+    changed = FieldUpdate::setDate(_date, _dateText, apiData.Date) || changed;
 
     if (apiData.Detailed == 1) {
+        const std::optional<std::string> presenterBefore = presenterID();
         changed = FieldUpdate::set(_duration, apiData.Duration) || changed;
         changed = FieldUpdate::set(_audioType, EAudioType::fromValue(apiData.AudioType)) || changed;
         changed = FieldUpdate::setUnescaped(_description, _descriptionText, apiData.Description) || changed;

@@ -88,6 +88,7 @@ private:
     // The escaped texts `_title` and `_description` were decoded from.
     std::optional<std::optional<std::string>> _titleText, _descriptionText;
     std::optional<double> _date;
+    std::optional<std::optional<std::string>> _dateText;  // the text `_date` was read from
     std::uint32_t _duration = 0;
     std::uint32_t _audioType = 6;
     std::optional<std::string> _phoneNumbers;

@@ -42,6 +42,13 @@ public:
         return set(field, unescaped(text));
     }
 
+    // A date text into `field`, read only when it is not the text read there last (`last`).
+    static bool setDate(std::optional<double>& field, std::optional<serializer::Text>& last, const serializer::Text& text) {
+        if (last && *last == text && field) return false;
+        last = text;
+        return set(field, date(text));
+    }
+
     // An escaped text of an answer: "+" as a space, percent escapes as UTF-8. A text that cannot
     // be decoded is kept as it came: it spoils its own field and nothing else.
     [[nodiscard]] static std::string unescaped(const serializer::Text& text) {

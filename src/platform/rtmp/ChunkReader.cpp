@@ -28,7 +28,7 @@ const char* ChunkReader::describe(Error e) {
     return "unknown error";
 }
 
-ChunkReader::StreamState* ChunkReader::state(std::uint32_t cs, bool create) {
+ChunkReader::StreamState* ChunkReader::makeState(std::uint32_t cs, bool create) {
     std::unique_ptr<StreamState>* slot;
     if (cs < _low.size()) {
         slot = &_low[cs];
@@ -86,13 +86,13 @@ ChunkReader::Error ChunkReader::feed(const std::uint8_t* data, std::size_t size,
     if (_error != Error::None) return _error;
     std::size_t at = 0;
     if (!_leftover.empty()) {
-        // Only the chunk that straddles the two reads is completed in the buffer, with at most
-        // one chunk's worth of the new bytes; the rest is parsed where it lies. The buffer is
-        // moved out first so that the sink may feed again safely.
+        // What is kept is part of a chunk header: only the header is completed in the buffer,
+        // and the rest is parsed where it lies (a payload cut by the read goes on in the next
+        // one). The buffer is moved out first so that the sink may feed again safely.
         std::vector<std::uint8_t> work;
         work.swap(_leftover);
         const std::size_t old = work.size();
-        const std::size_t take = std::min<std::size_t>(size, kMaxChunkHeader + std::size_t(_chunkSize));
+        const std::size_t take = std::min<std::size_t>(size, kMaxChunkHeader);
         work.insert(work.end(), data, data + take);
         const std::size_t used = parse(work.data(), work.size(), sink);
         if (_error != Error::None) {
@@ -116,8 +116,33 @@ ChunkReader::Error ChunkReader::feed(const std::uint8_t* data, std::size_t size,
     return _error;
 }
 
+void ChunkReader::complete(StreamState& st, std::uint32_t cs, const Sink& sink) {
+    st.inProgress = false;
+    _buffered -= st.partial.size();
+    Message m{st.type, st.streamId, st.timestamp, std::move(st.partial), cs};
+    st.partial = {};
+    applyControl(m);
+    if (_error == Error::None) sink(std::move(m));
+    recycle(st, std::move(m.payload), true);
+}
+
 std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const Sink& sink) {
     std::size_t pos = 0;
+    if (_rest > 0) {
+        // The payload of a chunk that the last read cut.
+        const std::size_t n = std::min(_rest, size);
+        StreamState* st = state(_restStream, false);
+        // A message aborted meanwhile still has its bytes on the wire: they are skipped.
+        const bool kept = st && st->inProgress;
+        if (kept) {
+            st->partial.insert(st->partial.end(), data, data + n);
+            _buffered += n;
+        }
+        _rest -= n;
+        pos = n;
+        if (_rest > 0) return pos;
+        if (kept && st->partial.size() == st->length) complete(*st, _restStream, sink);
+    }
     while (pos < size && _error == Error::None) {
         const std::uint8_t* p = data + pos;
         const std::size_t avail = size - pos;
@@ -172,7 +197,6 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
         }
         const std::size_t have = starts ? 0 : st->partial.size();
         const std::size_t chunk = std::min<std::size_t>(_chunkSize, length - have);
-        if (avail < cursor + chunk) break;
         if (_buffered + chunk > _limits.maxBufferedBytes) {
             fail(Error::BufferLimit);
             break;
@@ -210,8 +234,10 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
         }
 
         const std::uint8_t* payload = p + cursor;
-        pos += cursor + chunk;
-        if (st->partial.empty() && chunk == length) {
+        // The bytes of the payload in this read; the rest comes with the next one.
+        const std::size_t here = std::min(chunk, avail - cursor);
+        pos += cursor + here;
+        if (here == chunk && st->partial.empty() && chunk == length) {
             // A message in one chunk goes out without passing through the buffer, in the
             // stream's spare buffer.
             st->inProgress = false;
@@ -223,17 +249,14 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
             continue;
         }
         if (st->partial.empty()) st->partial.reserve(std::min<std::size_t>(length, 64 * 1024));
-        st->partial.insert(st->partial.end(), payload, payload + chunk);
-        _buffered += chunk;
-        if (st->partial.size() == st->length) {
-            st->inProgress = false;
-            _buffered -= st->partial.size();
-            Message m{st->type, st->streamId, st->timestamp, std::move(st->partial), cs};
-            st->partial = {};
-            applyControl(m);
-            if (_error == Error::None) sink(std::move(m));
-            recycle(*st, std::move(m.payload), true);
+        st->partial.insert(st->partial.end(), payload, payload + here);
+        _buffered += here;
+        if (here < chunk) {
+            _rest = chunk - here;
+            _restStream = cs;
+            break;
         }
+        if (st->partial.size() == st->length) complete(*st, cs, sink);
     }
     return pos;
 }

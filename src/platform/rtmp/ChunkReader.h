@@ -14,11 +14,12 @@ namespace platform::rtmp {
 
 // Reassembles messages from the chunk stream a peer sends (basic headers of 1, 2 and 3 bytes,
 // message headers of the four kinds, extended timestamps). Bytes arrive in any split; a chunk is
-// taken once it is whole. Set Chunk Size and Abort are applied here, at their place in the
+// taken once its header is whole. Set Chunk Size and Abort are applied here, at their place in the
 // stream, and are handed on like any other message.
 //
 // Every length the peer declares is checked against the limits before anything is kept, and
-// memory grows only with bytes actually received. A payload the sink leaves in the message is
+// memory grows only with bytes actually received. A chunk's payload cut by the end of a read is
+// kept with its message and goes on with the next read. A payload the sink leaves in the message is
 // taken back, cleared, for the next message of its chunk stream (up to kRecycledBytes each), so
 // that a steady stream is read without allocating.
 class ChunkReader {
@@ -78,9 +79,17 @@ private:
     // (stream states live as long as the reader).
     static void recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial);
 
-    // Parses whole chunks from the front of the range; returns the bytes consumed.
+    // Hands on the message whose last byte came in.
+    void complete(StreamState& st, std::uint32_t chunkStream, const Sink& sink);
+    // Parses chunks from the front of the range, the last one possibly cut after its header;
+    // returns the bytes consumed.
     std::size_t parse(const std::uint8_t* data, std::size_t size, const Sink& sink);
-    StreamState* state(std::uint32_t chunkStream, bool create);
+    // The state of a chunk stream; made when `create` and absent.
+    StreamState* state(std::uint32_t chunkStream, bool create) {
+        if (chunkStream < _low.size() && _low[chunkStream]) return _low[chunkStream].get();
+        return makeState(chunkStream, create);
+    }
+    StreamState* makeState(std::uint32_t chunkStream, bool create);
     void fail(Error e) {
         if (_error == Error::None) _error = e;
     }
@@ -91,7 +100,10 @@ private:
     std::uint32_t _chunkSize = 128;
     std::size_t _buffered = 0;
     std::size_t _streamCount = 0;
-    std::vector<std::uint8_t> _leftover;
+    std::vector<std::uint8_t> _leftover;  // part of a chunk header
+    // The payload bytes still to come of a chunk that a read cut, and its chunk stream.
+    std::size_t _rest = 0;
+    std::uint32_t _restStream = 0;
     std::array<std::unique_ptr<StreamState>, 64> _low{};
     std::unordered_map<std::uint32_t, std::unique_ptr<StreamState>> _high;
 };

@@ -70,6 +70,11 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // Frames are drawn in memory and only copied to the window: the software path does that
+    // without loading a GL driver, which costs tens of MB resident. The environment may still
+    // ask for another renderer.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     w->_renderer = SDL_CreateRenderer(w->_window, -1, 0);
     if (!w->_renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();

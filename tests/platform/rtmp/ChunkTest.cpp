@@ -202,3 +202,35 @@ TEST(ChunkStream, reusedPayloadBuffersKeepEveryMessageWhole) {
                   ChunkReader::Error::None);
     expectSame(sent, got);
 }
+
+// A read that ends inside a payload leaves the rest of the chunk to the next read; a message
+// dropped between the two reads has the rest of its bytes skipped, and the messages after it read
+// as sent.
+TEST(ChunkStream, payloadCutByAReadGoesOnInTheNext) {
+    const Message longOne = msg(9, 1, 10, 600, 6), oneChunk = msg(9, 1, 10, 200, 6);
+    const Message other = msg(8, 1, 10, 200, 4), last = msg(9, 1, 20, 100, 6);
+    const std::uint8_t setSize[] = {0x02, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 1, 0};
+    // A message of several chunks is not dropped: its later chunks would start one of their own.
+    const std::pair<const Message*, bool> cases[] = {{&longOne, false}, {&oneChunk, false}, {&oneChunk, true}};
+    for (const auto& [cutOne, drop] : cases) {
+        SCOPED_TRACE(std::string(drop ? "dropped" : "whole") + ", cut message of " +
+                     std::to_string(cutOne->payload.size()));
+        ChunkWriter writer;
+        writer.setChunkSize(256);
+        std::vector<std::uint8_t> wire;
+        writer.write(*cutOne, wire);
+        writer.write(other, wire);
+        writer.write(last, wire);
+        ChunkReader reader;
+        ASSERT_EQ(reader.feed(setSize, sizeof setSize, [](Message&&) {}), ChunkReader::Error::None);
+        std::vector<Message> got;
+        auto sink = [&](Message&& m) { got.push_back(std::move(m)); };
+        const std::size_t cut = 12 + 100;  // the first chunk's header and 100 bytes of its payload
+        ASSERT_EQ(reader.feed(wire.data(), cut, sink), ChunkReader::Error::None);
+        EXPECT_TRUE(got.empty());
+        if (drop) reader.abort(6);
+        ASSERT_EQ(reader.feed(wire.data() + cut, wire.size() - cut, sink), ChunkReader::Error::None);
+        if (drop) expectSame({other, last}, got);
+        else expectSame({*cutOne, other, last}, got);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "platform/runtime/Runtime.h"
 
@@ -15,7 +16,17 @@ public:
     using Clock = std::function<std::int64_t()>;
     static constexpr std::int64_t kBudget = 20;
 
-    void start() { _start = read(); }
+    // A slice's start, unless held() kept an earlier one for it.
+    void start() {
+        if (std::exchange(_held, false)) return;
+        _start = read();
+    }
+    // Starts the next slice's budget now: the work done before it in the same frame (the
+    // details merged and ordered) counts against that slice.
+    void hold() {
+        _start = read();
+        _held = true;
+    }
     [[nodiscard]] bool left() const { return read() - _start <= kBudget; }
 
     // The previous clock; an empty one restores the runtime's.
@@ -33,6 +44,7 @@ private:
     [[nodiscard]] static std::int64_t read() { return clock_() ? clock_()() : platform::runtime::getTimer(); }
 
     std::int64_t _start = 0;
+    bool _held = false;
 };
 
 }  // namespace ui::views::activities::activity

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/log/Guard.h"
 #include "base/ui/PictureLoader.h"
@@ -187,6 +188,8 @@ void ViewActivityParticipants::dropEmptyHeaders() {
 void ViewActivityParticipants::fullBuild() {
     _log.info("*********** _updateDetails");
     if (!_activity) return;
+    _budget.hold();
+    _firstSlice = true;
     _frames.reset();
     _list->removeListItems();
     _rows.clear();
@@ -211,6 +214,9 @@ void ViewActivityParticipants::buildFrame() {
         return;
     }
     _budget.start();
+    // The first slice of a full build comes in the frame that draws the new list: it makes the
+    // rows that fill the view, and the next frames make the rest.
+    const bool fillView = std::exchange(_firstSlice, false);
     bool first = true;
     while (_nextParticipant < _participantsList.size() && (first || _budget.left())) {
         const ActivityParticipant* p = _participantsList[_nextParticipant++];
@@ -218,6 +224,7 @@ void ViewActivityParticipants::buildFrame() {
         if (_rows.contains(p->id())) continue;
         insertParticipant(*p);
         first = false;
+        if (fillView && _list->contentHeight() >= _list->listHeight()) break;
     }
     if (_nextParticipant >= _participantsList.size()) _frames.reset();
 }

@@ -92,6 +92,7 @@ private:
     std::unordered_set<std::string> _rows;
     std::size_t _nextParticipant = 0;
     FrameBudget _budget;
+    bool _firstSlice = false;  // the next slice is the first of a full build
     base::ui::UISprite* _watermark = nullptr;
     base::ui::mobile::lists::ScrollList* _list = nullptr;
     std::deque<platform::events::Weak<ParticipantItemUI>> _pictureQueue;

@@ -120,6 +120,7 @@ void ViewActivityRecords::sort() {
 
 void ViewActivityRecords::fullBuild() {
     if (!_activity) return;
+    _budget.hold();
     _frames.reset();
     _pressPosition = -1;
     _nextRecord = 0;

@@ -50,6 +50,19 @@ protected:
     void finish() {
         for (int i = 0; i < 2000 && tab->building(); ++i) nextFrames(1);
     }
+    // The tab shown over `count` participants, its build started on a clock that gains `step` ms
+    // at each reading.
+    std::vector<Person> startBuild(int count, std::int64_t& now, std::int64_t step) {
+        std::vector<Person> people;
+        for (int i = 0; i < count; ++i) people.push_back({"u" + std::to_string(i), 1, "F", "L" + std::to_string(1000 + i)});
+        openPane();
+        choose({"1001", "A", 1, "2013-03-05 10:00:00", "<Duration>60</Duration>" + users(people)});
+        (void)FrameBudget::setClock([&now, step] { return now += step; });
+        pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
+        tab = dynamic_cast<ViewActivityParticipants*>(pane->contents()->activeView());
+        EXPECT_NE(tab, nullptr);
+        return people;
+    }
     void answer(const std::vector<Person>& people) {
         refresh({"1001", "A", 1, "2013-03-05 10:00:00", "<Duration>60</Duration>" + users(people),
                  "v" + std::to_string(++stamp)});
@@ -98,15 +111,9 @@ TEST_F(ParticipantsTabTest, EventsMoveInsertAndRemoveRowsWithTheirHeaders) {
 }
 
 TEST_F(ParticipantsTabTest, BuildsInFrameSlicesOfTwentyMillisecondsAtLeastOneRowEach) {
-    std::vector<Person> people;
-    for (int i = 0; i < 500; ++i) people.push_back({"u" + std::to_string(i), 1, "F", "L" + std::to_string(1000 + i)});
-    openPane();
-    choose({"1001", "A", 1, "2013-03-05 10:00:00", "<Duration>60</Duration>" + users(people)});
     // Each reading of the build's clock takes 3 ms of work: 20 ms hold seven rows after the first.
     std::int64_t now = 0;
-    (void)FrameBudget::setClock([&now] { return now += 3; });
-    pane->activateView(ViewActivity::VIEW_PARTICIPANTS);
-    tab = dynamic_cast<ViewActivityParticipants*>(pane->contents()->activeView());
+    const std::vector<Person> people = startBuild(500, now, 3);
     ASSERT_NE(tab, nullptr);
     std::vector<std::size_t> perFrame;
     std::size_t before = tab->list()->length();
@@ -135,6 +142,38 @@ TEST_F(ParticipantsTabTest, BuildsInFrameSlicesOfTwentyMillisecondsAtLeastOneRow
     ASSERT_EQ(tab->list()->length(), 0u);
     nextFrames(1);
     EXPECT_EQ(tab->list()->length(), 2u);  // the header and one participant
+}
+
+// The build's own start (ordering the participants, in the frame that brought them) counts
+// against the first slice: work that took 15 ms leaves that frame room for two rows, not seven.
+TEST_F(ParticipantsTabTest, TheFirstSliceCountsTheWorkThatStartedTheBuild) {
+    std::int64_t now = 0;
+    startBuild(100, now, 3);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->building());
+    now += 15;
+    nextFrames(1);
+    EXPECT_EQ(tab->list()->length(), 3u);  // the header and two participants
+    const std::size_t before = tab->list()->length();
+    nextFrames(1);
+    EXPECT_EQ(tab->list()->length() - before, 7u);  // a later slice has the whole budget
+}
+
+// The frame that draws the new list first makes only the rows that fill its view, however much
+// of the budget is left; the next frames go on with the budget.
+TEST_F(ParticipantsTabTest, TheFirstSliceOfABuildFillsTheView) {
+    std::int64_t now = 0;
+    startBuild(300, now, 0);  // a clock that stands still: the budget never runs out
+    ASSERT_NE(tab, nullptr);
+    nextFrames(1);
+    const base::ui::mobile::lists::ScrollList& list = *tab->list();
+    const std::size_t first = list.length();
+    EXPECT_GE(list.contentHeight(), list.listHeight());
+    EXPECT_GT(first, 2u);
+    EXPECT_LT(first, 40u);
+    EXPECT_TRUE(tab->building());
+    nextFrames(1);
+    EXPECT_EQ(list.length(), 301u);  // the rest in one slice of the standing clock
 }
 
 TEST_F(ParticipantsTabTest, RandomEventsDuringABuildKeepEachIdOnceInGroupedOrder) {
