@@ -12,6 +12,7 @@
 #include "core/sync/module/chat/EChatGroup.h"
 #include "core/sync/module/survey/Survey.h"
 #include "core/sync/module/survey/SurveyEvent.h"
+#include "platform/display/Shape.h"
 #include "platform/events/Lifetime.h"
 #include "ui/views/Sync/ViewChat.h"
 #include "ui/views/Sync/surveys/ViewSurveyVote.h"
@@ -35,6 +36,17 @@ void ViewCommunication::mountSideColumn() {
     using core::sync::module::survey::SurveyEvent;
     using Sync::surveys::ViewSurveyVote;
 
+    // The column is opaque: its texts never lie over the page.
+    auto& ground = _side->addChild(std::make_unique<platform::display::Shape>());
+    ground.setName("sideGround");
+    const auto paint = [this, &ground] {
+        auto& g = ground.graphics();
+        g.clear();
+        g.beginFill(kStyle.barColor, 1);
+        g.drawRect(0, 0, kStyle.sideWidth, moduleArea().height());
+        g.endFill();
+    };
+    paint();
     auto& chat = _side->addChild(std::make_unique<base::ui::views::Views>(
         context(), base::geom::Size(kStyle.sideWidth, moduleArea().height())));
     chat.setName("chatArea");
@@ -43,7 +55,10 @@ void ViewCommunication::mountSideColumn() {
                   nullptr, context().texts().getText("views.viewCommunication.chat.toAll"),
                   core::sync::module::chat::EChatGroup::ALL));
     lifetime() += subscribe(base::ui::views::ViewEvent::RESIZED,
-                            [this, &chat] { chat.setSize(kStyle.sideWidth, moduleArea().height()); });
+                            [this, &chat, paint] {
+                                paint();
+                                chat.setSize(kStyle.sideWidth, moduleArea().height());
+                            });
 
     auto openVote = [this] {
         Survey* survey = sync() ? sync()->survey() : nullptr;

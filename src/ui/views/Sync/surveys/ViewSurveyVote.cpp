@@ -88,7 +88,7 @@ std::shared_ptr<windows::WindowSettings> ViewSurveyVote::windowRecord(base::xml:
     return std::make_shared<windows::WindowSettings>(
         texts.getText("views.viewSurveyVote.voteTitle"), base::geom::RectSize(0, 0, kWindowWidth, kWindowHeight),
         base::ui::GraphicClass{}, base::ui::views::ViewClass::of<ViewSurveyVote>(), std::move(content), true,
-        texts.getText("windows.cancelButton"));
+        texts.getText("windows.cancelButton"), false, true);
 }
 
 ViewSurveyVoteSettings* ViewSurveyVote::voteSettings() const { return settingsAs<ViewSurveyVoteSettings>(); }

@@ -14,6 +14,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Video.h"
 #include "ui/views/Sync/appSharing/AppSharingArtwork.h"
+#include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/appSharing/AppShareFixture.h"
 #include "ui/views/UIModuleStatus.h"
 
@@ -87,7 +88,7 @@ TEST_F(AppShareView, theStatesOfAShareFollowTheModel) {
     EXPECT_EQ(take(), (Lines{"viewer ApplicationSharing.Deactivated", "host: document layer"}));
     EXPECT_FALSE(viewer->isActive());
     EXPECT_EQ(viewer->statusShown(), AppSharingModule::MODULESTATUS_ERROR);
-    EXPECT_TRUE(dynamic_cast<ui::views::Sync::appSharing::IconStatusError*>(viewer->status()->icon()));
+    EXPECT_TRUE(dynamic_cast<ui::views::Sync::documents::IconStatusError*>(viewer->status()->icon()));
     EXPECT_EQ(viewer->status()->labelField()->text(), "The shared screen cannot be shown.");
     EXPECT_FALSE(viewer->shows(&video()));
     EXPECT_TRUE(model->isActive());

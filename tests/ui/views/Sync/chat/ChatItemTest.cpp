@@ -121,8 +121,8 @@ TEST_F(ChatItemTest, theMessageIsPlainText) {
 // Without a photo, the role of the listed sender; a sender who left (or is in another room) gets
 // the participant's icon.
 TEST_F(ChatItemTest, withoutAPhotoTheRoleIconShows) {
-    using ui::views::Sync::chat::IconAnimator;
-    using ui::views::Sync::chat::IconPresenter;
+    using base::ui::IconAnimator;
+    using base::ui::IconPresenter;
     EXPECT_NE(dynamic_cast<IconPresenter*>(bubble(chatusers::kPresenter, "x", ChatItem::RECEIVED).icon()), nullptr);
     EXPECT_NE(dynamic_cast<base::ui::IconParticipant*>(bubble(chatusers::kA, "x", ChatItem::RECEIVED).icon()), nullptr);
     EXPECT_NE(dynamic_cast<base::ui::IconParticipant*>(bubble(chatusers::kGone, "x", ChatItem::RECEIVED).icon()), nullptr);
