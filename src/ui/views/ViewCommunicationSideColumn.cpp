@@ -1,5 +1,6 @@
 #include "ui/views/ViewCommunication.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/ui/mobile/WindowMobile.h"
@@ -15,6 +16,7 @@
 #include "platform/display/Shape.h"
 #include "platform/events/Lifetime.h"
 #include "ui/views/Sync/ViewChat.h"
+#include "ui/views/Sync/cameras/CamerasStyle.h"
 #include "ui/views/Sync/surveys/ViewSurveyVote.h"
 #include "ui/views/settings/ViewChatSettings.h"
 #include "ui/windows/WindowSettings.h"
@@ -36,28 +38,33 @@ void ViewCommunication::mountSideColumn() {
     using core::sync::module::survey::SurveyEvent;
     using Sync::surveys::ViewSurveyVote;
 
-    // The column is opaque: its texts never lie over the page.
+    // The column is opaque, so that its texts never lie over the page, and ends above the camera
+    // strip, which keeps the whole width.
+    const auto height = [this] {
+        const Sync::cameras::CamerasStyle strip;
+        return std::max(0.0, moduleArea().height() - strip.stripHeight - strip.bottomGap);
+    };
     auto& ground = _side->addChild(std::make_unique<platform::display::Shape>());
     ground.setName("sideGround");
-    const auto paint = [this, &ground] {
+    const auto paint = [&ground, height] {
         auto& g = ground.graphics();
         g.clear();
         g.beginFill(kStyle.barColor, 1);
-        g.drawRect(0, 0, kStyle.sideWidth, moduleArea().height());
+        g.drawRect(0, 0, kStyle.sideWidth, height());
         g.endFill();
     };
     paint();
     auto& chat = _side->addChild(std::make_unique<base::ui::views::Views>(
-        context(), base::geom::Size(kStyle.sideWidth, moduleArea().height())));
+        context(), base::geom::Size(kStyle.sideWidth, height())));
     chat.setName("chatArea");
     chat.show(base::ui::views::ViewClass::of<Sync::ViewChat>(),
               std::make_shared<settings::ViewChatSettings>(
                   nullptr, context().texts().getText("views.viewCommunication.chat.toAll"),
                   core::sync::module::chat::EChatGroup::ALL));
     lifetime() += subscribe(base::ui::views::ViewEvent::RESIZED,
-                            [this, &chat, paint] {
+                            [&chat, paint, height] {
                                 paint();
-                                chat.setSize(kStyle.sideWidth, moduleArea().height());
+                                chat.setSize(kStyle.sideWidth, height());
                             });
 
     auto openVote = [this] {
