@@ -64,6 +64,7 @@ public:
     [[nodiscard]] std::uint32_t stateShown() const { return _stateShown; }
     [[nodiscard]] bool veiled() const { return _veil != nullptr; }
     [[nodiscard]] bool badgeShown() const;
+    [[nodiscard]] ChatMessageCount* badge() const { return _badge.get(); }
     [[nodiscard]] std::uint32_t badgeCount() const;
     [[nodiscard]] bool talkingShown() const;
     [[nodiscard]] bool phoneShown() const { return _phone.get() && _phone->parent() == this; }
