@@ -168,8 +168,8 @@ void ViewParticipants::updateCount() {
 
 void ViewParticipants::layoutBottom() {
     const double h = height();
-    _toAnimators->setY(h - _toAnimators->height());
-    _toAll->setY(_toAnimators->y() - _toAll->height());
+    _toAnimators->setY(h - _toAnimators->rowHeight());
+    _toAll->setY(_toAnimators->y() - _toAll->rowHeight());
     _divider2->setY(_toAll->y() - _divider2->height());
 }
 
@@ -294,7 +294,7 @@ void ViewParticipants::updateActiveAnimator(const std::string& change) {
             if (!_animatorRow->mine()) listenPinned(kPinned, *_animatorRow, [this] { _animatorRow->pressItemHandler(); });
             auto divider = std::make_unique<ListParticipantsDivider>();
             divider->setMouseEnabled(false);
-            divider->setY(_animatorRow->y() + _animatorRow->height());
+            divider->setY(_animatorRow->y() + _animatorRow->rowHeight());
             _divider1 = &addChild(std::move(divider));
             removeItem(animator->id());
         }

@@ -184,11 +184,11 @@ TEST_F(ViewParticipantsTest, removalMarksThePrivateConversationRead) {
 
 TEST_F(ViewParticipantsTest, bothChatRowsSitAtTheBottomAndFollowTheSize) {
     show();
-    EXPECT_EQ(view->toAllAnimatorsItem()->y() + view->toAllAnimatorsItem()->height(), 300);
-    EXPECT_EQ(view->toAllItem()->y() + view->toAllItem()->height(), view->toAllAnimatorsItem()->y());
+    EXPECT_EQ(view->toAllAnimatorsItem()->y() + view->toAllAnimatorsItem()->rowHeight(), 300);
+    EXPECT_EQ(view->toAllItem()->y() + view->toAllItem()->rowHeight(), view->toAllAnimatorsItem()->y());
     EXPECT_EQ(view->divider2()->y() + view->divider2()->height(), view->toAllItem()->y());
     stack->setSize(300, 500);
-    EXPECT_EQ(view->toAllAnimatorsItem()->y() + view->toAllAnimatorsItem()->height(), 500);
+    EXPECT_EQ(view->toAllAnimatorsItem()->y() + view->toAllAnimatorsItem()->rowHeight(), 500);
     EXPECT_EQ(view->list()->y() + view->list()->listHeight(), view->divider2()->y());
     EXPECT_EQ(view->toAllItem()->label(), "Chat with everyone");
     EXPECT_EQ(view->toAllAnimatorsItem()->label(), "Chat with the leaders");
