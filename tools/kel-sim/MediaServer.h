@@ -99,6 +99,9 @@ public:
     bool chat(std::uint32_t user, const std::string& text, unsigned group = 1,
               std::optional<std::uint32_t> to = std::nullopt);
     [[nodiscard]] SimChat& chatObject() { return _chat; }
+    // The active animator in the activity object's slot "activeAnimateur" ({uID}); none takes the
+    // slot away.
+    void setActiveAnimator(std::optional<std::uint32_t> user, const std::string& object = "slideSO");
     // Publishes the poll and asks the room's clients to open it ("connectToSurveySO"). Without
     // voters, everyone in the room but the author may vote. False for an id that may not name a poll.
     bool openPoll(const std::string& room, SimPoll poll);

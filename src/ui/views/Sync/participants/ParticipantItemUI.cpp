@@ -25,6 +25,7 @@
 #include "core/sync/module/users/UserEvent.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/runtime/Runtime.h"
+#include "ui/views/AppContext.h"
 #include "ui/views/Sync/participants/ChatMessageCount.h"
 #include "ui/views/Sync/participants/ParticipantsArtwork.h"
 #include "ui/views/Sync/participants/ParticipantsStyle.h"
@@ -175,8 +176,16 @@ void ParticipantItemUI::setBackground(bool pressed) {
     _background = &addChildAt(std::move(skin), 0);
 }
 
-void ParticipantItemUI::buildPicture() {
+// A web address is fetched as it is; a picture id, from the facade's server.
+std::string ParticipantItemUI::pictureAddress() const {
     const std::string& url = _user->pictureURL();
+    if (url.empty() || fetchable(url)) return url;
+    if (url.find(':') != std::string::npos || !ui::views::AppContext::find(_context)) return {};
+    return ui::views::AppContext::pictureAddressOf(_context, url);
+}
+
+void ParticipantItemUI::buildPicture() {
+    const std::string url = pictureAddress();
     if (!fetchable(url)) {
         setRoleIcon(_user->type());
         _pictureSettled = true;

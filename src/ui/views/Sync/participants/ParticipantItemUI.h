@@ -84,6 +84,9 @@ public:
 
     // Only http and https addresses are fetched.
     [[nodiscard]] static bool fetchable(const std::string& url);
+    // The address the row fetches: the user's web address, or his picture id on the facade's
+    // server (in the application's context); empty for none.
+    [[nodiscard]] std::string pictureAddress() const;
 
     void unload() override;
 
