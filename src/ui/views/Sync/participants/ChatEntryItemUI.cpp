@@ -33,6 +33,7 @@ ChatEntryItemUI::ChatEntryItemUI(std::string label, const Watched& watched, core
       _log(watched.channel) {
     setMouseChildren(false);
     setBackground(false);
+    _size = base::geom::Size(_background->width(), _background->height());
     auto field = base::ui::mobile::makeLabel(_format, fixedLabel());
     field->setHeight(s.chatLabelHeight * _context.nativeScale());
     _labelField = &addChild(std::move(field));

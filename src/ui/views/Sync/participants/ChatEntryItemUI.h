@@ -41,8 +41,9 @@ public:
 
     [[nodiscard]] platform::display::TextField* labelField() const { return _labelField; }
     [[nodiscard]] base::ui::UISprite* background() const { return _background; }
-    // The height of the skin, which gives the row its size.
+    // The height of the skin, which gives the row its size: the labels' boxes may reach below it.
     [[nodiscard]] double rowHeight() const { return _background ? _background->height() : 0; }
+    [[nodiscard]] double height() const override { return _background ? _background->height() : 0; }
     [[nodiscard]] ChatMessageCount& badge() const { return *_badge; }
     [[nodiscard]] bool badgeShown() const;
     [[nodiscard]] bool conversationStarted() const { return _inProgress; }

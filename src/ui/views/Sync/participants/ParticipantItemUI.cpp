@@ -99,6 +99,8 @@ ParticipantItemUI::ParticipantItemUI(core::sync::module::users::IUser& user, con
         _mine = me && me->id() == user.id();
         setMouseChildren(false);
         setBackground(false);
+        // The skin gives the row its size, whatever the labels' boxes overflow.
+        _size = base::geom::Size(_background->width(), _background->height());
 
         auto indicator = std::make_unique<TalkingPulse>();
         indicator->setScale(s.indicatorScale);

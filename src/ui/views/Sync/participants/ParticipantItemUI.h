@@ -79,8 +79,9 @@ public:
     [[nodiscard]] base::ui::UISprite* phoneIcon() const { return _phone.get(); }
     [[nodiscard]] base::ui::UISprite* stateIcon() const { return _stateIcon; }
     [[nodiscard]] base::ui::UISprite* background() const { return _background; }
-    // The height of the skin, which gives the row its size.
+    // The height of the skin, which gives the row its size: the labels' boxes may reach below it.
     [[nodiscard]] double rowHeight() const { return _background ? _background->height() : 0; }
+    [[nodiscard]] double height() const override { return _background ? _background->height() : 0; }
 
     // Only http and https addresses are fetched.
     [[nodiscard]] static bool fetchable(const std::string& url);

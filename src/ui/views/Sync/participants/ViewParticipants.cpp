@@ -234,7 +234,9 @@ void ViewParticipants::addItem(IUser& user) {
         _order.add(user.id(), user.lastName(), user.firstName());
         _order.setHand(user.id(), user.state() == EUserState::HAND_UP);
         const std::size_t at = _order.placeIn(listedIds(), user.id());
-        ParticipantItemUI& added = _list->addListItem(std::move(row), !mine, std::nullopt, false,
+        // Its skin's size: the labels' boxes may reach below it.
+        const base::geom::Size size(row->size());
+        ParticipantItemUI& added = _list->addListItem(std::move(row), !mine, size, false,
                                                       at >= _list->length() ? -1 : int(at));
         if (mine) return;
         auto& subs = _rowEvents[added.id()];
