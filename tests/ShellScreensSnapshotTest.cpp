@@ -1,7 +1,7 @@
 // The screens as the application composes them, over its own background, reached as a user reaches
 // them against kel-sim on tablet and phone: the home screen, the sign-in form, the week with the
 // empty pane, an activity's details, participants and recordings, the download window, the access
-// screen and the plain session screen.
+// screen and the session screen with its top bar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,7 +170,7 @@ TEST(ShellScreensSnapshot, fromTheHomeScreenToTheSessionAsAUserGoesOnTheTabletAn
         ASSERT_TRUE(kel::test::runUntil([] { return core::Kel::syncApp() != nullptr; }));
         EXPECT_TRUE(run.matches("access"));
 
-        // The live session answers ready: the plain session screen, with the access record's title.
+        // The live session answers ready: the session screen, the access record's title in its top bar.
         dynamic_cast<kel::test::FakeSync&>(*core::Kel::syncApp()).fireEvent(core::sync::events::KelSyncEvent::APP_READY);
         auto* session = steps.until<ui::views::ViewCommunication>();
         ASSERT_TRUE(session);

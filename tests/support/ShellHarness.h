@@ -52,6 +52,7 @@ public:
         bool hd = false;
         bool secretStore = false;
         bool sim = false;  // kel-sim serves, and its address is the offered server
+        bool simMedia = false;  // with sim: its media server too, on a free port
         bool simFeedbackSite = false;  // kel-sim's maker pages are the feedback site
         std::vector<kelsim::KelSim::SiteRoot> simSiteRoots;  // plug-in sites at roots of their own
         std::function<void(kelsim::Seed&)> editSeed;  // changes to kel-sim's seed before it serves
@@ -78,6 +79,10 @@ public:
             const auto today = std::time_t(platform::runtime::Runtime::get().wallClock() / 1000);
             o.seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), today, &error);
             o.siteRoots = _setup.simSiteRoots;
+            if (_setup.simMedia) {
+                o.serveMedia = true;
+                o.mediaPort = 0;
+            }
             if (o.seed && _setup.editSeed) _setup.editSeed(*o.seed);
             sim = std::make_unique<kelsim::KelSim>(std::move(o));
             EXPECT_TRUE(sim->start(&error)) << error;

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <ctime>
 #include <optional>
 
+#include "kel-sim/Clips.h"
 #include "kel-sim/DocumentPages.h"
 #include "kel-sim/Png.h"
 #include "kel-sim/RecordingFiles.h"
@@ -28,15 +28,6 @@ constexpr const char* kApiPrefix = "/application/uapi.asmx/";
 constexpr const char* kPicturePath = "/application/downloadfile.aspx";
 constexpr const char* kApplication = "/application/";
 constexpr const char* kMediaPrefix = "/media/";
-constexpr std::size_t kMaxClipBytes = 16 * 1024 * 1024;
-
-// A plain file name: no folder, no hidden file, nothing a path could climb with.
-bool clipName(const std::string& name) {
-    if (name.empty() || name[0] == '.') return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
-    });
-}
 constexpr const char* kProbeCurrent = "mod/kel/uapi/getversion";
 constexpr const char* kProbeVintage = "UApi/GetVersion";
 constexpr const char* kAuthCurrent = "mod/kel/uapi/auth.php";
@@ -130,7 +121,7 @@ Backend::Route Backend::route(const std::string& path) const {
     }
     if (path.rfind(kMediaPrefix, 0) == 0) {
         std::string name = path.substr(std::string(kMediaPrefix).size());
-        if (!clipName(name)) return r;
+        if (!clips::plainName(name)) return r;
         r.kind = Route::Kind::Clip;
         r.file = std::move(name);
         return r;
@@ -760,16 +751,11 @@ Backend::Reply Backend::clip(const Route& route) const {
         std::lock_guard lock(_mutex);
         folder = _clipsFolder;
     }
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::path(folder) / route.file;
-    if (folder.empty() || !std::filesystem::is_regular_file(file, error)) return notFound();
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxClipBytes) return notFound();
-    std::ifstream in(file, std::ios::binary);
+    std::optional<std::string> bytes = clips::read(folder, route.file);
+    if (!bytes) return notFound();
     Reply r;
-    r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return notFound();
-    const std::string ext = file.extension().string();
+    r.body = std::move(*bytes);
+    const std::string ext = std::filesystem::path(route.file).extension().string();
     r.contentType = ext == ".mp4" ? "video/mp4" : ext == ".mp3" ? "audio/mpeg" : "application/octet-stream";
     r.outcome = "SUCCESS";
     return r;

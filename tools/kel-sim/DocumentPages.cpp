@@ -76,6 +76,9 @@ const std::vector<DocumentPages::Document>& DocumentPages::catalogue() {
         {"201", "Présentation de rentrée", "ppt", "docs/201/rentree.ppt", 12, 800, 600, 0xDCEBFA, Form::Png},
         {"202", "Rapport annuel", "pdf", "docs/202/rapport.pdf", 5, 620, 877, 0xFAF3DC, Form::Jpeg},
         {"203", "Plan du campus", "jpg", "docs/203/plan.jpg", 1, 1024, 768, 0xE3F5E1, Form::Jpeg},
+        // The clips' own sizes and lengths; a sound has no picture.
+        {"204", "Mire et tonalité", "mp4", "clip.mp4", 1, 160, 120, 0xFFFFFF, Form::Png, 3},
+        {"205", "Tonalité", "mp3", "tone.mp3", 1, 0, 0, 0xFFFFFF, Form::Png, 3},
     };
     return documents;
 }
@@ -87,7 +90,7 @@ const DocumentPages::Document* DocumentPages::byFile(const std::string& file) {
 }
 
 std::optional<DocumentPages::Picture> DocumentPages::page(const Document& document, unsigned page) {
-    if (page < 1 || page > document.pages) return std::nullopt;
+    if (page < 1 || page > document.pages || document.media()) return std::nullopt;
     const bool png = document.form == Form::Png;
     return Picture{png ? "image/png" : "image/jpeg",
                    encode(document.width, document.height, document.color, page, document.form)};

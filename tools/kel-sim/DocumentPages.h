@@ -10,7 +10,8 @@ namespace kelsim {
 // The documents the simulated presenter can show, and the pictures of their pages: each page a
 // picture of the document's size and colour with its number drawn large in the middle, so that a
 // test can tell which page it got. A document is served as PNG or JPEG pages; welcome images
-// are PNG. Thread-safe: nothing is shared.
+// are PNG. The media documents are the clips "clip.mp4" and "tone.mp3", which have no page
+// pictures. Thread-safe: nothing is shared.
 class DocumentPages {
 public:
     enum class Form { Png, Jpeg };
@@ -21,6 +22,10 @@ public:
         unsigned width = 800, height = 600;
         unsigned color = 0xFFFFFF;  // 0xRRGGBB
         Form form = Form::Png;
+        // Seconds, for a media document (a clip of the media folder, played as a recorded stream).
+        unsigned duration = 0;
+
+        [[nodiscard]] bool media() const { return duration > 0; }
     };
     struct Picture {
         std::string contentType;
@@ -30,7 +35,7 @@ public:
     [[nodiscard]] static const std::vector<Document>& catalogue();
     [[nodiscard]] static const Document* byFile(const std::string& file);
 
-    // Page `page` (from 1) of the document; none outside its pages.
+    // Page `page` (from 1) of the document; none outside its pages, nor for a media document.
     [[nodiscard]] static std::optional<Picture> page(const Document& document, unsigned page);
     // The welcome image of an activity: a picture of its own with the number 0.
     [[nodiscard]] static Picture welcome();

@@ -9,7 +9,9 @@
 
 #include "kel-sim/GuardedServer.h"
 #include "kel-sim/MediaControl.h"
+#include "kel-sim/MediaDocControl.h"
 #include "kel-sim/MediaServer.h"
+#include "kel-sim/RecordedStreams.h"
 #include "kel-sim/PresenterControl.h"
 #include "kel-sim/ScreenSharing.h"
 #include "kel-sim/SeedChange.h"
@@ -68,7 +70,9 @@ bool KelSim::start(std::string* error) {
         _options.rfbPorts = ScreenSharing::portList(_screenSharing->rfbPorts());
     }
     _backend = std::make_unique<Backend>(std::move(*seed), _options.backend);
-    _backend->setClipsFolder(_options.clipsFolder.empty() ? defaultClipsFolder() : _options.clipsFolder);
+    const std::string clips = _options.clipsFolder.empty() ? defaultClipsFolder() : _options.clipsFolder;
+    _backend->setClipsFolder(clips);
+    if (_media) _media->recordedStreams().setFolder(clips);
 
     // A peer that goes away while its answer is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -355,7 +359,7 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     std::string what = req.path.substr(std::string(kControl).size());
-    if (MediaControl::handles(what) || PresenterControl::handles(what)) {
+    if (MediaControl::handles(what) || PresenterControl::handles(what) || MediaDocControl::handles(what)) {
         if (!_media) {
             res.status = 404;
             res.set_content("no media server\n", "text/plain");
@@ -363,8 +367,9 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         }
         std::string why;
         const std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
-        auto work = MediaControl::handles(what) ? MediaControl::parse(what, params, &why)
-                                                : PresenterControl::parse(what, params, &why);
+        auto work = MediaControl::handles(what)       ? MediaControl::parse(what, params, &why)
+                    : MediaDocControl::handles(what) ? MediaDocControl::parse(params, &why)
+                                                     : PresenterControl::parse(what, params, &why);
         if (!work) {
             res.status = 400;
             res.set_content(why + "\n", "text/plain");

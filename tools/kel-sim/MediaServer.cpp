@@ -7,6 +7,7 @@
 
 #include "kel-sim/BoardPublication.h"
 #include "kel-sim/LiveScript.h"
+#include "kel-sim/RecordedStreams.h"
 #include "kel-sim/SimCrypto.h"
 #include "kel-sim/SlidePresenter.h"
 #include "kel-sim/TestStream.h"
@@ -42,6 +43,7 @@ MediaServer::MediaServer(Seed seed) : _seed(std::move(seed)), _publisherToken(Si
     _server.setOnChange([this](ServerClient&, const std::string& object, const std::string& slot, const Value& value) {
         return object == SimChat::kName && _chat.acceptsChange(slot, value);
     });
+    _recorded = std::make_unique<RecordedStreams>(_server, KEL_SIM_CLIPS);
 }
 
 MediaServer::~MediaServer() {
@@ -110,6 +112,7 @@ Server::Decision MediaServer::decide(ServerClient& client, const Value& object, 
 }
 
 void MediaServer::disconnected(ServerClient& client) {
+    _recorded->forget(client);
     Member* m = ofClient(client);
     if (!m) return;
     const std::string roomName = m->room;
@@ -211,7 +214,7 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
         else if (r.openedCameras) --r.openedCameras;
         sendCounts(m.room);
     } else if (name == "requestMediaDocInfos") {
-        sendTo(m, "receiveMediaDocEvent", {Value(false), Value(0)});
+        sendTo(m, "receiveMediaDocEvent", {Value(_mediaDoc.first), Value(_mediaDoc.second)});
     }
     // "sendNewUser", "changeAudioMode", "writeToLog", "sendSurveyVote", "writeAppSharingLog": the
     // journal keeps them.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kel-sim/Admission.h"
@@ -24,6 +25,7 @@
 namespace kelsim {
 
 class LiveScript;
+class RecordedStreams;
 class SlidePresenter;
 class TestStream;
 struct BoardPublication;
@@ -147,6 +149,13 @@ public:
     // use: what it shows and draws goes to the object, its calls to the object's subscribers.
     [[nodiscard]] SlidePresenter& presenter(const std::string& object = "slideSO");
 
+    // The clips played as recorded streams ("mp4:NAME", "mp3:NAME").
+    [[nodiscard]] RecordedStreams& recordedStreams() { return *_recorded; }
+    // What each "requestMediaDocInfos" is answered with from now on ("receiveMediaDocEvent"):
+    // whether the media document plays, and its time in seconds. (false, 0) at first.
+    void setMediaDocInfo(bool playing, double time) { _mediaDoc = {playing, time}; }
+    [[nodiscard]] std::pair<bool, double> mediaDocInfo() const { return _mediaDoc; }
+
     [[nodiscard]] std::vector<SimUser> members(const std::string& room) const;
     // The three lists of "initAllUsers" (presenters, animators, participants) for one entering
     // client: the room's scripted participants and entered clients, and that client.
@@ -223,6 +232,9 @@ private:
     std::map<std::string, std::unique_ptr<SlidePresenter>> _presenters;
     std::vector<Call> _journal;
     platform::runtime::Handle _statsTimer;
+    std::pair<bool, double> _mediaDoc{false, 0};
+    // Goes before the server it answers for.
+    std::unique_ptr<RecordedStreams> _recorded;
 };
 
 }  // namespace kelsim

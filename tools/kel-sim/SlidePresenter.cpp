@@ -45,7 +45,7 @@ bool SlidePresenter::show(const std::string& documentId, unsigned page) {
              {"s_height", Value(shown->height)},
              {"s_page", Value(page)},
              {"s_pages", Value(shown->pages)},
-             {"s_duration", Value(0)}},
+             {"s_duration", Value(shown->duration)}},
             Surface::Document);
     return true;
 }

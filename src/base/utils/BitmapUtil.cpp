@@ -1,5 +1,6 @@
 #include "base/utils/BitmapUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -69,6 +70,16 @@ std::unique_ptr<Bitmap> BitmapUtil::spriteToBitmap(const platform::display::Disp
         spriteToBitmapData(sprite, size, transparent, fillColor, smoothing, clipRect), smoothing);
     bitmap->setPixelSnapping(PixelSnapping::Auto);
     return bitmap;
+}
+
+double BitmapUtil::fitScale(double width, double height) {
+    if (!(width >= 1 && height >= 1)) return 0;
+    const double side = double(BitmapData::kMaxSide);
+    double factor = std::min({1.0, side / width, side / height,
+                              std::sqrt(double(BitmapData::kMaxPixels) / width / height)});
+    // Whole pixels of the scaled size must stay within the limits too.
+    while (factor > 0 && !allocatable(std::trunc(width * factor), std::trunc(height * factor))) factor *= 0.999;
+    return std::trunc(width * factor) >= 1 && std::trunc(height * factor) >= 1 ? factor : 0;
 }
 
 std::unique_ptr<platform::display::Sprite> BitmapUtil::bitmapToSprite(const BitmapData& bitmap, bool smoothing) {

@@ -40,6 +40,10 @@ public:
         bool transparent = true, std::uint32_t fillColor = 0xFFFFFF, bool smoothing = true,
         const std::optional<platform::display::Rectangle>& clipRect = std::nullopt);
 
+    // The largest factor, at most 1, by which a bitmap of width × height (whole pixels) fits
+    // BitmapData's limits; 0 when there is nothing to draw (a side below one pixel, or not a number).
+    [[nodiscard]] static double fitScale(double width, double height);
+
     // A new sprite holding one bitmap node (automatic pixel snapping) of a copy of `bitmap`.
     [[nodiscard]] static std::unique_ptr<platform::display::Sprite> bitmapToSprite(
         const platform::display::BitmapData& bitmap, bool smoothing = true);

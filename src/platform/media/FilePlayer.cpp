@@ -90,8 +90,7 @@ void FilePlayer::pump() {
         _lastTimestamp = std::max(_lastTimestamp, tag.timestamp);
         const bool audio = tag.type == MediaFile::kAudio;
         // Configurations (timestamp 0, first after a seek) always go through.
-        const bool configuration = tag.body.size() > 1 && tag.body[1] == 0 &&
-                                   ((audio && (tag.body[0] >> 4) == 10) || (!audio && (tag.body[0] & 0x0F) == 7));
+        const bool configuration = MediaFile::isConfiguration(tag);
         if (!configuration) {
             if (audio && (!_receiveAudio || tag.timestamp + kLateSoundMs < due)) continue;
             if (!audio && !_receiveVideo) continue;

@@ -140,6 +140,11 @@ bool MediaFile::open(std::shared_ptr<const std::string> bytes) {
     return true;
 }
 
+bool MediaFile::isConfiguration(const Tag& tag) {
+    if (tag.body.size() < 2 || tag.body[1] != 0) return false;
+    return tag.type == kAudio ? (tag.body[0] >> 4) == flv::kAAC : (tag.body[0] & 0x0F) == flv::kAVC;
+}
+
 std::uint8_t MediaFile::audioHeader() const {
     if (_audioCodec == flv::kAAC) return 0xAF;
     // MP3: the nearest rate that FLV can name (the decoder reads the frames' own).

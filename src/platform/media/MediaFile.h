@@ -28,6 +28,10 @@ public:
         std::vector<std::uint8_t> body;
     };
 
+    // Whether the tag is a codec configuration (AVC's record, AAC's specific config), which
+    // every decoder needs before the media.
+    [[nodiscard]] static bool isConfiguration(const Tag& tag);
+
     MediaFile();
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;

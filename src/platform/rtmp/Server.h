@@ -51,6 +51,9 @@ public:
                                         const Value& value)>;
     // A play or publish of a stream name: true to allow it.
     using OnStream = std::function<bool(ServerClient&, const std::string& name)>;
+    // A command on a stream (play, pause, seek...), offered before the server acts on it: true
+    // when the application answered it, so that the server does nothing more with it.
+    using OnStreamCommand = std::function<bool(ServerClient&, std::uint32_t streamId, const Command&)>;
 
     explicit Server(Settings settings = {});
     ~Server();
@@ -68,6 +71,7 @@ public:
     void setOnChange(OnChange f) { _onChange = std::move(f); }
     void setOnPlay(OnStream f) { _onPlay = std::move(f); }
     void setOnPublish(OnStream f) { _onPublish = std::move(f); }
+    void setOnStreamCommand(OnStreamCommand f) { _onStreamCommand = std::move(f); }
     void addMethod(const std::string& name, Method m) { _methods[name] = std::move(m); }
     // Whether clients that ask for AMF3 are taken; otherwise they get "objectEncoding error".
     void setAcceptAmf3(bool on) { _acceptAmf3 = on; }
@@ -85,6 +89,9 @@ public:
     [[nodiscard]] bool allowPlay(ServerClient& c, const std::string& name) { return !_onPlay || _onPlay(c, name); }
     [[nodiscard]] bool allowPublish(ServerClient& c, const std::string& name) {
         return !_onPublish || _onPublish(c, name);
+    }
+    [[nodiscard]] bool takeStreamCommand(ServerClient& c, std::uint32_t streamId, const Command& command) {
+        return _onStreamCommand && _onStreamCommand(c, streamId, command);
     }
     // Returns false when the name is already published.
     bool publish(ServerClient& c, std::uint32_t streamId, const std::string& name);
@@ -118,6 +125,7 @@ private:
     std::function<void(ServerClient&)> _onDisconnect;
     OnChange _onChange;
     OnStream _onPlay, _onPublish;
+    OnStreamCommand _onStreamCommand;
     std::map<std::string, Method> _methods;
     bool _acceptAmf3 = true;
     std::map<std::string, std::unique_ptr<ServerSharedObject>> _sharedObjects;

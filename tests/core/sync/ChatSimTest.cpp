@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/module/chat/Chat.h"
 #include "core/sync/module/chat/ChatEntry.h"
 #include "core/sync/module/chat/EChatGroup.h"

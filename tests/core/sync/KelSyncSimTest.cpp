@@ -10,7 +10,7 @@
 #include "core/Kel.h"
 #include "core/events/KelCoreEvent.h"
 #include "core/sync/KelSyncMobile.h"
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/SyncFixture.h"
 #include "core/sync/module/board/Board.h"
 #include "core/sync/module/chat/Chat.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/module/users/EUserConnectionStatus.h"
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/EUserType.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/net/NetStreamEvent.h"
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/streams/Stream.h"
 #include "core/sync/module/streams/StreamUser.h"

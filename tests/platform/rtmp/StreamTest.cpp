@@ -160,3 +160,26 @@ TEST(Stream, aPlayOrPublishTheServerNeverAnswersEndsInAFailedStatus) {
         EXPECT_EQ(platform::runtime::Runtime::get().busyCount(), 0);
     }
 }
+
+// The application takes the stream commands it answers itself, seeing each with its stream and
+// arguments; the server acts on those it leaves, as without it.
+TEST(Stream, theApplicationMayTakeStreamCommandsBeforeTheServer) {
+    kel::test::RealClock real;
+    Server server;
+    const std::string uri = "rtmp://127.0.0.1:" + std::to_string(server.listen().value()) + "/live";
+    std::vector<std::string> seen;
+    server.setOnStreamCommand([&](ServerClient& c, std::uint32_t id, const Command& command) {
+        seen.push_back(command.name);
+        if (command.name != "seek") return false;
+        c.sendStatus(id, "Taken.Seek", "status", std::to_string(command.args.at(0).asNumber()));
+        return true;
+    });
+    Watched player(uri);
+    player.stream->play("cam");
+    player.stream->seek(1.5);
+    player.stream->pause();
+    ASSERT_TRUE(runUntil([&] { return player.has("NetStream.Pause.Notify"); }));
+    EXPECT_EQ(player.codes, (std::vector<std::string>{"NetStream.Play.Reset", "NetStream.Play.Start", "Taken.Seek",
+                                                      "NetStream.Pause.Notify"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"play", "seek", "pause"}));
+}

@@ -8,7 +8,7 @@
 #include "base/ui/PictureLoader.h"
 #include "base/ui/ScreenFixture.h"
 #include "core/Kel.h"
-#include "core/sync/SimSession.h"
+#include "support/session/SimSession.h"
 #include "core/sync/config/Config.h"
 #include "core/sync/module/chat/Chat.h"
 #include "core/sync/module/chat/EChatGroup.h"
