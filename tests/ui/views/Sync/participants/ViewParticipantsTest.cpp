@@ -88,8 +88,8 @@ const OrderCase kOrderCases[] = {
      {type(21, P)}, {20}, 0, "1 connected"},
     {"aSeminarAnimatorIsPinnedAndCounted", 2, AN, {{20, "Ana", "Abel", P}, {21, "Bob", "Brun", AN}},
      {animator(21)}, {kMe}, 21, "2 connected"},
-    {"typesDoNotChangeMembershipOutsideSeminars", 1, P, kThree, {type(20, AN), type(21, P)}, {20, 21, 22, kMe}, 0,
-     "4 connected"},
+    {"typesDoNotChangeMembershipOutsideSeminars", 1, P, kThree,
+     {type(20, AN), type(21, P), resend({22, "Cy", "Cole", AN})}, {20, 21, 22, kMe}, 0, "4 connected"},
 };
 
 class OrderTest : public ParticipantsFixture, public ::testing::WithParamInterface<OrderCase> {
