@@ -564,6 +564,12 @@ void MediaServer::relocateStreams(const std::string& roomName) {
         if (m.room == roomName) _streams.relocate(id);
 }
 
+void MediaServer::setActiveAnimator(std::optional<std::uint32_t> user, const std::string& object) {
+    auto& so = sharedObject(object);
+    if (user) so.set("activeAnimateur", Value::object({{"uID", Value(*user)}}));
+    else so.remove("activeAnimateur");
+}
+
 // Presenters
 
 SlidePresenter& MediaServer::presenter(const std::string& object) {

@@ -105,6 +105,9 @@ public:
     // The chat permissions of an activity object ("slideSO", or a break-out room's): its slots
     // "publicChatPermitted" and "privateChatPermitted"; what is not given stays.
     void setChatPermitted(const std::string& object, std::optional<bool> publicChat, std::optional<bool> privateChat);
+    // The active animator in the activity object's slot "activeAnimateur" ({uID}); none takes the
+    // slot away.
+    void setActiveAnimator(std::optional<std::uint32_t> user, const std::string& object = "slideSO");
     // Publishes the poll and asks the room's clients to open it ("connectToSurveySO"). Without
     // voters, everyone in the room but the author may vote. False for an id that may not name a poll.
     bool openPoll(const std::string& room, SimPoll poll);

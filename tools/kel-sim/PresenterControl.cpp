@@ -17,7 +17,8 @@ using Params = std::multimap<std::string, std::string>;
 
 namespace {
 
-constexpr std::array<const char*, 7> kNames{"present", "page", "whiteboard", "document", "view", "draw", "breakout"};
+constexpr std::array<const char*, 8> kNames{"present", "page",  "whiteboard", "document",
+                                            "view",    "draw",  "breakout",   "animator"};
 
 std::string text(const Params& p, const std::string& key, const std::string& def = {}) {
     const auto it = p.find(key);
@@ -108,6 +109,13 @@ std::optional<MediaControl::Work> PresenterControl::parse(const std::string& nam
         return [activity, room = *room, users = *users](MediaServer& s) {
             if (room == 0) s.closeBreakOut(s.roomOf(activity));
             else s.openBreakOut(s.roomOf(activity), room, users);
+        };
+    }
+    if (name == "animator") {
+        const auto user = whole(p, "user");
+        if (!user) return fail("needs a whole user (0: none)");
+        return [object, user = *user](MediaServer& s) {
+            s.setActiveAnimator(user == 0 ? std::nullopt : std::optional<std::uint32_t>(user), object);
         };
     }
     return fail("unknown control");

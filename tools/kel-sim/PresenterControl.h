@@ -18,6 +18,7 @@ namespace kelsim {
 //   view        mode= x= y= width= height= [scale=] [object=]
 //   draw        [surface=document|whiteboard] [object=]   the board presenter's script
 //   breakout    activity= room=N users=ID,ID...    room=0 brings everyone back
+//   animator    user=ID [object=]                  the active animator; user=0 for none
 class PresenterControl {
 public:
     [[nodiscard]] static bool handles(const std::string& name);

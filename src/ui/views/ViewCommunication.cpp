@@ -73,6 +73,7 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
         mountCameras();
         mountAppSharing();
         mountSideColumn();
+        mountParticipants();
         connectSharedObjects();
     } catch (...) {
         _log.catchError("Initialisation des modules");

@@ -41,7 +41,7 @@ struct ViewCommunicationStyle {
 //
 // Each content module has a mount function of its own (in ViewCommunication<Module>.cpp), called
 // once by the constructor in the order of Layer (the touch surface first, then documents, board,
-// cameras, application sharing, then the side column). A mount function makes its module, adds it
+// cameras, application sharing, then the side column and the participants panel). A mount function makes its module, adds it
 // to its layer (`layer(Layer::…)` or `sideColumn()`) and subscribes into `lifetime()`; it reads
 // the controller with `sync()` (none in a stand-in session: mount nothing then), the module area
 // with `moduleArea()` and the shared `touchSurface()`. At each layout the host places the layers
@@ -90,6 +90,7 @@ private:
     void mountCameras();
     void mountAppSharing();
     void mountSideColumn();
+    void mountParticipants();
 
     void connectSharedObjects();
     void layout();
