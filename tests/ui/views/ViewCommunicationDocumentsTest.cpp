@@ -67,11 +67,10 @@ const Lines kPage = {E::HIDE, E::NOT_ANNOTABLE, E::NOT_ZOOMABLE, E::RESIZE, E::Z
 TEST(ViewCommunicationDocuments, aGuestSeesTheWelcomeScreenThenWhatThePresenterShows) {
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.name);
-        // The test plays the presenter: the live script's own presenter stays silent.
+        // The test plays the presenter, and the room stays as it is: the live script is silent.
         SessionShell s({.look = look, .who = Who::Guest, .activity = "1001", .edit = [](kel::test::ShellHarness::Setup& h) {
                             h.editSeed = [](kelsim::Seed& seed) {
-                                for (auto& live : seed.lives)
-                                    std::erase_if(live.steps, [](const auto& step) { return step.action == "control"; });
+                                for (auto& live : seed.lives) live.steps.clear();
                             };
                         }});
         ViewCommunication* screen = s.enter();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AudioActivityIndicator.h"
 #include "base/app/App.h"
 #include "base/log/Guard.h"
 #include "base/text/TextFieldHelper.h"
@@ -29,7 +30,6 @@
 #include "ui/views/Sync/participants/ChatMessageCount.h"
 #include "ui/views/Sync/participants/ParticipantsArtwork.h"
 #include "ui/views/Sync/participants/ParticipantsStyle.h"
-#include "ui/views/Sync/participants/TalkingPulse.h"
 
 namespace ui::views::Sync::participants {
 
@@ -102,10 +102,10 @@ ParticipantItemUI::ParticipantItemUI(core::sync::module::users::IUser& user, con
         // The skin gives the row its size, whatever the labels' boxes overflow.
         _size = base::geom::Size(_background->width(), _background->height());
 
-        auto indicator = std::make_unique<TalkingPulse>();
+        auto indicator = std::make_unique<AudioActivityIndicator>();
+        indicator->stop();
         indicator->setScale(s.indicatorScale);
-        indicator->setCacheAsBitmap(true);
-        _indicator = base::ui::KeptNode<TalkingPulse>(std::move(indicator));
+        _indicator = base::ui::KeptNode<AudioActivityIndicator>(std::move(indicator));
 
         auto name = base::ui::mobile::makeLabel(_nameFormat, fixedLabel());
         name->setFilters({participantsShadow()});
@@ -316,7 +316,7 @@ void ParticipantItemUI::showTalking(bool on) {
     if (on == talkingShown()) return;
     if (on) {
         _indicator.attachTo(*this);
-        _indicator->start();
+        _indicator->play();
     } else {
         _indicator->stop();
         _indicator.detach();

@@ -24,10 +24,11 @@ namespace core::sync::module::chat {
 class ChatEvent;
 }
 
+class AudioActivityIndicator;
+
 namespace ui::views::Sync::participants {
 
 class ChatMessageCount;
-class TalkingPulse;
 
 // One user in the participants list, or the pinned active animator: picture or role icon, name
 // and role, the sound column (talking pulse, phone), the state icon with the away veil, the
@@ -75,7 +76,7 @@ public:
     [[nodiscard]] std::uint32_t roleIconType() const { return _roleIconType; }
     [[nodiscard]] platform::display::TextField* nameField() const { return _name; }
     [[nodiscard]] platform::display::TextField* roleField() const { return _role; }
-    [[nodiscard]] TalkingPulse* indicator() const { return _indicator.get(); }
+    [[nodiscard]] AudioActivityIndicator* indicator() const { return _indicator.get(); }
     [[nodiscard]] base::ui::UISprite* phoneIcon() const { return _phone.get(); }
     [[nodiscard]] base::ui::UISprite* stateIcon() const { return _stateIcon; }
     [[nodiscard]] base::ui::UISprite* background() const { return _background; }
@@ -127,7 +128,7 @@ private:
     base::ui::UISprite* _background = nullptr;
     base::ui::PictureLoader* _picture = nullptr;
     base::ui::UISprite* _roleIcon = nullptr;
-    base::ui::KeptNode<TalkingPulse> _indicator;
+    base::ui::KeptNode<AudioActivityIndicator> _indicator;
     base::ui::KeptNode<base::ui::UISprite> _phone;
     base::ui::UISprite* _stateIcon = nullptr;
     platform::display::Shape* _veil = nullptr;

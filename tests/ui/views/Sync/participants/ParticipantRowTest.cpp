@@ -9,7 +9,7 @@
 #include "ui/views/Sync/participants/ChatMessageCount.h"
 #include "ui/views/Sync/participants/ParticipantsArtwork.h"
 #include "ui/views/Sync/participants/ParticipantsFixture.h"
-#include "ui/views/Sync/participants/TalkingPulse.h"
+#include "AudioActivityIndicator.h"
 #include "ui/views/Sync/participants/ToAllItemUI.h"
 
 namespace kel::test::participants {
@@ -83,7 +83,7 @@ TEST_F(ParticipantRowTest, aRowBuiltForAUserInAnotherStateDrawsIt) {
 TEST_F(ParticipantRowTest, namesAndRolesArePlacedByType) {
     join({{20, "Ana", "Abel", P}, {21, "Bob", "Brun", PR}, {22, "Cy", "Cole", AN}});
     show();
-    const double nameX = (context.tablet() ? 60 : 55) + 24 * 0.75 + 5;
+    const double nameX = (context.tablet() ? 60 : 55) + row(20).indicator()->width() + 5;
     for (auto [id, y, role] : {std::tuple{20u, (52 - 22) / 2.0, ""}, std::tuple{21u, 8.0, "Presenter"},
                                std::tuple{22u, 8.0, "Leader"}}) {
         SCOPED_TRACE(id);

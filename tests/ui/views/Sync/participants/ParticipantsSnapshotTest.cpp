@@ -73,6 +73,8 @@ TEST_F(ParticipantsSnapshot, theListAndTheBreakOutHeaderOnTheTabletAndThePhone) 
         auto* screen = s.enter();
         ASSERT_TRUE(screen);
         ASSERT_NE(panelOf(*screen), nullptr);
+        // The conversation beside the panel dates its bubbles by the wall clock: out of the picture.
+        screen->sideColumn()->setVisible(false);
         populate(s);
         ViewParticipants* list = listOf(*screen);
         ASSERT_NE(list, nullptr);
