@@ -1,11 +1,14 @@
 #include "ui/views/Sync/documents/DocumentModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/app/App.h"
 #include "base/html/HTMLTools.h"
 #include "base/ui/TouchSurface.h"
+#include "base/ui/TouchSurfaceEvent.h"
+#include "base/utils/BitmapUtil.h"
 #include "base/utils/URLHelper.h"
 #include "base/xml/TextsXML.h"
 #include "core/sync/module/documents/Document.h"
@@ -146,6 +149,13 @@ void DocumentModule::_onManagerDocumentUpdated() {
 void DocumentModule::activate() {
     if (_active || unloaded()) return;
     _active = true;
+    using base::ui::TouchSurfaceEvent;
+    _touchListening += _touchSurface->subscribe(
+        TouchSurfaceEvent::ZOOM, [this](TouchSurfaceEvent& e) { _touchSurfaceHandler(e, false, true); });
+    _touchListening += _touchSurface->subscribe(
+        TouchSurfaceEvent::DRAG, [this](TouchSurfaceEvent& e) { _touchSurfaceHandler(e, false, false); });
+    _touchListening += _touchSurface->subscribe(
+        TouchSurfaceEvent::QUICK_ZOOM, [this](TouchSurfaceEvent& e) { _touchSurfaceHandler(e, true, true); });
     if (_doc) _activateDocument();
     if (statusShown() && _session.background) _session.background->changeTo(ViewBackground::CONTENT, true);
 }
@@ -153,6 +163,7 @@ void DocumentModule::activate() {
 void DocumentModule::deactivate() {
     if (!_active || unloaded()) return;
     _active = false;
+    _touchListening.release();
     if (_doc) {
         follow(nullptr);
         _status = STATUS_EMPTY;
@@ -226,6 +237,7 @@ void DocumentModule::_loadDocument() {
 }
 
 void DocumentModule::_unloadDocument() {
+    endGesture(false);
     _offset.reset();
     if (_active) _touchSurface->reset();
     stopListeningToLoader();
@@ -396,45 +408,211 @@ void DocumentModule::setSize(double width, double height) {
     UIModule::setSize(width, height);
     if (_statusBlock) _statusBlock->setSize(width, height);
     if (_welcome) _welcome->setSize(width, height);
-    if (_doc && _status == STATUS_LOADED) _resize();
+    if (_doc && _status == STATUS_LOADED) _resize(_gesture ? Layout::Step : Layout::Full);
 }
 
-void DocumentModule::_resize() {
+void DocumentModule::_resize(Layout mode) {
     try {
         if (!_doc) return;
         const double W = width(), H = height();
         const double naturalWidth = _doc->width(), naturalHeight = _doc->height();
-        if (naturalWidth <= 0 || naturalHeight <= 0) return;
+        // An audio document (or a record without a size) is not laid out.
+        if (!(naturalWidth > 0 && naturalHeight > 0)) return;
+        base::ui::TouchSurfaceOffset& surface = _touchSurface->offset();
         double s = _offset.scale();
         if (!_offset.scaleFixed) s *= std::max(kMinScale, std::min(W / naturalWidth, H / naturalHeight));
-        if (naturalWidth * s < kMinWidth || naturalHeight * s < kMinHeight) {
+        if (!(naturalWidth * s >= kMinWidth && naturalHeight * s >= kMinHeight)) {
             s = std::max(kMinScale, std::min(kMinWidth / naturalWidth, kMinHeight / naturalHeight));
-            _touchSurface->offset().setScale(s);
+            surface.setScale(s);
         }
         _docSize = base::geom::Size(naturalWidth * s, naturalHeight * s, s);
         const double left = (W - _docSize.width()) / 2, top = (H - _docSize.height()) / 2;
+        if (mode == Layout::End) {
+            // Smaller than the area: centred; larger: pulled back to cover it.
+            if (_docSize.width() < W) _offset.x = 0;
+            if (_docSize.height() < H) _offset.y = 0;
+            if (std::abs(_offset.x) > std::abs(left)) _offset.x = std::copysign(std::abs(left), _offset.x);
+            if (std::abs(_offset.y) > std::abs(top)) _offset.y = std::copysign(std::abs(top), _offset.y);
+        }
+        // A tenth of the area keeps showing the document.
+        auto keepInView = [](double& pan, double at, double extent, double area) {
+            if (at + pan > 0.9 * area) pan = 0.9 * area - at;
+            else if (at + pan + extent < 0.1 * area) pan = 0.1 * area - at - extent;
+        };
+        keepInView(_offset.x, left, _docSize.width(), W);
+        keepInView(_offset.y, top, _docSize.height(), H);
+        surface.x = _offset.x;
+        surface.y = _offset.y;
         _docPosition = {left + _offset.x, top + _offset.y, _docSize.width(), _docSize.height()};
         _docVisibleArea = base::geom::RectSize::fromRectangle(_docPosition);
         _docVisibleArea.cropTo(base::geom::RectSize(0, 0, W, H));
         if (_status == STATUS_LOADED) {
-            if (kindOf(*_doc) == Kind::Whiteboard && _whiteboard) {
-                _whiteboard->setSize(_docSize.width(), _docSize.height());
-                _whiteboard->move(_docPosition.x, _docPosition.y);
-            } else if (kindOf(*_doc) == Kind::Page) {
-                _loader->setScale(s);
-                _loader->move(_docPosition.x, _docPosition.y);
+            if (mode == Layout::Step && _snapshot) {
+                const double scale = s / _snapshotFactor;
+                _snapshot->setScaleX(scale);
+                _snapshot->setScaleY(scale);
+                _snapshot->move(_docPosition.x, _docPosition.y);
+            } else {
+                if (kindOf(*_doc) == Kind::Whiteboard && _whiteboard) {
+                    _whiteboard->setSize(_docSize.width(), _docSize.height());
+                    _whiteboard->move(_docPosition.x, _docPosition.y);
+                } else if (kindOf(*_doc) == Kind::Page) {
+                    _loader->setScale(s);
+                    _loader->move(_docPosition.x, _docPosition.y);
+                }
+                redrawPageLayers();
             }
-            redrawPageLayers();
-            if (!send(E::RESIZE)) return;
+            if (!send(mode == Layout::Step ? E::RESIZING : E::RESIZE)) return;
         }
-        // The surface's next gesture goes on from the absolute scale shown.
-        base::ui::TouchSurfaceOffset& surface = _touchSurface->offset();
-        surface.setScale(s);
-        surface.x = _offset.x;
-        surface.y = _offset.y;
+        if (mode == Layout::Full) {
+            // The surface's next gesture goes on from the absolute scale shown.
+            surface.setScale(s);
+            surface.x = _offset.x;
+            surface.y = _offset.y;
+        }
     } catch (...) {
         _log.catchError("resize");
     }
+}
+
+// ---- Gestures
+
+void DocumentModule::_touchSurfaceHandler(base::ui::TouchSurfaceEvent& e, bool quickZoom, bool pinch) {
+    try {
+        const bool begin = e.phase() == "begin";
+        if (_status != STATUS_LOADED || !_doc || !e.offset() || !(_gesture || begin)) return;
+        const bool end = e.phase() == "end";
+        if (!quickZoom && begin && !_gesture) beginGesture();
+        if (unloaded() || !_doc) return;
+        const base::ui::TouchSurfaceOffset& from = *e.offset();
+        _offset.x = from.x;
+        _offset.y = from.y;
+        if (pinch) {
+            _offset.scaleX = from.scaleX;
+            _offset.scaleY = from.scaleY;
+            _offset.scaleFixed = from.scaleFixed;
+        }
+        _resize(quickZoom ? Layout::Full : end ? Layout::End : Layout::Step);
+        if (end || quickZoom) endGesture(true);
+    } catch (...) {
+        _log.catchError("touchSurfaceHandler");
+    }
+}
+
+platform::display::DisplayObject* DocumentModule::shownPage() const {
+    if (!_doc) return nullptr;
+    switch (kindOf(*_doc)) {
+    case Kind::Whiteboard: return _whiteboard.get();
+    case Kind::Page: return _loader.get();
+    default: return nullptr;
+    }
+}
+
+void DocumentModule::beginGesture() {
+    _gesture = true;
+    // Only a page on display is pictured (not one behind a status).
+    if (platform::display::DisplayObject* page = shownPage(); page && page->parent() == this) {
+        _createContentBitmap();
+        if (_snapshot) {
+            platform::display::Graphics& g = _pageMask->graphics();
+            g.clear();
+            g.beginFill(0xFFFFFF);
+            g.drawRect(0, 0, width(), height());
+            g.endFill();
+            page->setMask(nullptr);
+            _loader.detach();
+            if (_whiteboard) _whiteboard.detach();
+            _pageBackground.detach();
+            _pageMask.detach();
+            _pageMask.attachTo(*this);
+            _snapshot.attachTo(*this);
+            _snapshot->setMask(_pageMask.get());
+        }
+    }
+    (void)send(E::RESIZE_BEGIN);
+}
+
+void DocumentModule::_createContentBitmap() {
+    freeSnapshot();
+    platform::display::DisplayObject* page = shownPage();
+    if (!page || !_doc) return;
+    page->setMask(nullptr);
+    _pageMask.detach();
+    // A page beyond the bitmap limits is drawn smaller, the annotations at the same factor.
+    const double naturalWidth = _doc->width(), naturalHeight = _doc->height();
+    const double factor = base::utils::BitmapUtil::fitScale(naturalWidth, naturalHeight);
+    if (factor <= 0) {
+        _log.warn("snapshot: the page's size " + std::to_string(naturalWidth) + " x " + std::to_string(naturalHeight) +
+                  " cannot be drawn; the gesture moves the page");
+        page->setMask(_pageMask.get());
+        _pageMask.attachTo(*this);
+        return;
+    }
+    const double w = std::trunc(naturalWidth * factor), h = std::trunc(naturalHeight * factor);
+    if (page == _whiteboard.get()) {
+        _whiteboard->setSize(w, h);
+    } else {
+        _loader->setScale(factor);
+    }
+    page->move(0, 0);
+    for (platform::display::Shape* layer : {_pageBackground.get(), _pageMask.get()}) {
+        platform::display::Graphics& g = layer->graphics();
+        g.clear();
+        g.beginFill(0xFFFFFF);
+        g.drawRect(0, 0, w, h);
+        g.endFill();
+    }
+    try {
+        _snapshot = base::ui::KeptNode(base::utils::BitmapUtil::spriteToBitmap(
+            *this, base::geom::Size(w, h), false, 0xFFFFFF, true));
+        _snapshotFactor = factor;
+    } catch (...) {
+        _log.catchError("createContentBitmap");
+        page->setMask(_pageMask.get());
+        _pageMask.attachTo(*this);
+        redrawPageLayers();
+    }
+}
+
+void DocumentModule::mergeBoardBitmap(std::unique_ptr<platform::display::BitmapData> bitmap, double factor) {
+    if (!bitmap) return;
+    try {
+        if (_snapshot && _snapshot->bitmapData() && factor > 0) {
+            platform::display::DrawOptions options;
+            const double scale = _snapshotFactor / factor;
+            options.matrix = platform::display::Matrix::scaling(scale, scale);
+            options.smoothing = true;
+            _snapshot->bitmapData()->draw(*bitmap, options);
+        }
+    } catch (...) {
+        _log.catchError("mergeBoardBitmap");
+    }
+    bitmap->dispose();
+}
+
+void DocumentModule::freeSnapshot() {
+    if (!_snapshot) return;
+    _snapshot->setMask(nullptr);
+    std::unique_ptr<platform::display::Bitmap> gone = _snapshot.release();
+    if (gone && gone->bitmapData()) gone->bitmapData()->dispose();
+    _snapshotFactor = 0;
+}
+
+void DocumentModule::endGesture(bool restore) {
+    if (!_gesture) return;
+    _gesture = false;
+    const bool hadSnapshot = bool(_snapshot);
+    freeSnapshot();
+    if (!restore || unloaded()) return;
+    if (platform::display::DisplayObject* page = shownPage(); page && hadSnapshot) {
+        _pageMask.detach();
+        _pageBackground.attachTo(*this);
+        if (page == _whiteboard.get()) _whiteboard.attachTo(*this);
+        else _loader.attachTo(*this);
+        _pageMask.attachTo(*this);
+        page->setMask(_pageMask.get());
+    }
+    hideStatus();
 }
 
 void DocumentModule::redrawPageLayers() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/KeptNode.h"
 #include "base/ui/TouchSurfaceOffset.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/events/Subscription.h"
 #include "platform/http/HttpRequest.h"
@@ -23,9 +26,13 @@ class ILocalCache;
 namespace base::ui {
 class TouchSurface;
 }
+namespace base::ui {
+class TouchSurfaceEvent;
+}
 namespace base::xml {
 class TextsXML;
 }
+
 namespace core::sync::module::documents {
 class Document;
 class DocumentLoader;
@@ -97,6 +104,10 @@ public:
     [[nodiscard]] const base::geom::Rectangle& docPosition() const { return _docPosition; }
     [[nodiscard]] const base::geom::RectSize& docVisibleArea() const { return _docVisibleArea; }
 
+    // The annotations drawn at `factor` of the page's natural size, drawn onto the gesture's
+    // snapshot when there is one; the bitmap is freed in every case.
+    void mergeBoardBitmap(std::unique_ptr<platform::display::BitmapData> bitmap, double factor = 1);
+
     // The request of a page or of the welcome image: POST without body, with the session headers
     // when all three can be read.
     [[nodiscard]] platform::http::HttpRequest documentRequest(std::string url) const;
@@ -114,6 +125,11 @@ public:
     [[nodiscard]] WhiteBoard_bg* whiteboardBackground() const { return _whiteboard.get(); }
     [[nodiscard]] platform::display::Shape* pageMask() const { return _pageMask.get(); }
     [[nodiscard]] platform::display::Shape* pageBackground() const { return _pageBackground.get(); }
+    // The picture moved instead of the page during a drag or pinch, or null.
+    [[nodiscard]] platform::display::Bitmap* snapshot() const { return _snapshot.get(); }
+    // The snapshot's pixels per natural pixel: below 1 only for a page beyond the bitmap limits.
+    [[nodiscard]] double snapshotFactor() const { return _snapshotFactor; }
+    [[nodiscard]] bool gestureUnderWay() const { return _gesture; }
     // The shown status's name ("Document.Loading"…), or empty.
     [[nodiscard]] const std::string& statusName() const { return _statusName; }
 
@@ -128,7 +144,16 @@ private:
     void _unloadDocument();
     void _onLoaded(const std::string& eventType);
     void _onLoadIOError(const std::string& text, int httpStatus);
-    void _resize();
+    // A full layout, a step of a drag or pinch, or its end.
+    enum class Layout { Full, Step, End };
+    void _resize(Layout mode = Layout::Full);
+    void _touchSurfaceHandler(base::ui::TouchSurfaceEvent& e, bool quickZoom, bool pinch);
+    void beginGesture();
+    // Puts the page back in place of the snapshot; `restore` false at a take-off.
+    void endGesture(bool restore);
+    void _createContentBitmap();
+    void freeSnapshot();
+    [[nodiscard]] platform::display::DisplayObject* shownPage() const;
 
     void follow(core::sync::module::documents::Document* document);
     void listenToLoader();
@@ -159,6 +184,9 @@ private:
     base::ui::TouchSurfaceOffset _offset;
     base::geom::Rectangle _docPosition;
     base::geom::RectSize _docVisibleArea;
+    bool _gesture = false;
+    double _snapshotFactor = 0;
+    base::ui::KeptNode<platform::display::Bitmap> _snapshot;
 
     base::ui::KeptNode<platform::display::Shape> _pageBackground;
     base::ui::KeptNode<core::sync::module::documents::DocumentLoader> _loader;
@@ -169,6 +197,7 @@ private:
 
     platform::events::Subscription _docFollow;
     platform::events::Lifetime _loaderListening;
+    platform::events::Lifetime _touchListening;
     base::log::ConsoleChannelORU _log{"DocumentUI"};
 };
 
