@@ -8,6 +8,12 @@
 #include "base/html/HTMLTools.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/TouchSurfaceEvent.h"
+#include "base/net/NetCallEvent.h"
+#include "base/net/RTMPConnection.h"
+#include "base/ui/mediaPlayer/EMediaPlayerElementType.h"
+#include "base/ui/mediaPlayer/MediaPlayerElement.h"
+#include "base/ui/mediaPlayer/MediaPlayerEvent.h"
+#include "base/ui/mediaPlayer/MediaPlayerIcons.h"
 #include "base/utils/BitmapUtil.h"
 #include "base/utils/URLHelper.h"
 #include "base/xml/TextsXML.h"
@@ -17,9 +23,11 @@
 #include "core/sync/module/documents/Documents.h"
 #include "core/sync/module/documents/DocumentsEvent.h"
 #include "core/sync/module/documents/EDocumentType.h"
+#include "core/sync/module/documents/MultimediaDocument.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/LoadErrorEvent.h"
 #include "platform/display/LoaderInfo.h"
+#include "base/events/Events.h"
 #include "ui/views/Sync/WelcomeScreen.h"
 #include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/documents/DocumentModuleEvent.h"
@@ -83,6 +91,10 @@ DocumentModule::DocumentModule(core::sync::module::documents::Documents& manager
     _statusBlock = base::ui::KeptNode(std::make_unique<UIModuleStatus>(_size));
     _lifetime += manager.subscribe(DocumentsEvent::DOCUMENT_ACTIVATED,
                                    [this](DocumentsEvent& e) { _onManagerDocumentActived(e); });
+    if (_session.connection)
+        _lifetime += base::events::Events::subscribe(
+            _session.connection, "receiveMediaDocEvent",
+            [this](base::net::NetCallEvent& e) { _onMediaDocumentEvent(e.params()); });
     // The presenter's view zone is never applied: each user zooms and pans on their own, so
     // "documentViewChanged" is not followed.
     setMouseEnabled(false);
@@ -217,8 +229,13 @@ void DocumentModule::_loadDocument() {
             _docSize = _doc->size();
             _onLoaded("");
         } else if (kind == Kind::Multimedia) {
-            // Media documents are played by a later player; until then they are not shown.
-            _showStatus(kNotAvailable);
+            if (_firstDocument) {
+                // The presenter's state comes back as "receiveMediaDocEvent"; the player waits.
+                _pendingAnswer = true;
+                if (_session.connection) _session.connection->call("requestMediaDocInfos");
+            } else {
+                _initMediaPlayer();
+            }
         } else {
             if (_whiteboard) _whiteboard.release()->unload();
             _docSize = _doc->size();
@@ -254,6 +271,14 @@ void DocumentModule::_unloadDocument() {
     _pageMask.detach();
     if (_whiteboard) _whiteboard.detach();
     _pageBackground.detach();
+    if (_player) {
+        if (_player->hasMedia()) {
+            (void)send(E::MEDIAPLAYER_INACTIVE);
+            if (unloaded() || !_player) return;
+            _player->clearMedia();
+        }
+        _player.detach();
+    }
 }
 
 void DocumentModule::listenToLoader() {
@@ -408,6 +433,7 @@ void DocumentModule::setSize(double width, double height) {
     UIModule::setSize(width, height);
     if (_statusBlock) _statusBlock->setSize(width, height);
     if (_welcome) _welcome->setSize(width, height);
+    if (_player) _player->setSize(width, height);
     if (_doc && _status == STATUS_LOADED) _resize(_gesture ? Layout::Step : Layout::Full);
 }
 
@@ -417,7 +443,7 @@ void DocumentModule::_resize(Layout mode) {
         const double W = width(), H = height();
         const double naturalWidth = _doc->width(), naturalHeight = _doc->height();
         // An audio document (or a record without a size) is not laid out.
-        if (!(naturalWidth > 0 && naturalHeight > 0)) return;
+        if (isAudio() || !(naturalWidth > 0 && naturalHeight > 0)) return;
         base::ui::TouchSurfaceOffset& surface = _touchSurface->offset();
         double s = _offset.scale();
         if (!_offset.scaleFixed) s *= std::max(kMinScale, std::min(W / naturalWidth, H / naturalHeight));
@@ -447,7 +473,9 @@ void DocumentModule::_resize(Layout mode) {
         _docVisibleArea = base::geom::RectSize::fromRectangle(_docPosition);
         _docVisibleArea.cropTo(base::geom::RectSize(0, 0, W, H));
         if (_status == STATUS_LOADED) {
-            if (mode == Layout::Step && _snapshot) {
+            if (kindOf(*_doc) == Kind::Multimedia) {
+                if (_player && _player->hasMedia()) _player->setMediaSize(base::geom::RectSize::fromRectangle(_docPosition));
+            } else if (mode == Layout::Step && _snapshot) {
                 const double scale = s / _snapshotFactor;
                 _snapshot->setScaleX(scale);
                 _snapshot->setScaleY(scale);
@@ -615,6 +643,114 @@ void DocumentModule::endGesture(bool restore) {
     hideStatus();
 }
 
+// ---- Media documents
+
+bool DocumentModule::isAudio() const {
+    const auto* media = dynamic_cast<const core::sync::module::documents::MultimediaDocument*>(_doc);
+    return media && media->isAudio();
+}
+
+void DocumentModule::_onMediaDocumentEvent(const std::vector<platform::Value>& params) {
+    try {
+        if (unloaded() || !(_pendingAnswer || (_player && _player->hasMedia()))) return;
+        const auto* media = dynamic_cast<const core::sync::module::documents::MultimediaDocument*>(_doc);
+        const bool pending = _pendingAnswer;
+        _pendingAnswer = false;
+        const bool playing = !params.empty() && params[0].isBool() && params[0].asBool();
+        const double time = params.size() > 1 && params[1].isNumber() ? params[1].asNumber() : std::nan("");
+        // Only a time within the current medium is followed; a duration of 0 is not known.
+        if (!media || !std::isfinite(time) || time < 0 || (media->duration() > 0 && time > media->duration())) {
+            _log.warn("receiveMediaDocEvent dropped: (" + std::string(playing ? "true" : "false") + ", " +
+                      platform::numberToString(time) + ")" + (media ? "" : " while no media document is shown"));
+            return;
+        }
+        if (pending) {
+            _initMediaPlayer(playing, time);
+        } else if (playing) {
+            if (_player->paused() && std::abs(_player->time() - time) <= kQuickStartBuffer) _player->resume();
+            else _player->play(time);
+        } else {
+            _player->pause(time);
+        }
+    } catch (...) {
+        _log.catchError("onMediaDocumentEvent");
+    }
+}
+
+void DocumentModule::_initMediaPlayer(bool autoplay, double start) {
+    using base::ui::GraphicClass;
+    using namespace base::ui::mediaPlayer;
+    if (!_doc || unloaded()) return;
+    const auto* media = dynamic_cast<const core::sync::module::documents::MultimediaDocument*>(_doc);
+    if (!_player) {
+        base::xml::TextsXML* texts = _session.texts;
+        auto text = [&](std::string_view key) { return texts ? texts->getText(key) : std::string(); };
+        auto format = [](std::uint32_t color, bool bold, platform::display::TextAlign align) {
+            platform::display::TextFormat f;
+            f.font = "Arial";
+            f.size = 12;
+            f.color = color;
+            f.bold = bold;
+            f.align = align;
+            f.leading = 12;
+            return f;
+        };
+        using platform::display::TextAlign;
+        base::ui::Styles styles = {
+            {"padding", base::geom::Padding(8 * base::app::App::nativeScale())},
+            {"progressWidth", 310.0},
+            {"eplasedTimeStyle", format(0xFFFFFF, true, TextAlign::Left)},
+            {"remainingTimeStyle", format(0xFFFFFF, false, TextAlign::Right)},
+            {"statusStyle", format(0x62C1FF, false, TextAlign::Left)},
+            {"pauseIcon", GraphicClass::of<IcoMediaPlayerPause>()},
+            {"playIcon", GraphicClass::of<IcoMediaPlayerPlay>()},
+            {"stopIcon", GraphicClass::of<IcoMediaPlayerStop>()},
+            {"maximizeIcon", GraphicClass::of<IcoMediaPlayerMaximize>()},
+            {"unMaximizeIcon", GraphicClass::of<IcoMediaPlayerUnMaximize>()},
+            {"pausedLabel", text("views.viewCommunication.document.mediaPlayer.paused")},
+            {"playingLabel", text("views.viewCommunication.document.mediaPlayer.playing")},
+            {"stoppedLabel", text("views.viewCommunication.document.mediaPlayer.stopped")},
+            {"bufferingLabel", text("views.viewCommunication.document.mediaPlayer.buffering")},
+        };
+        std::unique_ptr<MediaPlayer> made =
+            _session.makePlayer ? _session.makePlayer(_size, _session.connection, std::move(styles))
+                                : std::make_unique<MediaPlayer>(_size, _session.connection, std::move(styles), false);
+        made->setAllowMaximize(false);
+        for (const char* type : {MediaPlayerEvent::PLAY, MediaPlayerEvent::PAUSE, MediaPlayerEvent::STOP,
+                                 MediaPlayerEvent::RESIZE})
+            _lifetime += made->subscribe(type, [this](platform::events::Event& e) { _mediaPlayerHandler(e.type()); });
+        _player = base::ui::KeptNode(std::move(made));
+    }
+    // Always streamed over the main connection: the file never goes into a query with the token.
+    const std::string& source = _doc->file();
+    if (!_player->hasMedia() || _player->media()->source() != source) {
+        _player.attachTo(*this);
+        const std::uint32_t type = isAudio() ? EMediaPlayerElementType::AUDIO : EMediaPlayerElementType::VIDEO;
+        MediaPlayerElement element(source, type, media ? media->duration() : 0,
+                                   base::geom::Size(_doc->width(), _doc->height()), true);
+        _player->playMedia(element, autoplay, start);
+    }
+    if (!send(E::MEDIAPLAYER_ACTIVE) || !send(E::SHOW) || !send(E::ANNOTABLE) || !_player) return;
+    _player.attachTo(*this);
+    _resize();
+}
+
+void DocumentModule::_mediaPlayerHandler(const std::string& type) {
+    using base::ui::mediaPlayer::MediaPlayerEvent;
+    if (unloaded() || !_player) return;
+    if (type == MediaPlayerEvent::PLAY) {
+        if (send(E::MEDIAPLAYER_PLAY)) (void)send(E::NOT_ANNOTABLE);
+    } else if (type == MediaPlayerEvent::PAUSE || type == MediaPlayerEvent::STOP) {
+        if (send(E::MEDIAPLAYER_PAUSE)) (void)send(E::ANNOTABLE);
+    } else if (type == MediaPlayerEvent::RESIZE) {
+        const base::geom::RectSize& rect = _player->mediaSize();
+        _docPosition = {rect.x, rect.y, rect.width, rect.height};
+        _docVisibleArea = rect;
+        _docSize = base::geom::Size(rect.width, rect.height, _docSize.scale);
+        (void)send(E::RESIZE);
+    }
+}
+
 void DocumentModule::redrawPageLayers() {
     const base::geom::RectSize& area = _docVisibleArea;
     for (platform::display::Shape* layer : {_pageBackground.get(), _pageMask.get()}) {
@@ -638,6 +774,7 @@ void DocumentModule::unload() {
     for (UIModule* module : {static_cast<UIModule*>(_statusBlock.get()), static_cast<UIModule*>(_welcome.get())})
         if (module) module->unload();
     if (_whiteboard) _whiteboard->unload();
+    if (_player) _player->unload();
     removeChildren();
     _pageBackground = {};
     _pageMask = {};
@@ -645,6 +782,7 @@ void DocumentModule::unload() {
     _whiteboard = {};
     _statusBlock = {};
     _welcome = {};
+    _player = {};
     UIModule::unload();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/geom/RectSize.h"
 #include "base/geom/Rectangle.h"
@@ -12,14 +13,20 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/KeptNode.h"
 #include "base/ui/TouchSurfaceOffset.h"
+#include "base/ui/UIStyle.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/events/Subscription.h"
 #include "platform/http/HttpRequest.h"
+#include "platform/value/Value.h"
 #include "ui/views/UIModule.h"
 #include "ui/views/UIModuleStatus.h"
 
+namespace base::net {
+class RTMPConnection;
+}
 namespace base::local {
 class ILocalCache;
 }
@@ -61,6 +68,12 @@ struct DocumentModuleSession {
     std::string welcomeImage;
     std::function<std::optional<std::string>()> token;
     std::function<std::optional<std::string>()> sessionId;
+    // The main connection: media documents play over it, their state is asked and told on it.
+    base::net::RTMPConnection* connection = nullptr;
+    // Makes the media player (a plain one when not given).
+    std::function<std::unique_ptr<base::ui::mediaPlayer::MediaPlayer>(const base::geom::Size&, base::net::RTMPConnection*,
+                                                                      base::ui::Styles)>
+        makePlayer;
 };
 
 // The document viewer: what the presenter has put on stage, in the content area. It follows the
@@ -130,6 +143,11 @@ public:
     // The snapshot's pixels per natural pixel: below 1 only for a page beyond the bitmap limits.
     [[nodiscard]] double snapshotFactor() const { return _snapshotFactor; }
     [[nodiscard]] bool gestureUnderWay() const { return _gesture; }
+    // Made for the first media document, kept for the viewer's life; null before.
+    [[nodiscard]] base::ui::mediaPlayer::MediaPlayer* mediaPlayer() const { return _player.get(); }
+    [[nodiscard]] bool mediaAnswerPending() const { return _pendingAnswer; }
+    // Within this many seconds of the presenter's time a paused medium resumes instead of seeking.
+    static constexpr double kQuickStartBuffer = 2;
     // The shown status's name ("Document.Loading"…), or empty.
     [[nodiscard]] const std::string& statusName() const { return _statusName; }
 
@@ -153,6 +171,10 @@ private:
     void endGesture(bool restore);
     void _createContentBitmap();
     void freeSnapshot();
+    void _onMediaDocumentEvent(const std::vector<platform::Value>& params);
+    void _initMediaPlayer(bool autoplay = false, double start = -2);
+    void _mediaPlayerHandler(const std::string& type);
+    [[nodiscard]] bool isAudio() const;
     [[nodiscard]] platform::display::DisplayObject* shownPage() const;
 
     void follow(core::sync::module::documents::Document* document);
@@ -187,6 +209,8 @@ private:
     bool _gesture = false;
     double _snapshotFactor = 0;
     base::ui::KeptNode<platform::display::Bitmap> _snapshot;
+    base::ui::KeptNode<base::ui::mediaPlayer::MediaPlayer> _player;
+    bool _pendingAnswer = false;
 
     base::ui::KeptNode<platform::display::Shape> _pageBackground;
     base::ui::KeptNode<core::sync::module::documents::DocumentLoader> _loader;
