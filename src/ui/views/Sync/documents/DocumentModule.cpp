@@ -95,6 +95,13 @@ DocumentModule::DocumentModule(core::sync::module::documents::Documents& manager
         _lifetime += base::events::Events::subscribe(
             _session.connection, "receiveMediaDocEvent",
             [this](base::net::NetCallEvent& e) { _onMediaDocumentEvent(e.params()); });
+    // The player's video plane shows with the player: it leaves the display with the viewer.
+    _lifetime += subscribe(platform::display::DisplayObject::ADDED_TO_STAGE, [this](platform::events::Event& e) {
+        if (e.target() == this && _player && _player->hasMedia()) _player.attachTo(*this);
+    });
+    _lifetime += subscribe(platform::display::DisplayObject::REMOVED_FROM_STAGE, [this](platform::events::Event& e) {
+        if (e.target() == this && _player) _player.detach();
+    });
     // The presenter's view zone is never applied: each user zooms and pans on their own, so
     // "documentViewChanged" is not followed.
     setMouseEnabled(false);

@@ -201,3 +201,13 @@ TEST_F(DocumentMedia, anAudioDocumentWithoutASizeShowsOnlyTheControls) {
     inject.pinch({150, 100}, 40, 80);
     EXPECT_TRUE(std::isfinite(viewer->docSize().width()));
 }
+
+TEST_F(DocumentMedia, theVideoLeavesTheDisplayWithTheViewer) {
+    pausedAt(10);
+    player->resume();
+    std::unique_ptr<platform::display::DisplayObject> off = stage.removeChild(*viewer);
+    EXPECT_EQ(player->parent(), nullptr);
+    EXPECT_TRUE(player->hasMedia());
+    stage.addChild(std::move(off));
+    EXPECT_EQ(player->parent(), viewer);
+}
