@@ -14,6 +14,7 @@
 #include "core/sync/module/documents/Documents.h"
 #include "platform/display/BitmapData.h"
 #include "support/LogCapture.h"
+#include "support/Snapshot.h"
 #include "support/TempDir.h"
 #include "ui/views/Sync/documents/DocumentArtwork.h"
 #include "ui/views/Sync/documents/DocumentModule.h"
@@ -278,4 +279,23 @@ TEST_F(DocumentGestures, aTakeOffMidGestureLeavesNoSnapshotAndThePageBack) {
     EXPECT_EQ(viewer->snapshot(), nullptr);
     EXPECT_FALSE(viewer->gestureUnderWay());
     inject.release(240, 150);
+}
+
+// Mid-pinch the stage shows the snapshot, annotations included, at the pinch's scale.
+TEST_F(DocumentGestures, midPinchTheSnapshotShowsThePageWithItsAnnotations) {
+    show(744, 558);
+    life += viewer->subscribe(E::RESIZE_BEGIN, [&] {
+        auto marks = std::make_unique<platform::display::BitmapData>(744, 558, true, 0);
+        marks->fillRect({272, 250, 200, 20}, 0xFF1F6FD1);
+        marks->fillRect({362, 190, 20, 150}, 0xFFD13B1F);
+        viewer->mergeBoardBitmap(std::move(marks), 1);
+    });
+    inject.touchDown(1, 150, 150);
+    inject.touchDown(2, 190, 150);
+    inject.touchMove(2, 230, 150);  // the fingers from 40 to 80 apart
+    ASSERT_NE(viewer->snapshot(), nullptr);
+    EXPECT_TRUE(kel::test::matchesReference(stage, "ui/views/Sync/documents/references/document-mid-pinch.png"));
+    inject.touchUp(2, 230, 150);
+    inject.touchUp(1, 150, 150);
+    EXPECT_EQ(viewer->snapshot(), nullptr);
 }
