@@ -37,6 +37,7 @@ void ViewCommunication::mountDocuments() {
         return *access->SessionId;
     };
     session.connection = controller->ncKEL();
+    session.stageVideoManager = &shell.stageVideoManager();
     auto viewer = std::make_unique<Sync::documents::DocumentModule>(
         *controller->documents(), *touchSurface(), controller->applicationURL(), moduleArea(),
         shell.invokeSettings().serverURL, std::move(session));

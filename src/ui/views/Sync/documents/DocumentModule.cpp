@@ -723,6 +723,7 @@ void DocumentModule::_initMediaPlayer(bool autoplay, double start) {
             _session.makePlayer ? _session.makePlayer(_size, _session.connection, std::move(styles))
                                 : std::make_unique<MediaPlayer>(_size, _session.connection, std::move(styles), false);
         made->setAllowMaximize(false);
+        made->setStageVideoManager(_session.stageVideoManager);
         for (const char* type : {MediaPlayerEvent::PLAY, MediaPlayerEvent::PAUSE, MediaPlayerEvent::STOP,
                                  MediaPlayerEvent::RESIZE})
             _lifetime += made->subscribe(type, [this](platform::events::Event& e) { _mediaPlayerHandler(e.type()); });

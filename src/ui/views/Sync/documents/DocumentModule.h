@@ -70,6 +70,8 @@ struct DocumentModuleSession {
     std::function<std::optional<std::string>()> sessionId;
     // The main connection: media documents play over it, their state is asked and told on it.
     base::net::RTMPConnection* connection = nullptr;
+    // Hardware video planes for the media player; none: the video is drawn in the display list.
+    base::stageVideo::StageVideoManager* stageVideoManager = nullptr;
     // Makes the media player (a plain one when not given).
     std::function<std::unique_ptr<base::ui::mediaPlayer::MediaPlayer>(const base::geom::Size&, base::net::RTMPConnection*,
                                                                       base::ui::Styles)>
