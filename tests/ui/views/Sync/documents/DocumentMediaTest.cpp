@@ -9,6 +9,7 @@
 #include "base/local/LocalCache.h"
 #include "base/net/RTMPConnection.h"
 #include "base/ui/TouchSurface.h"
+#include "base/ui/TouchSurfaceEvent.h"
 #include "base/ui/UiFixture.h"
 #include "base/ui/mediaPlayer/EMediaPlayerElementType.h"
 #include "base/ui/mediaPlayer/FakeMediaStream.h"
@@ -210,4 +211,22 @@ TEST_F(DocumentMedia, theVideoLeavesTheDisplayWithTheViewer) {
     EXPECT_TRUE(player->hasMedia());
     stage.addChild(std::move(off));
     EXPECT_EQ(player->parent(), viewer);
+}
+
+// A video follows drags like a page, on its media rectangle and with no snapshot.
+TEST_F(DocumentMedia, aDraggedVideoMovesItsMediaRectangle) {
+    pausedAt(10);
+    const double left = player->mediaSize().x;
+    for (const char* phase : {"begin", "update"}) {
+        surface.offset().x = 60;
+        base::ui::TouchSurfaceEvent e(base::ui::TouchSurfaceEvent::DRAG, &surface.offset(), phase);
+        (void)static_cast<platform::events::EventDispatcher&>(surface).fire(e);
+    }
+    EXPECT_EQ(viewer->snapshot(), nullptr);
+    EXPECT_NEAR(player->mediaSize().x, left + 60, 1e-9);
+    base::ui::TouchSurfaceEvent end(base::ui::TouchSurfaceEvent::DRAG, &surface.offset(), "end");
+    (void)static_cast<platform::events::EventDispatcher&>(surface).fire(end);
+    // The fitted video spans the width: the release pulls it back.
+    EXPECT_NEAR(player->mediaSize().x, left, 1e-9);
+    EXPECT_EQ(takeLog().back(), E::RESIZE);
 }
