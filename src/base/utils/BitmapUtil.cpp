@@ -77,9 +77,11 @@ double BitmapUtil::fitScale(double width, double height) {
     const double side = double(BitmapData::kMaxSide);
     double factor = std::min({1.0, side / width, side / height,
                               std::sqrt(double(BitmapData::kMaxPixels) / width / height)});
-    // Whole pixels of the scaled size must stay within the limits too.
-    while (factor > 0 && !allocatable(std::trunc(width * factor), std::trunc(height * factor))) factor *= 0.999;
-    return std::trunc(width * factor) >= 1 && std::trunc(height * factor) >= 1 ? factor : 0;
+    // Whole pixels of the scaled size must stay within the limits too; shrinking cannot bring a
+    // side that rounds to no pixel back.
+    auto fits = [&](double f) { return std::trunc(width * f) >= 1 && std::trunc(height * f) >= 1; };
+    while (fits(factor) && !allocatable(std::trunc(width * factor), std::trunc(height * factor))) factor *= 0.999;
+    return fits(factor) ? factor : 0;
 }
 
 std::unique_ptr<platform::display::Sprite> BitmapUtil::bitmapToSprite(const BitmapData& bitmap, bool smoothing) {

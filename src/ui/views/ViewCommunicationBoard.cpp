@@ -27,8 +27,9 @@ public:
         if (area.width <= 0 || area.height <= 0) return std::nullopt;
         return platform::display::Rectangle{area.x, area.y, area.width, area.height};
     }
-    // The viewer keeps no snapshot of its page yet: the bitmap is freed.
-    void mergeBoardBitmap(std::unique_ptr<platform::display::BitmapData>, double) override {}
+    void mergeBoardBitmap(std::unique_ptr<platform::display::BitmapData> bitmap, double factor) override {
+        _viewer.mergeBoardBitmap(std::move(bitmap), factor);
+    }
 
 private:
     Sync::documents::DocumentModule& _viewer;

@@ -36,6 +36,8 @@ void ViewCommunication::mountDocuments() {
         if (!access || !access->SessionId) return std::nullopt;
         return *access->SessionId;
     };
+    session.connection = controller->ncKEL();
+    session.stageVideoManager = &shell.stageVideoManager();
     auto viewer = std::make_unique<Sync::documents::DocumentModule>(
         *controller->documents(), *touchSurface(), controller->applicationURL(), moduleArea(),
         shell.invokeSettings().serverURL, std::move(session));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -144,6 +145,27 @@ TEST(BitmapUtil, refusesSizesNoBitmapCanHoldBeforeAllocating) {
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "spriteToBitmapData: a bitmap of 9000 x 10 pixels is outside 1 to 8192 a side and "
                                "16777216 in all");
+    }
+}
+
+// The factor that brings a size within the limits, or 0 (at once) when no pixel would be left.
+TEST(BitmapUtil, fitScaleBringsSizesWithinTheLimitsOrGivesNone) {
+    struct Case {
+        double width, height;
+        bool drawable;
+    };
+    for (const Case& c : {Case{744, 558, true}, Case{10000, 5000, true}, Case{20000, 3, true}, Case{1, 1e8, false},
+                          Case{3, 1e9, false}, Case{0.5, 10, false}}) {
+        const double f = BitmapUtil::fitScale(c.width, c.height);
+        if (!c.drawable) {
+            EXPECT_EQ(f, 0) << c.width << " x " << c.height;
+            continue;
+        }
+        const double w = std::trunc(c.width * f), h = std::trunc(c.height * f);
+        EXPECT_TRUE(w >= 1 && h >= 1 && w <= 8192 && h <= 8192 && w * h <= 16777216) << c.width << " x " << c.height;
+        // Not much below the largest factor the limits allow.
+        const double best = std::min({1.0, 8192 / c.width, 8192 / c.height, std::sqrt(16777216 / c.width / c.height)});
+        EXPECT_GT(f, 0.99 * best) << c.width;
     }
 }
 

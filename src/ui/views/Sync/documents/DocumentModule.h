@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/geom/RectSize.h"
 #include "base/geom/Rectangle.h"
@@ -11,21 +13,33 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/KeptNode.h"
 #include "base/ui/TouchSurfaceOffset.h"
+#include "base/ui/UIStyle.h"
+#include "base/ui/mediaPlayer/MediaPlayer.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/events/Subscription.h"
 #include "platform/http/HttpRequest.h"
+#include "platform/value/Value.h"
 #include "ui/views/UIModule.h"
 #include "ui/views/UIModuleStatus.h"
 
+namespace base::net {
+class RTMPConnection;
+}
 namespace base::local {
 class ILocalCache;
 }
 namespace base::ui {
 class TouchSurface;
 }
+namespace base::ui {
+class TouchSurfaceEvent;
+}
 namespace base::xml {
 class TextsXML;
 }
+
 namespace core::sync::module::documents {
 class Document;
 class DocumentLoader;
@@ -54,6 +68,14 @@ struct DocumentModuleSession {
     std::string welcomeImage;
     std::function<std::optional<std::string>()> token;
     std::function<std::optional<std::string>()> sessionId;
+    // The main connection: media documents play over it, their state is asked and told on it.
+    base::net::RTMPConnection* connection = nullptr;
+    // Hardware video planes for the media player; none: the video is drawn in the display list.
+    base::stageVideo::StageVideoManager* stageVideoManager = nullptr;
+    // Makes the media player (a plain one when not given).
+    std::function<std::unique_ptr<base::ui::mediaPlayer::MediaPlayer>(const base::geom::Size&, base::net::RTMPConnection*,
+                                                                      base::ui::Styles)>
+        makePlayer;
 };
 
 // The document viewer: what the presenter has put on stage, in the content area. It follows the
@@ -97,6 +119,10 @@ public:
     [[nodiscard]] const base::geom::Rectangle& docPosition() const { return _docPosition; }
     [[nodiscard]] const base::geom::RectSize& docVisibleArea() const { return _docVisibleArea; }
 
+    // The annotations drawn at `factor` of the page's natural size, drawn onto the gesture's
+    // snapshot when there is one; the bitmap is freed in every case.
+    void mergeBoardBitmap(std::unique_ptr<platform::display::BitmapData> bitmap, double factor = 1);
+
     // The request of a page or of the welcome image: POST without body, with the session headers
     // when all three can be read.
     [[nodiscard]] platform::http::HttpRequest documentRequest(std::string url) const;
@@ -114,6 +140,16 @@ public:
     [[nodiscard]] WhiteBoard_bg* whiteboardBackground() const { return _whiteboard.get(); }
     [[nodiscard]] platform::display::Shape* pageMask() const { return _pageMask.get(); }
     [[nodiscard]] platform::display::Shape* pageBackground() const { return _pageBackground.get(); }
+    // The picture moved instead of the page during a drag or pinch, or null.
+    [[nodiscard]] platform::display::Bitmap* snapshot() const { return _snapshot.get(); }
+    // The snapshot's pixels per natural pixel: below 1 only for a page beyond the bitmap limits.
+    [[nodiscard]] double snapshotFactor() const { return _snapshotFactor; }
+    [[nodiscard]] bool gestureUnderWay() const { return _gesture; }
+    // Made for the first media document, kept for the viewer's life; null before.
+    [[nodiscard]] base::ui::mediaPlayer::MediaPlayer* mediaPlayer() const { return _player.get(); }
+    [[nodiscard]] bool mediaAnswerPending() const { return _pendingAnswer; }
+    // Within this many seconds of the presenter's time a paused medium resumes instead of seeking.
+    static constexpr double kQuickStartBuffer = 2;
     // The shown status's name ("Document.Loading"…), or empty.
     [[nodiscard]] const std::string& statusName() const { return _statusName; }
 
@@ -128,7 +164,20 @@ private:
     void _unloadDocument();
     void _onLoaded(const std::string& eventType);
     void _onLoadIOError(const std::string& text, int httpStatus);
-    void _resize();
+    // A full layout, a step of a drag or pinch, or its end.
+    enum class Layout { Full, Step, End };
+    void _resize(Layout mode = Layout::Full);
+    void _touchSurfaceHandler(base::ui::TouchSurfaceEvent& e, bool quickZoom, bool pinch);
+    void beginGesture();
+    // Puts the page back in place of the snapshot; `restore` false at a take-off.
+    void endGesture(bool restore);
+    void _createContentBitmap();
+    void freeSnapshot();
+    void _onMediaDocumentEvent(const std::vector<platform::Value>& params);
+    void _initMediaPlayer(bool autoplay = false, double start = -2);
+    void _mediaPlayerHandler(const std::string& type);
+    [[nodiscard]] bool isAudio() const;
+    [[nodiscard]] platform::display::DisplayObject* shownPage() const;
 
     void follow(core::sync::module::documents::Document* document);
     void listenToLoader();
@@ -159,6 +208,11 @@ private:
     base::ui::TouchSurfaceOffset _offset;
     base::geom::Rectangle _docPosition;
     base::geom::RectSize _docVisibleArea;
+    bool _gesture = false;
+    double _snapshotFactor = 0;
+    base::ui::KeptNode<platform::display::Bitmap> _snapshot;
+    base::ui::KeptNode<base::ui::mediaPlayer::MediaPlayer> _player;
+    bool _pendingAnswer = false;
 
     base::ui::KeptNode<platform::display::Shape> _pageBackground;
     base::ui::KeptNode<core::sync::module::documents::DocumentLoader> _loader;
@@ -169,6 +223,7 @@ private:
 
     platform::events::Subscription _docFollow;
     platform::events::Lifetime _loaderListening;
+    platform::events::Lifetime _touchListening;
     base::log::ConsoleChannelORU _log{"DocumentUI"};
 };
 

@@ -390,11 +390,12 @@ TEST_F(DocumentViewer, anUnloadWithADownloadPendingDeliversNothing) {
     EXPECT_EQ(server.seen().size(), 1u);
 }
 
-TEST_F(DocumentViewer, mediaDocumentsShowNotAvailableAndTakeTouches) {
+TEST_F(DocumentViewer, mediaDocumentsWaitForThePresentersStateAndTakeTouches) {
     make().activate();
     producer.activate(Document::get("m1", "mp4", "Clip", "media/clip.mp4", 640, 360));
     EXPECT_EQ(viewer->status(), DocumentModule::STATUS_LOADED);
-    EXPECT_EQ(viewer->statusName(), "Document.NotAvailable");
+    EXPECT_TRUE(viewer->mediaAnswerPending());
+    EXPECT_FALSE(viewer->statusShown());
     EXPECT_TRUE(viewer->mouseEnabled());
     producer.activate(board());
     EXPECT_FALSE(viewer->mouseEnabled());
