@@ -175,7 +175,7 @@ void ViewInfo::build() {
         button->setName("phoneInfos");
         _phoneBtn = &addChild(std::move(button));
         _following += _phoneBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] {
-            base::log::guard(_log, "phoneInfos", [&] { _log.debug("phoneInfos: no telephone page"); });
+            base::log::guard(_log, "phoneInfos", [&] { showPhonePage(); });
         });
     }
 
@@ -273,6 +273,20 @@ void ViewInfo::layout() {
     _version->move(kStyle.textX, bottom + kStyle.versionGap);
     if (base::ui::windows::Window* window = parentWindow())
         window->setContentSize(base::geom::Size(width(), _version->y() + _version->height()));
+}
+
+base::ui::views::ViewClass& ViewInfo::phonePage() {
+    static base::ui::views::ViewClass page;
+    return page;
+}
+
+void ViewInfo::showPhonePage() {
+    const base::ui::views::ViewClass& page = phonePage();
+    if (!page || !manager()) return;
+    // Kept while the telephone page shows; released the next time it is left.
+    _persistent = true;
+    manager()->show(page);
+    if (auto* pop = dynamic_cast<base::ui::mobile::WindowMobilePop*>(parentWindow())) pop->showCloseButton(true);
 }
 
 void ViewInfo::phoneUsage() {

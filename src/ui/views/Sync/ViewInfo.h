@@ -64,6 +64,10 @@ public:
     // A latency as a plain decimal number, unrounded; "–" when it is no finite number.
     [[nodiscard]] static std::string latency(double value);
 
+    // The screen the telephone button shows in the pop-up, with the header's back button; none
+    // (the default) leaves the button without effect.
+    [[nodiscard]] static base::ui::views::ViewClass& phonePage();
+
     // The page's rows again from the current values; what an earlier call made goes.
     void init(base::ui::views::ViewSettingsPtr settings) override;
     void unload() override;
@@ -88,6 +92,7 @@ private:
     void writeRecord();
     void layout();
     void phoneUsage();
+    void showPhonePage();
     [[nodiscard]] std::string text(const std::string& key) const;
 
     platform::display::TextField* _connection = nullptr;

@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "base/ui/mobile/ButtonMobileBack.h"
+#include "base/ui/mobile/WindowMobilePop.h"
+#include "base/ui/views/Views.h"
 #include "base/ui/windows/Window.h"
 #include "base/ui/windows/Windows.h"
 #include "core/sync/KelSync.h"
@@ -243,6 +246,42 @@ TEST_F(SessionPopups, theInformationPageShowsAndFollowsTheFiguresTheStatusAndThe
     EXPECT_EQ(view->numChildren(), children);
     EXPECT_NE(view->figuresText()->text().find("1200"), std::string::npos);
     EXPECT_TRUE(dynamic_cast<ui::views::Sync::IconRecordOn*>(view->recordIcon()));
+}
+
+// Stands for the dial-in page behind the telephone button.
+class StandInPhonePage : public base::ui::views::View {
+public:
+    using View::View;
+};
+
+TEST_F(SessionPopups, theTelephoneButtonLeadsToItsPageAndBackToOneSetOfCurrentRows) {
+    struct Page {
+        Page() { ViewInfo::phonePage() = base::ui::views::ViewClass::of<StandInPhonePage>(); }
+        ~Page() { ViewInfo::phonePage() = {}; }
+    } page;
+    enter(byTelephone());
+    ViewInfo* view = info();
+    ASSERT_TRUE(view && view->phoneButton());
+    auto* window = dynamic_cast<base::ui::mobile::WindowMobilePop*>(view->parentWindow());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->closeButtonShown());
+    const std::size_t children = view->numChildren();
+
+    tap(*view->phoneButton());
+    advance(1000);
+    EXPECT_TRUE(dynamic_cast<StandInPhonePage*>(window->contents()->activeView()));
+    ASSERT_TRUE(window->closeButtonShown());
+    ASSERT_TRUE(control("stats", {{"user", "101"}, {"in", "0"}, {"out", "0"}, {"ping", "700"}}));
+    ASSERT_TRUE(runUntil([&] { return s->sync()->myUser()->stats().ping_rtt == 700; }));
+
+    tap(*window->closeButton());
+    advance(1000);
+    EXPECT_EQ(window->contents()->activeView(), view);
+    EXPECT_FALSE(window->closeButtonShown());
+    EXPECT_EQ(view->numChildren(), children);
+    EXPECT_NE(view->figuresText()->text().find("700"), std::string::npos) << view->figuresText()->text();
+    EXPECT_EQ(window->contents()->get(base::ui::views::ViewClass::of<StandInPhonePage>()), nullptr);
+    EXPECT_EQ(popups(), 1u);
 }
 
 TEST_F(SessionPopups, goingOntoTheTelephoneClosesThePopUp) {
