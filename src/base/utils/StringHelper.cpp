@@ -40,4 +40,8 @@ std::string StringHelper::unaccent(std::string_view text) {
     return out;
 }
 
+void StringHelper::replaceFirst(std::string& text, std::string_view mark, std::string_view value) {
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+}
+
 }  // namespace base::utils

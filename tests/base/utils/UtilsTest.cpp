@@ -21,6 +21,18 @@ TEST(StringHelper, unaccentsTheTableOnly) {
     EXPECT_EQ(StringHelper::unaccent("Caméra HD «USB»"), "Camera HD «USB»");
 }
 
+TEST(StringHelper, replacesTheFirstMarkOnly) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {{"%n% sur %n%", "2 sur %n%"}, {"rien", "rien"}, {"", ""}, {"a%n%", "a2"}};
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        StringHelper::replaceFirst(text, "%n%", "2");
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
 namespace {
 struct Item {
     std::vector<int>* order;

@@ -6,6 +6,7 @@
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/mobile/LabelStyle.h"
 #include "base/ui/windows/Window.h"
+#include "base/utils/StringHelper.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
 #include "core/sync/KelSync.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr base::ui::mobile::LabelStyle kStatusStyle{.size = 18, .color = 0xFFFFFF};
 constexpr base::ui::mobile::LabelStyle kTryStyle{.size = 14, .color = 0xA5B2BE,
                                                  .align = platform::display::TextAlign::Center};
-
-void replaceFirst(std::string& text, std::string_view mark, const std::string& value) {
-    if (auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-}
 
 }  // namespace
 
@@ -93,8 +90,8 @@ void ViewReconnection::onTry() {
     if (_status == SUCCESS) return;
     core::sync::net::KelNetConnection* nc = connection();
     std::string line = text("try");
-    replaceFirst(line, "%count%", std::to_string(nc ? nc->reconnectionTry() : 0));
-    replaceFirst(line, "%total%", std::to_string(nc ? nc->reconnectionTries() : 0));
+    base::utils::StringHelper::replaceFirst(line, "%count%", std::to_string(nc ? nc->reconnectionTry() : 0));
+    base::utils::StringHelper::replaceFirst(line, "%total%", std::to_string(nc ? nc->reconnectionTries() : 0));
     _tryText->setText(line);
     setStatus(TRYING);
 }

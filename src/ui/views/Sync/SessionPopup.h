@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "base/geom/Size.h"
+#include "base/ui/views/View.h"
+
+namespace base::ui::mobile {
+class ViewMobile;
+}
+namespace base::ui::windows {
+class Window;
+}
+namespace core::sync {
+class KelSync;
+}
+namespace platform::display {
+class DisplayObject;
+}
+
+namespace ui::views::Sync {
+
+// Opens a pop-over of the screen's pop-up manager showing `content`, anchored to `target` and
+// closed by a press outside both; an id already open is initialised again instead.
+base::ui::windows::Window& openSessionPopup(base::ui::mobile::ViewMobile& screen, const std::string& id,
+                                            std::string title, platform::display::DisplayObject& target,
+                                            base::geom::Size size, base::ui::views::ViewClass content);
+
+// The running session controller of the screen's application; none outside a session.
+[[nodiscard]] core::sync::KelSync* sessionOf(const base::ui::views::ScreenContext& context);
+
+}  // namespace ui::views::Sync
