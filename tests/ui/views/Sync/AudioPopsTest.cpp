@@ -19,6 +19,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/Loop.h"
+#include "ui/views/Sync/PopAnchor.h"
 #include "support/session/SessionShell.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/buttons/ButtonNavigation.h"
@@ -61,15 +62,7 @@ struct AudioSession {
              }}) {
         screen = s.enter();
         if (!screen) return;
-        // The role and headset warnings are out of the way.
-        screen->windows().closeAll();
-        advance(500);
-        auto pin = std::make_unique<platform::display::Sprite>();
-        pin->graphics().beginFill(0xFFFFFF, 0.01);
-        pin->graphics().drawRect(0, 0, 40, 40);
-        pin->graphics().endFill();
-        pin->move(screen->width() - 120, 10);
-        anchor = &screen->addChild(std::move(pin));
+        anchor = &kel::test::popAnchor(*screen, 120);
     }
     base::ui::windows::Window& open(const ui::views::Sync::DevicePop& pop, const base::ui::views::ViewClass& view) {
         auto& w = ui::views::Sync::openDevicePop(*screen, pop, view, anchor);
