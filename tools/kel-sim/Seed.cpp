@@ -150,6 +150,8 @@ std::optional<Seed> Seed::parse(const std::string& xml, std::time_t today, std::
             act.audioType = number(a, "audioType", 1);
             act.roomType = number(a, "roomType", 1);
             act.mode = number(a, "mode", 1);
+            act.maxCameras = number(a, "maxCameras", 4);
+            act.maxMicrophones = number(a, "maxMicrophones", 4);
             act.lastUpdate = text(a, "lastUpdate", "1");
             act.splashImage = text(a, "splashImage");
             act.mustWait = flag(a, "mustWait");

@@ -73,6 +73,7 @@ public:
         unsigned roomType = 1;
         unsigned mode = 1;
         std::optional<std::string> phoneNumbers, roomPin;
+        unsigned maxCameras = 4, maxMicrophones = 4;  // published at the same time in its room
         std::string lastUpdate;
         std::string splashImage;
         bool mustWait = false;

@@ -183,6 +183,11 @@ TEST_F(KelSimTest, everyCallWithATokenAnswers) {
         {"KeepAlive", uapi("KeepAlive", token), "Result/Status", "SUCCESS"},
         {"GetUserInfo", uapi("UApi", token), "LastName", "Tremblay"},
         {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1001</ActivityID>"), "KelUserType", "3"},
+        {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1001</ActivityID>"), "MaxSimultaneousCamera", "4"},
+        {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1002</ActivityID>"), "RoomPhonePin", "5150"},
+        {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1002</ActivityID>"), "UserPhonePin", "5151"},
+        {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1003</ActivityID>"), "AudioType", "4"},
+        {"GetAccessInfo", uapi("Activity", token, "<ActivityID>1003</ActivityID>"), "UserPhonePin", "-1"},
         {"GetServerInfo", uapi("UApi", token), "flashMedia/serverURL", "127.0.0.1"},
         {"GetActivities",
          uapi("Activities", token, "<ListActivities/><StartDate>" + day(-1, "00:00:00") + "</StartDate><EndDate>" +

@@ -158,6 +158,8 @@ public:
     // The live activity whose mode and animator "sendWebcamLogin" names (the session controller's).
     void setActivity(const activity::IActivity* activity) { _activity = activity; }
     void setMediaDevices(std::unique_ptr<IMediaDevices> devices) { _devices = std::move(devices); }
+    // The devices it lists and opens; none until set.
+    [[nodiscard]] IMediaDevices* mediaDevices() const { return _devices.get(); }
     // How long a started track waits for its publish start before it is stopped.
     void setPublishStartTimeout(std::int64_t ms) { _publishStartTimeoutMs = ms; }
 

@@ -12,6 +12,7 @@
 #include "platform/host/DesktopOpener.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/runtime/Runtime.h"
+#include "ui/views/Sync/DialIn.h"
 #include "ui/views/activities/ActivitiesTexts.h"
 #include "ui/views/activities/activity/ViewActivity.h"
 
@@ -22,120 +23,12 @@ using platform::display::HtmlText;
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code's UTF-8 form; a surrogate or a code beyond Unicode gives the replacement character.
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-// The hexadecimal number of `digits` characters at `at`, or -1.
-int hexAt(std::string_view text, std::size_t at, std::size_t digits) {
-    if (at + digits > text.size()) return -1;
-    int value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const int v = hexValue(text[at + i]);
-        if (v < 0) return -1;
-        value = value * 16 + v;
-    }
-    return value;
-}
-
 void replaceOnce(std::string& text, std::string_view placeholder, const std::string& value) {
     if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
 }
 
-std::string hex(std::uint32_t color) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out = "#";
-    for (int shift = 20; shift >= 0; shift -= 4) out += digits[(color >> shift) & 0xF];
-    return out;
-}
-
-std::string font(std::uint32_t color, const std::string& html) {
-    return "<FONT COLOR='" + hex(color) + "'>" + html + "</FONT>";
-}
-
-// The dialler's address of a number: its blanks are visual separators only, and an address
-// carries none.
-std::string telAddress(std::string_view number) {
-    std::string address = "tel://";
-    for (char c : number)
-        if (c != ' ') address += c;
-    return address;
-}
 
 }  // namespace
-
-std::string ActivityDetailsUI::decodeLabel(std::string_view label) {
-    std::string out;
-    out.reserve(label.size());
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '%') {
-            if (i + 1 < label.size() && (label[i + 1] == 'u' || label[i + 1] == 'U')) {
-                if (const int code = hexAt(label, i + 2, 4); code >= 0) {
-                    appendUtf8(out, std::uint32_t(code));
-                    i += 5;
-                    continue;
-                }
-            }
-            if (const int code = hexAt(label, i + 1, 2); code >= 0) {
-                appendUtf8(out, std::uint32_t(code));
-                i += 2;
-                continue;
-            }
-        }
-        out += label[i];
-    }
-    return out;
-}
-
-std::vector<ActivityDetailsUI::PhoneEntry> ActivityDetailsUI::phoneEntries(std::string_view phoneNumbers) {
-    std::vector<PhoneEntry> entries;
-    if (phoneNumbers.empty()) return entries;
-    std::size_t start = 0;
-    while (start <= phoneNumbers.size()) {
-        const auto comma = phoneNumbers.find(',', start);
-        const std::string_view entry =
-            phoneNumbers.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const auto bar = entry.find('|');
-        if (bar == std::string_view::npos)
-            entries.push_back({std::string(entry), ""});
-        else
-            entries.push_back({std::string(entry.substr(0, bar)), decodeLabel(entry.substr(bar + 1))});
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return entries;
-}
-
-bool ActivityDetailsUI::dialable(std::string_view number) {
-    if (number.empty() || number.size() > 32) return false;
-    return std::all_of(number.begin(), number.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == ',' || c == ';' || c == '(' ||
-               c == ')' || c == ' ' || c == '-';
-    });
-}
 
 ActivityDetailsUI::ActivityDetailsUI(core::activities::Activity* activity, double width,
                                      const base::ui::views::ScreenContext& context)
@@ -210,15 +103,15 @@ void ActivityDetailsUI::build() {
         auto first = field(size, kStyle.text, false, true);
         first->setWidth(w);
         first->setHtmlText(
-            font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep1"))));
+            Sync::dialin::inColor(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep1"))));
         _numberLines.push_back(&_numbers->addChild(std::move(first)));
         _numberLinks.emplace_back();
-        for (const PhoneEntry& entry : phoneEntries(phones)) {
+        for (const Sync::dialin::PhoneEntry& entry : Sync::dialin::phoneEntries(phones)) {
             auto line = field(size, kStyle.link, false, true);
             line->setWidth(w);
-            line->setHtmlText(font(kStyle.link, HtmlText::escape(entry.label) + " : <B><U>" +
+            line->setHtmlText(Sync::dialin::inColor(kStyle.link, HtmlText::escape(entry.label) + " : <B><U>" +
                                                     HtmlText::escape(entry.number) + "</U></B>"));
-            const std::string address = dialable(entry.number) ? telAddress(entry.number) : std::string();
+            const std::string address = Sync::dialin::telAddress(entry.number);
             if (!address.empty()) {
                 line->setMouseEnabled(true);
                 _numberTaps += line->subscribe(platform::input::MouseEvent::CLICK, [this, address](platform::events::Event&) {
@@ -236,14 +129,14 @@ void ActivityDetailsUI::build() {
         roomText = HtmlText::escape(roomText);
         replaceOnce(roomText, "%pin%", "<B>" + HtmlText::escape(room) + "</B>");
         _roomPin->setHtmlText(
-            font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep2"))) +
-            "<BR>" + font(kStyle.link, roomText));
+            Sync::dialin::inColor(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep2"))) +
+            "<BR>" + Sync::dialin::inColor(kStyle.link, roomText));
         if (user != "-1") {
             std::string userText = HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.userPhonePin"));
             replaceOnce(userText, "%pin%", "<B>" + HtmlText::escape(user) + "</B>");
             _userPin->setHtmlText(
-                font(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep3"))) +
-                "<BR>" + font(kStyle.link, userText));
+                Sync::dialin::inColor(kStyle.text, HtmlText::escape(activitiesText("views.viewCommunication.audioChoicePopup.phoneSectionStep3"))) +
+                "<BR>" + Sync::dialin::inColor(kStyle.link, userText));
         } else {
             _userPin->setText("");
         }

@@ -35,22 +35,8 @@ public:
     using Style = ActivityDetailsUIStyle;
     static constexpr Style kStyle{};
 
-    // One entry of the phone list: the number as sent and its decoded label.
-    struct PhoneEntry {
-        std::string number;
-        std::string label;
-    };
-
     // The context is the screen's, kept by reference.
     ActivityDetailsUI(core::activities::Activity* activity, double width, const base::ui::views::ScreenContext& context = base::ui::views::ScreenContext::none());
-
-    // A phone label's escapes: "%uXXXX" and "%XX" give the character of that code; anything else,
-    // a lone "%" included, stands for itself.
-    [[nodiscard]] static std::string decodeLabel(std::string_view label);
-    // "number|label,number|label"; an entry without "|" has an empty label.
-    [[nodiscard]] static std::vector<PhoneEntry> phoneEntries(std::string_view phoneNumbers);
-    // Whether a number may be dialled: digits, "+*#,;()", blanks and dashes, 1 to 32 of them.
-    [[nodiscard]] static bool dialable(std::string_view number);
 
     void resize(double width);
     void update(core::activities::Activity* activity);
@@ -62,7 +48,7 @@ public:
     [[nodiscard]] platform::display::TextField* phoneTitle() const { return _phoneTitle; }
     // The instruction line first, then one line per number.
     [[nodiscard]] const std::vector<platform::display::TextField*>& numberLines() const { return _numberLines; }
-    // The addresses that the number lines dial, "" for a line that dials nothing.
+    // The addresses that the number lines dial, "" for the instruction line.
     [[nodiscard]] const std::vector<std::string>& numberLinks() const { return _numberLinks; }
     [[nodiscard]] platform::display::TextField* roomPin() const { return _roomPin; }
     [[nodiscard]] platform::display::TextField* userPin() const { return _userPin; }
