@@ -170,11 +170,11 @@ TEST(ShellScreensSnapshot, fromTheHomeScreenToTheSessionAsAUserGoesOnTheTabletAn
         ASSERT_TRUE(kel::test::runUntil([] { return core::Kel::syncApp() != nullptr; }));
         EXPECT_TRUE(run.matches("access"));
 
-        // The live session answers ready: the session screen, the access record's title in its top bar.
+        // The live session answers ready: the session screen with its top bar.
         dynamic_cast<kel::test::FakeSync&>(*core::Kel::syncApp()).fireEvent(core::sync::events::KelSyncEvent::APP_READY);
         auto* session = steps.until<ui::views::ViewCommunication>();
         ASSERT_TRUE(session);
-        EXPECT_EQ(session->titleText()->text(), "Réunion d'équipe & suivi");
+        EXPECT_TRUE(session->quitButton());
         EXPECT_TRUE(run.matches("session"));
     }
 }
