@@ -17,6 +17,7 @@
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/buttons/ButtonTab.h"
 #include "ui/views/ViewAccess.h"
+#include "base/ui/windows/Windows.h"
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewLogin.h"
 #include "ui/views/activities/ActivityItemUI.h"
@@ -175,6 +176,8 @@ TEST(ShellScreensSnapshot, fromTheHomeScreenToTheSessionAsAUserGoesOnTheTabletAn
         auto* session = steps.until<ui::views::ViewCommunication>();
         ASSERT_TRUE(session);
         EXPECT_TRUE(session->quitButton());
+        // The presenter's entry warnings, read and closed.
+        session->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
         EXPECT_TRUE(run.matches("session"));
     }
 }
