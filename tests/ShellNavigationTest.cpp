@@ -22,6 +22,8 @@
 #include "ui/views/ViewActivityLogin.h"
 #include "ui/views/ViewActivityLoginInfo.h"
 #include "ui/views/ViewAuthentication.h"
+#include "core/sync/config/Config.h"
+#include "core/sync/config/SessionConfig.h"
 #include "ui/views/ViewCommunication.h"
 #include "ui/views/ViewDisconnection.h"
 #include "ui/views/ViewLogin.h"
@@ -362,7 +364,7 @@ TEST_F(SessionEnd, theNextScreenByExitCodeForAnAccountAndAGuestWithAndWithoutAWa
         auto* sync = enterSession(c.guest);
         ASSERT_TRUE(sync);
         EXPECT_TRUE(platform::runtime::NativeApplication::get().keepAwake());
-        EXPECT_EQ(steps.screen<ui::views::ViewCommunication>()->titleText()->text(), "Réunion d'équipe & suivi")
+        EXPECT_EQ(sync->config()->session().title(), "Réunion d'équipe & suivi")
             << "the access record's title, with no link's";
         if (c.pending) {
             ShellHarness::invoke({link("guestActivity?activityID=1002&userID=9001&firstName=Ann&lastName=Lee")});

@@ -105,6 +105,8 @@ Server::Decision MediaServer::decide(ServerClient& client, const Value& object, 
     }
     Member m;
     m.user = SimUser::fromConnect(first);
+    m.user.micro = _entryRights.first;
+    m.user.camera = _entryRights.second;
     m.room = app;
     m.client = platform::events::Weak<ServerClient>(&client);
     _members[id] = std::move(m);
@@ -192,7 +194,7 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
         if (target && (target == &m || m.user.leads())) (void)setMuted(target->user.id, name == "muteUser");
     } else if (name == "updateUserRight") {
         // The server decides: those who lead the session may change rights.
-        if (!m.user.leads()) return;
+        if (!m.user.leads() || !_answerRights) return;
         const std::string right = arg(args, 1).toString();
         const bool flag = arg(args, 2).truthy();
         if (arg(args, 0) == Value("all")) {

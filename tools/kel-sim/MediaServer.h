@@ -68,6 +68,10 @@ public:
     void setAnswerHandshake(bool on) { _answerHandshake = on; }
     // Whether the seed's scripts start when a room's first client enters (on by default).
     void setScripts(bool on) { _scripts = on; }
+    // Off: the server journals the clients' rights requests and grants nothing.
+    void setAnswerRightsRequests(bool on) { _answerRights = on; }
+    // The microphone and camera rights that a connecting client is given (both by default).
+    void setEntryRights(bool micro, bool camera) { _entryRights = {micro, camera}; }
     // How long after a client's "publishStream" its slots are written.
     void setSlotDelay(std::int64_t ms) { _streams.setSlotDelay(ms); }
 
@@ -236,6 +240,8 @@ private:
     Admission _admission;
     bool _answerHandshake = true;
     bool _scripts = true;
+    bool _answerRights = true;
+    std::pair<bool, bool> _entryRights{true, true};
     // The secret that lets this process's own test streams publish.
     std::string _publisherToken;
     std::map<std::uint32_t, Member> _members;

@@ -1,37 +1,109 @@
 #include "ui/views/ViewCommunication.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "AppInvokeAction.h"
 #include "IShell.h"
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/TouchSurface.h"
+#include "base/ui/UISprite.h"
 #include "base/ui/Unloadable.h"
-#include "base/ui/mobile/LabelStyle.h"
+#include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/views/ViewEvent.h"
-#include "platform/events/Weak.h"
+#include "base/ui/windows/Window.h"
+#include "base/ui/windows/Windows.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
+#include "core/api/API.h"
 #include "core/sync/KelSync.h"
+#include "core/sync/activity/EAudioType.h"
+#include "core/sync/activity/ERoomType.h"
+#include "core/sync/activity/IActivity.h"
+#include "core/sync/config/Config.h"
+#include "core/sync/config/SessionSyncConfig.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/info/ExitInfo.h"
+#include "core/sync/module/users/EUserType.h"
+#include "core/sync/module/users/UserAPI.h"
+#include "core/sync/module/users/UserCurrent.h"
+#include "core/sync/module/users/UserEvent.h"
+#include "core/sync/net/KelNetConnection.h"
+#include "core/sync/sharedObject/activity/ActivitySO.h"
 #include "core/sync/sharedObject/activity/IActivitySO.h"
 #include "core/sync/sharedObject/chat/IChatSO.h"
+#include "events/KelMobileEvent.h"
 #include "platform/display/Sprite.h"
-#include "platform/display/TextField.h"
-#include "ui/buttons/ButtonLabel.h"
+#include "platform/events/Weak.h"
+#include "ui/buttons/ButtonIcon.h"
+#include "ui/buttons/ButtonNavigation.h"
+#include "ui/buttons/ButtonTab.h"
 #include "ui/views/AppContext.h"
-#include "ui/views/PlainScreen.h"
+#include "ui/views/HomeArtwork.h"
 #include "ui/views/UIModule.h"
 #include "ui/views/ViewBackground.h"
+#include "ui/views/ViewDisconnection.h"
+#include "ui/views/Sync/ConnectionStatus.h"
+#include "ui/views/Sync/SessionBarArtwork.h"
+#include "ui/views/Sync/ViewHeadsetWarning.h"
+#include "ui/views/Sync/ViewQuit.h"
+#include "ui/views/Sync/ViewReconnection.h"
+#include "ui/views/Sync/ViewRoleWarning.h"
+#include "ui/views/Sync/appSharing/AppSharingModule.h"
+#include "ui/views/Sync/appSharing/AppSharingModuleEvent.h"
+#include "ui/views/Sync/cameras/CamerasModule.h"
+#include "ui/views/Sync/participants/ParticipantsModule.h"
+#include "ui/views/Sync/cameras/events/CamerasModuleEvent.h"
+#include "ui/views/Sync/cameras/ModeNoticeArtwork.h"
+#include "ui/views/Sync/documents/DocumentModule.h"
+#include "ui/views/Sync/documents/DocumentModuleEvent.h"
+#include "ui/views/activities/ViewActivities.h"
+#include "ui/views/settings/ViewDisconnectionSettings.h"
+#include "ui/windows/WindowSettings.h"
 
 namespace ui::views {
 
 namespace {
 
 using platform::display::Sprite;
+using base::ui::windows::WindowClass;
+using core::sync::activity::EAudioType;
+using core::sync::module::users::EUserType;
+using core::sync::module::users::UserEvent;
 
 std::unique_ptr<Sprite> named(const char* name) {
     auto s = std::make_unique<Sprite>();
     s->setName(name);
     return s;
+}
+
+// The top bar's background: it takes the screen's width and keeps its own height.
+class HeaderFull : public base::ui::UISprite {
+public:
+    explicit HeaderFull(double height) : _height(height) { setName("HeaderFull"); }
+    void setBarWidth(double width) {
+        using Style = ViewCommunicationStyle;
+        constexpr Style style{};
+        graphics().clear();
+        graphics().beginFill(style.barColor, 1);
+        graphics().drawRect(0, 0, width, _height);
+        graphics().endFill();
+        graphics().beginFill(style.barLineColor, 1);
+        graphics().drawRect(0, _height - 1, width, 1);
+        graphics().endFill();
+    }
+    [[nodiscard]] double barHeight() const { return _height; }
+
+private:
+    double _height;
+};
+
+template <class T>
+T* firstChild(Sprite* container) {
+    if (!container) return nullptr;
+    for (std::size_t i = 0; i < container->numChildren(); ++i)
+        if (auto* found = dynamic_cast<T*>(&container->getChildAt(i))) return found;
+    return nullptr;
 }
 
 }  // namespace
@@ -48,22 +120,21 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
     const AppContext& app = AppContext::of(context());
     IShell* shell = &app.shell();
     _sync = app.kel().syncController();
+    if (_sync && _sync->config())
+        if (const auto* session = dynamic_cast<const core::sync::config::SessionSyncConfig*>(&_sync->config()->session()))
+            _entryUserType = session->userType();
     if (auto* bg = shell->bg()) bg->changeTo(ViewBackground::CONTENT, false);
+    _lifetime += shell->dispatcher().subscribe(events::KelMobileEvent::INVOKE, [this] { quitRequest(true); });
 
     // The content layers first, so that everything else lies above them.
     for (std::size_t i = 0; i < kLayers; ++i) _layers[i] = &addChild(named(layerName(Layer(i))));
     _side = &addChild(named("sideColumn"));
 
-    _bar = &addChild(named("topBar"));
-    _quitBtn = &_bar->addChild(PlainScreen::cornerButton(shell->texts().getText("views.viewCommunication.quitBtn")));
-    _lifetime += _quitBtn->subscribe(base::ui::ButtonEvent::CLICK, [this] {
-        AppContext::of(context()).shell().quit(core::sync::info::ExitInfo(core::sync::info::ExitInfo::MANUAL));
-    });
-    base::ui::mobile::LabelStyle titleStyle = PlainScreen::kStyle.title.sized(kStyle.titleSize);
-    titleStyle.multiline = titleStyle.wordWrap = false;
-    auto title = base::ui::mobile::makeLabel(titleStyle);
-    title->setText(shell->invokeSettings().title);
-    _title = &_bar->addChild(std::move(title));
+    try {
+        buildTopBar();
+    } catch (...) {
+        _log.catchError("Initialisation des boutons");
+    }
 
     try {
         _touch = &layer(Layer::Touch)->addChild(std::make_unique<base::ui::TouchSurface>(moduleArea()));
@@ -72,28 +143,124 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
         mountBoard();
         mountCameras();
         mountAppSharing();
-        mountSideColumn();
-        mountParticipants();
+        mountSurvey();
+        followContent();
+        if (videoMeeting()) showModules({Layer::Cameras});
+        armFirstSync();
         connectSharedObjects();
     } catch (...) {
         _log.catchError("Initialisation des modules");
     }
     if (_sync) {
         _lifetime += _sync->subscribe(core::sync::events::KelSyncEvent::APP_READY, [this] { connectSharedObjects(); });
+        _lifetime += _sync->subscribe(core::sync::events::KelSyncEvent::CONNECTION_LOST, [this] { onConnectionLost(); });
     }
+    _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this] { layout(); }, platform::events::Capture::No, 1);
 
+    enter();
     layout();
-    _lifetime += subscribe(base::ui::views::ViewEvent::RESIZED, [this] { layout(); });
+    if (_participantsButton) _participantsButton->click();
 }
 
 ViewCommunication::~ViewCommunication() = default;
 
+double ViewCommunication::scale() const { return context().nativeScale(); }
+
 double ViewCommunication::barHeight() const {
-    return _quitBtn ? _quitBtn->height() + 2 * kStyle.margin : 0;
+    return _header ? static_cast<const HeaderFull*>(_header)->barHeight() : 0;
 }
 
 base::geom::Size ViewCommunication::moduleArea() const {
     return base::geom::Size(width(), std::max(0.0, height() - barHeight()));
+}
+
+bool ViewCommunication::videoMeeting() const {
+    return _sync && _sync->activity() && _sync->activity()->videoMeetingMode();
+}
+
+void ViewCommunication::buildTopBar() {
+    base::xml::TextsXML& texts = context().texts();
+    const double s = scale();
+    auto header = std::make_unique<HeaderFull>(kStyle.barHeight * s);
+    _header = &addChild(std::move(header));
+    const double bar = barHeight();
+    const base::geom::Size iconSize(kStyle.iconWidth, bar - 4);
+
+    _quitButton = &addChild(std::make_unique<buttons::ButtonNavigation>(
+        texts.getText("views.viewCommunication.quitButton"), base::geom::Size(0, kStyle.quitHeight)));
+    _quitButton->setName("quitButton");
+    _lifetime += _quitButton->subscribe(base::ui::ButtonEvent::CLICK, [this] { quitRequest(false); });
+    _lifetime += _quitButton->subscribe(base::ui::ButtonEvent::RENDERED, [this] { layout(); });
+
+    _connectionStatus = &addChild(std::make_unique<Sync::ConnectionStatus>());
+    _connectionStatus->setName("connectionStatus");
+    _connectionStatus->move(0, kStyle.buttonTop);
+
+    _infoButton = &addChild(std::make_unique<buttons::ButtonIcon>(base::ui::GraphicClass::of<Sync::IconInfo>(), true,
+                                                                   false, iconSize, std::nullopt, false));
+    _infoButton->setName("infoButton");
+    // The LED answers taps as the information button does.
+    _lifetime += _connectionStatus->subscribe(platform::input::MouseEvent::CLICK, [this] {
+        if (_infoButton) _infoButton->click();
+    });
+
+    core::sync::module::users::UserCurrent* me = _sync ? _sync->myUser() : nullptr;
+    std::uint32_t roomType = core::sync::activity::ERoomType::STANDARD;
+    if (_sync && _sync->config()) roomType = _sync->config()->session().roomType();
+    const bool seminar = roomType == core::sync::activity::ERoomType::SEMINAR;
+    const bool devices = !(seminar && _entryUserType == EUserType::PARTICIPANT);
+    if (devices) {
+        const bool camera = me && me->rights().camera;
+        _cameraButton = &addChild(std::make_unique<buttons::ButtonIcon>(
+            camera ? base::ui::GraphicClass::of<Sync::cameras::IconCamera>()
+                   : base::ui::GraphicClass::of<Sync::IconCameraNA>(),
+            true, false, iconSize, std::nullopt, false));
+        _cameraButton->setName("cameraButton");
+        const bool microphone = me && me->rights().microphone;
+        _microphoneButton = &addChild(std::make_unique<buttons::ButtonIcon>(
+            microphone ? base::ui::GraphicClass::of<Sync::IconMicrophone>()
+                       : base::ui::GraphicClass::of<Sync::IconMicrophoneNA>(),
+            true, me && me->usingPhone() && !me->muted(), iconSize, std::nullopt, false));
+        _microphoneButton->setName("microphoneButton");
+    }
+    if (!seminar) {
+        _stateButton = &addChild(std::make_unique<buttons::ButtonIcon>(
+            base::ui::GraphicClass::of<Sync::IconUserState>(), true, me && me->state() != 1, iconSize, std::nullopt,
+            false));
+        _stateButton->setName("stateButton");
+    }
+
+    _participantsButton = &addChild(std::make_unique<buttons::ButtonTab>(
+        "", base::geom::Size(kStyle.iconWidth, bar + 6), false, std::nullopt,
+        base::ui::GraphicClass::of<Sync::IconParticipantsList>()));
+    _participantsButton->setName("participantsButton");
+    _participantsButton->setToggle(true);
+    _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::SELECTED, [this] { showParticipants(true); });
+    _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::DESELECTED, [this] { showParticipants(false); });
+    _side->setVisible(false);
+    mountParticipantsBadge();
+
+    if (me) {
+        _lifetime += me->subscribe(UserEvent::CONNECTION_STATUS, [this, me] {
+            if (_connectionStatus) _connectionStatus->setStatus(me->connectionStatus());
+        });
+    }
+}
+
+// The rights requests and the warnings of the entry.
+void ViewCommunication::enter() {
+    if (!_sync) return;
+    core::sync::module::users::UserCurrent* me = _sync->myUser();
+    if (_entryUserType != EUserType::PARTICIPANT) {
+        Sync::ViewRoleWarning::open(*this);
+        if (me && _sync->ncKEL()) {
+            const platform::Value id(me->id());
+            if (!me->rights().microphone) _sync->ncKEL()->call("updateUserRight", {}, {id, "micro", true});
+            if (!me->rights().camera) _sync->ncKEL()->call("updateUserRight", {}, {id, "camera", true});
+        }
+    }
+    if (_sync->config() && _sync->config()->session().audioType() == EAudioType::VOICEIP)
+        Sync::ViewHeadsetWarning::open(*this);
 }
 
 void ViewCommunication::connectSharedObjects() {
@@ -102,16 +269,182 @@ void ViewCommunication::connectSharedObjects() {
     if (auto* so = _sync->chatSO()) so->connect();
 }
 
+// "sendNewUser" goes once a connection, after the activity object's first synchronisation.
+void ViewCommunication::armFirstSync() {
+    _firstSync.release();
+    if (!_sync || !_sync->activitySO()) return;
+    _firstSync += _sync->activitySO()->events().subscribe(
+        core::sync::sharedObject::activity::ActivitySO::AFTER_SYNC, [this] {
+            _firstSync.release();
+            if (_sync && _sync->ncKEL()) _sync->ncKEL()->call("sendNewUser");
+        });
+}
+
+void ViewCommunication::onConnectionLost() {
+    _log.info("_kelSync: KelSync.ConnectionLost");
+    popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    windows().closeAll();
+    dropParticipants();
+    armFirstSync();
+    const double s = scale();
+    windows().open(WindowClass::of<base::ui::mobile::WindowMobile>(),
+                   std::make_shared<ui::windows::WindowSettings>(
+                       context().texts().getText("views.viewCommunication.reconnectionWin.title"),
+                       base::geom::RectSize(0, 0, 370 * s, 270 * s),
+                       base::ui::GraphicClass::of<Sync::IconConnectionProblem>(),
+                       base::ui::views::ViewClass::of<Sync::ViewReconnection>(), nullptr, false, "", true, true));
+}
+
+void ViewCommunication::openQuit(base::ui::views::ViewSettingsPtr settings) {
+    base::xml::TextsXML& texts = context().texts();
+    const double s = scale();
+    windows().open(WindowClass::of<base::ui::mobile::WindowMobile>(),
+                   std::make_shared<ui::windows::WindowSettings>(
+                       texts.getText("views.viewQuit.title"), base::geom::RectSize(0, 0, 340 * s, 270 * s),
+                       base::ui::GraphicClass::of<Sync::IconQuit>(), base::ui::views::ViewClass::of<Sync::ViewQuit>(),
+                       std::move(settings), true, texts.getText("views.viewQuit.backBtn"), false, true),
+                   std::string(kQuitWindow));
+}
+
+void ViewCommunication::openDisconnection(const char* action) {
+    base::xml::TextsXML& texts = context().texts();
+    const double s = scale();
+    windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    windows().open(WindowClass::of<base::ui::mobile::WindowMobile>(),
+                   std::make_shared<ui::windows::WindowSettings>(
+                       texts.getText("views.viewDisconnection.title"), base::geom::RectSize(0, 0, 340 * s, 270 * s),
+                       base::ui::GraphicClass::of<IconSignOut>(), base::ui::views::ViewClass::of<ViewDisconnection>(),
+                       std::make_shared<settings::ViewDisconnectionSettings>(action), true,
+                       texts.getText("views.viewDisconnection.backBtn"), false, true),
+                   std::string(kQuitWindow));
+}
+
+void ViewCommunication::quitRequest(bool fromInvitation) {
+    popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    const AppContext& app = AppContext::of(context());
+    if (!fromInvitation || !core::Kel::connected()) {
+        openQuit(nullptr);
+        return;
+    }
+    AppInvoke* pending = app.shell().invokePendingSettings();
+    if (!pending) return;
+    const core::api::API* api = app.kel().apiClient();
+    const std::string signedIn = api ? api->serverURL() : std::string();
+    const bool sameServer = activities::ViewActivities::sameServer(pending->serverURL, signedIn);
+    const std::uint32_t action = pending->action;
+    if (action == AppInvokeAction::USER_ACTIVITY || action == AppInvokeAction::GUEST_ACTIVITY ||
+        action == AppInvokeAction::SSO_USER_ACTIVITY) {
+        if (!core::Kel::userInfo().isGuest && sameServer)
+            openQuit(std::make_shared<settings::ViewDisconnectionSettings>(
+                settings::ViewDisconnectionSettings::ACCESS_ACTIVITY));
+        else
+            openDisconnection(settings::ViewDisconnectionSettings::ACCESS_ACTIVITY);
+    } else if (action == AppInvokeAction::USER_LOGIN &&
+               (pending->userName != app.shell().invokeSettings().userName || !sameServer)) {
+        openDisconnection(settings::ViewDisconnectionSettings::DO_LOGIN);
+    }
+}
+
+// The document and camera events choose the content layers.
+void ViewCommunication::followContent() {
+    using Sync::documents::DocumentModuleEvent;
+    namespace cam = Sync::cameras::events;
+    if (auto* documents = firstChild<Sync::documents::DocumentModule>(layer(Layer::Documents))) {
+        const auto shown = [this, documents] {
+            if (_tearingDown) return;
+            if (documents->zoomable())
+                showModules({Layer::Documents, Layer::Touch, Layer::Cameras});
+            else
+                showModules({Layer::Documents, Layer::Cameras});
+        };
+        _lifetime += documents->subscribe(DocumentModuleEvent::ANNOTABLE, [this] {
+            if (!_tearingDown) showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
+        });
+        _lifetime += documents->subscribe(DocumentModuleEvent::NOT_ANNOTABLE, shown);
+        _lifetime += documents->subscribe(DocumentModuleEvent::SHOW, shown);
+        _lifetime += documents->subscribe(DocumentModuleEvent::NOT_ZOOMABLE, [this] {
+            if (!_tearingDown) showModules({Layer::Documents, Layer::Cameras});
+        });
+        _lifetime += documents->subscribe(DocumentModuleEvent::HIDE, [this] {
+            if (!_tearingDown) showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
+        });
+    }
+    if (auto* sharing = firstChild<Sync::appSharing::AppSharingModule>(layer(Layer::AppSharing))) {
+        using Sync::appSharing::AppSharingModuleEvent;
+        _lifetime += sharing->subscribe(AppSharingModuleEvent::ACTIVATED, [this] {
+            if (!_tearingDown) showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
+        });
+        _lifetime += sharing->subscribe(AppSharingModuleEvent::DEACTIVATED, [this] {
+            if (!_tearingDown && !videoMeeting()) restoreContent();
+        });
+    }
+    if (auto* cameras = firstChild<Sync::cameras::CamerasModule>(layer(Layer::Cameras))) {
+        _lifetime += cameras->subscribe(cam::CamerasModuleEvent::ZOOM, [this] {
+            if (!_tearingDown) showModules({Layer::Cameras});
+        });
+        _lifetime += cameras->subscribe(cam::CamerasModuleEvent::UNZOOM, [this] {
+            if (!_tearingDown) restoreContent();
+        });
+    }
+}
+
+// The layers of the current content: the document's, or the share's while the viewer rests.
+void ViewCommunication::restoreContent() {
+    auto* documents = firstChild<Sync::documents::DocumentModule>(layer(Layer::Documents));
+    if (!documents || !documents->active())
+        showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
+    else if (documents->zoomable())
+        showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
+    else
+        showModules({Layer::Documents, Layer::Board, Layer::Cameras});
+}
+
+void ViewCommunication::showModules(std::initializer_list<Layer> shown) {
+    std::string list;
+    for (Layer l : shown) list += std::string(list.empty() ? "" : ", ") + layerName(l);
+    _log.debug("_showModules: " + list);
+    const bool meeting = videoMeeting();
+    // Shown layers take the lowest places in their order; the others rest, hidden, above them
+    // (still under the column and the bar), so that their modules keep their place in the tree.
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < kLayers; ++i) {
+        Sprite* l = _layers[i];
+        if (!l || l->parent() != this) continue;
+        const bool listed = std::find(shown.begin(), shown.end(), Layer(i)) != shown.end();
+        const bool show = listed && (Layer(i) == Layer::Cameras || !meeting);
+        l->setVisible(show);
+        if (!show) continue;
+        if (getChildIndex(*l) != position) setChildIndex(*l, position);
+        ++position;
+    }
+}
+
+bool ViewCommunication::layerShown(Layer which) const {
+    const Sprite* l = layer(which);
+    return l && l->parent() == this && l->visible();
+}
+
 void ViewCommunication::layout() {
-    const double w = width(), bar = barHeight();
+    if (!_header) return;
+    const double w = width(), bar = barHeight(), top = kStyle.buttonTop, space = kStyle.buttonSpace;
     const base::geom::Size area = moduleArea();
-    _bar->graphics().clear();
-    _bar->graphics().beginFill(kStyle.barColor, kStyle.barAlpha);
-    _bar->graphics().drawRect(0, 0, w, bar);
-    _bar->graphics().endFill();
-    _quitBtn->move(w - _quitBtn->width() - kStyle.margin, kStyle.margin);
-    _title->setWidth(w * kStyle.titleRoom);
-    _title->move((w - _title->width()) / 2, (bar - _title->height()) / 2);
+    static_cast<HeaderFull*>(_header)->setBarWidth(w);
+    if (_infoButton && _connectionStatus)
+        _infoButton->move(_connectionStatus->x() + _connectionStatus->width(), top);
+    if (_participantsButton && _infoButton)
+        _participantsButton->move(_infoButton->x() + _infoButton->width() + space, top);
+    double left = w;
+    if (_quitButton) {
+        _quitButton->move(w - _quitButton->width() - kStyle.quitMargin, (bar - _quitButton->height()) / 2);
+        left = _quitButton->x();
+    }
+    for (buttons::ButtonIcon* b : {_cameraButton, _microphoneButton, _stateButton}) {
+        if (!b) continue;
+        b->move(left - space - b->width(), top);
+        left = b->x();
+    }
+    for (base::ui::windows::Window* pop : popups().instances())
+        if (pop->opened()) pop->position();
 
     for (auto* l : _layers) l->move(0, bar);
     if (_touch) _touch->setSize(area.width(), area.height());
@@ -120,14 +453,18 @@ void ViewCommunication::layout() {
         for (std::size_t i = 0; i < l.numChildren(); ++i)
             if (auto* module = dynamic_cast<UIModule*>(&l.getChildAt(i))) module->setSize(area);
     }
-    _side->move(std::max(0.0, w - kStyle.sideWidth), bar);
+    _side->move(0, bar);
+    if (_participants) _participants->setSize(Sync::participants::ParticipantsModule::kWidth, area.height());
 }
 
 void ViewCommunication::unload() {
     if (unloaded()) return;
-    // The modules go while the controller they listen to still exists, and before anything of the
-    // screen that they might reach.
+    // Nothing the modules fire while they go may reach the screen: its subscriptions, timers and
+    // tweens are released first, and the screen is marked as going.
+    _tearingDown = true;
     _lifetime.release();
+    _firstSync.release();
+    _chatFollow.release();
     const platform::events::Weak<ViewCommunication> alive(*this);
     for (Layer l : {Layer::Documents, Layer::Touch, Layer::Board, Layer::Cameras, Layer::AppSharing}) {
         if (!base::ui::unloadChildren(*layer(l)) || !alive) return;
@@ -135,8 +472,27 @@ void ViewCommunication::unload() {
     }
     if (!base::ui::unloadChildren(*_side) || !alive) return;
     _side->removeChildren();
+    _participants = nullptr;
+    _badge = nullptr;
+    _chatFollow.release();
     _touch = nullptr;
+    // The top bar, in the order it was built.
+    std::vector<base::ui::Unloadable*> bar{_header, _connectionStatus, _stateButton, _participantsButton, _infoButton,
+                                           _microphoneButton, _cameraButton, _quitButton};
+    _header = nullptr;
+    _connectionStatus = nullptr;
+    _stateButton = _infoButton = _microphoneButton = _cameraButton = nullptr;
+    _participantsButton = nullptr;
+    _quitButton = nullptr;
+    for (base::ui::Unloadable* part : bar) {
+        if (!part) continue;
+        part->unload();
+        if (!alive) return;
+    }
     _sync = nullptr;
+    if (base::ui::windows::Window* quit = windows().get({}, std::string(kQuitWindow)))
+        if (auto* view = quit->contents() ? dynamic_cast<Sync::ViewQuit*>(quit->contents()->activeView()) : nullptr)
+            view->sessionEnding();
     ViewMobile::unload();
 }
 

@@ -2,55 +2,76 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "base/geom/Size.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/ViewMobile.h"
+#include "platform/events/Lifetime.h"
 
 namespace platform::display {
+class DisplayObject;
 class Sprite;
-class TextField;
 }  // namespace platform::display
 namespace base::ui {
 class TouchSurface;
+class UISprite;
 }
 namespace core::sync {
 class KelSync;
 }
 namespace ui::buttons {
-class ButtonLabel;
+class ButtonIcon;
+class ButtonNavigation;
+class ButtonTab;
+}
+namespace ui::views::Sync {
+class ConnectionStatus;
+}
+namespace ui::views::Sync::participants {
+class ChatMessageCount;
+class ParticipantsModule;
 }
 
 namespace ui::views {
 
 // The sizes of the session screen's top bar.
 struct ViewCommunicationStyle {
-    double margin = 5;         // around the quit button, in the bar
-    double buttonHeight = 34;  // times the native scale (the button scales it)
-    double titleSize = 16;     // design points
-    double titleRoom = 0.6;    // of the screen's width
+    double barHeight = 44;      // times the native scale
+    double quitWidth = 76;      // times the native scale, growing with the label
+    double quitHeight = 30;     // times the native scale
+    double quitMargin = 5;      // right of the quit button
+    double iconWidth = 76;      // the icon buttons and the tab
+    double buttonSpace = 20;    // between the bar's buttons
+    double buttonTop = 2;
     std::uint32_t barColor = 0x14202B;
-    double barAlpha = 0.92;
-    double sideWidth = 300;    // the right column, unscaled
+    std::uint32_t barLineColor = 0x2E4254;
 };
 
-// The live-session screen: a top bar (the session's title, the quit button that leaves through the
-// shell with code 0) over the content area, whose layers lie bottom-up as Layer lists them, and a
-// right column for the participants and the chat above them.
+// The live-session screen: a top bar (connection LED, information button, participants tab on the
+// left; quit button and, by room type and entry role, the camera, microphone and state buttons on
+// the right) over the content area, whose layers lie bottom-up as Layer lists them, and the
+// participants column under the bar, which holds the participants panel: built at the tab's first
+// selection, hidden with the tab, and dropped at a connection loss (ViewCommunicationParticipants.cpp).
 //
 // Each content module has a mount function of its own (in ViewCommunication<Module>.cpp), called
 // once by the constructor in the order of Layer (the touch surface first, then documents, board,
-// cameras, application sharing, then the side column and the participants panel). A mount function makes its module, adds it
-// to its layer (`layer(Layer::…)` or `sideColumn()`) and subscribes into `lifetime()`; it reads
+// cameras, application sharing, then the poll's vote window). A mount function makes its module,
+// adds it to its layer (`layer(Layer::…)`) and subscribes into `lifetime()`; it reads
 // the controller with `sync()` (none in a stand-in session: mount nothing then), the module area
 // with `moduleArea()` and the shared `touchSurface()`. At each layout the host places the layers
 // at (0, bar height) and gives every UIModule of the document and application-sharing layers the
 // module area; a module with other needs subscribes to ViewEvent::RESIZED in its mount function.
 // Once the modules exist the host connects the activity shared object, then the chat one, and
-// again at each "KelSync.Ready". The teardown releases the screen's subscriptions, then unloads
-// the modules (documents, touch surface, board, cameras, application sharing, side column), then
-// the top bar and the rest.
+// again at each "KelSync.Ready".
+//
+// The teardown first releases the screen's lifetime (every subscription, timer and tween) and
+// marks the screen as going, so that what the modules fire while they unload reaches nothing;
+// then it unloads the modules (documents, touch surface, board, cameras, application sharing,
+// participants panel), then the top bar and the rest.
 class ViewCommunication : public base::ui::mobile::ViewMobile {
 public:
     using Style = ViewCommunicationStyle;
@@ -60,21 +81,29 @@ public:
     enum class Layer : std::size_t { AppSharing, Documents, Board, Touch, Cameras };
     static constexpr std::size_t kLayers = 5;
 
+    static constexpr const char* kQuitWindow = "quit";
+
     ViewCommunication(base::ui::views::Views& manager, const std::string& id,
                       base::ui::views::ViewSettingsPtr settings);
     ~ViewCommunication() override;
 
     void unload() override;
 
-    [[nodiscard]] platform::display::TextField* titleText() const { return _title; }
-    [[nodiscard]] buttons::ButtonLabel* quitButton() const { return _quitBtn; }
-    [[nodiscard]] platform::display::Sprite* topBar() const { return _bar; }
+    [[nodiscard]] buttons::ButtonNavigation* quitButton() const { return _quitButton; }
+    [[nodiscard]] base::ui::UISprite* topBar() const { return _header; }
+    [[nodiscard]] Sync::ConnectionStatus* connectionStatus() const { return _connectionStatus; }
+    [[nodiscard]] buttons::ButtonIcon* infoButton() const { return _infoButton; }
+    [[nodiscard]] buttons::ButtonIcon* cameraButton() const { return _cameraButton; }
+    [[nodiscard]] buttons::ButtonIcon* microphoneButton() const { return _microphoneButton; }
+    [[nodiscard]] buttons::ButtonIcon* stateButton() const { return _stateButton; }
+    [[nodiscard]] buttons::ButtonTab* participantsButton() const { return _participantsButton; }
     [[nodiscard]] double barHeight() const;
     // The screen's size less the top bar.
     [[nodiscard]] base::geom::Size moduleArea() const;
     // A content layer's container, named "<layer>Layer"; none once unloaded.
     [[nodiscard]] platform::display::Sprite* layer(Layer which) const { return _layers[std::size_t(which)]; }
-    // The right column ("sideColumn"), above the content layers, under the top bar.
+    // The participants column ("sideColumn"), above the content layers, under the top bar; shown
+    // while the participants tab is selected.
     [[nodiscard]] platform::display::Sprite* sideColumn() const { return _side; }
     [[nodiscard]] base::ui::TouchSurface* touchSurface() const { return _touch; }
     // The running controller; none in a session without one.
@@ -82,6 +111,12 @@ public:
     // What the mount functions subscribe into: released first at teardown.
     [[nodiscard]] platform::events::Lifetime& lifetime() { return _lifetime; }
     [[nodiscard]] static const char* layerName(Layer which);
+    [[nodiscard]] bool tearingDown() const { return _tearingDown; }
+
+    // The layer switch: the listed layers show, in their fixed order at the bottom of the screen,
+    // the others are hidden; in video-meeting mode only the camera strip can show.
+    void showModules(std::initializer_list<Layer> shown);
+    [[nodiscard]] bool layerShown(Layer which) const;
 
 private:
     // One a module; each in its own file.
@@ -89,19 +124,47 @@ private:
     void mountBoard();
     void mountCameras();
     void mountAppSharing();
-    void mountSideColumn();
-    void mountParticipants();
+    void mountSurvey();
+    void mountParticipantsBadge();
+    void followChat();
+    void updateUnreadBadge();
+    Sync::participants::ParticipantsModule* buildParticipants();
+    void dropParticipants();
 
+    void buildTopBar();
+    void followContent();
+    void enter();
     void connectSharedObjects();
+    void armFirstSync();
+    void onConnectionLost();
+    void showParticipants(bool shown);
+    void quitRequest(bool fromInvitation);
+    void openQuit(base::ui::views::ViewSettingsPtr settings);
+    void openDisconnection(const char* action);
+    void restoreContent();
     void layout();
+    [[nodiscard]] bool videoMeeting() const;
+    [[nodiscard]] double scale() const;
 
     core::sync::KelSync* _sync = nullptr;
-    platform::display::Sprite* _bar = nullptr;
-    platform::display::TextField* _title = nullptr;
-    buttons::ButtonLabel* _quitBtn = nullptr;
+    std::uint32_t _entryUserType = 1;
+    base::ui::UISprite* _header = nullptr;
+    Sync::ConnectionStatus* _connectionStatus = nullptr;
+    buttons::ButtonNavigation* _quitButton = nullptr;
+    buttons::ButtonTab* _participantsButton = nullptr;
+    buttons::ButtonIcon* _infoButton = nullptr;
+    buttons::ButtonIcon* _stateButton = nullptr;
+    buttons::ButtonIcon* _cameraButton = nullptr;
+    buttons::ButtonIcon* _microphoneButton = nullptr;
     std::array<platform::display::Sprite*, kLayers> _layers{};
     platform::display::Sprite* _side = nullptr;
     base::ui::TouchSurface* _touch = nullptr;
+    platform::events::Lifetime _firstSync;
+    Sync::participants::ParticipantsModule* _participants = nullptr;
+    Sync::participants::ChatMessageCount* _badge = nullptr;
+    platform::events::Lifetime _chatFollow;
+    bool _silentTab = false;
+    bool _tearingDown = false;
     base::log::ConsoleChannelORU _log{"ViewCommunication"};
 };
 

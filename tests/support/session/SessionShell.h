@@ -18,7 +18,7 @@
 //     s.sim().journalOf("rentree.ppt");              // the HTTP journal; s.media().journal(): RTMP
 //
 // Activity 1008 plays no script (alice is its animator; the guest 9001 is let in by the fixture);
-// 1001 plays the seed's live script (participants and a presenter turning pages). `.keysAsTexts`
+// enter() closes the entry's warnings unless `.keepEntryWindows`. 1001 plays the seed's live script (participants and a presenter turning pages). `.keysAsTexts`
 // makes every text read as its dotted key. Run every look with `for (const Look& look : kLooks)`.
 //
 // One module alone (ModuleBench.h): a stage, a stand-in shell, and a controller over a fake
@@ -43,6 +43,7 @@
 #include "support/Snapshot.h"
 #include "support/session/KeysAsTexts.h"
 #include "support/session/Scene.h"
+#include "base/ui/windows/Windows.h"
 #include "ui/views/ViewActivityLogin.h"
 #include "ui/views/ViewCommunication.h"
 
@@ -67,6 +68,8 @@ public:
         Who who = Who::Alice;
         std::string activity = "1008";
         bool keysAsTexts = false;
+        // The entry's warnings stay open (by default enter() closes them, as the user would).
+        bool keepEntryWindows = false;
         std::vector<std::string> languages{"fr-CA"};
         // Further changes to the harness's setup (the seed, options).
         std::function<void(ShellHarness::Setup&)> edit;
@@ -118,6 +121,8 @@ public:
             return nullptr;
         }
         advance(500);
+        if (!_options.keepEntryWindows)
+            screen()->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
         return screen();
     }
 

@@ -134,10 +134,13 @@ void Windows::closeInstance(Window& window, bool forceUnload, const WindowOpener
     WindowEvent closing(WindowEvent::CLOSING, window.returnValue());
     (void)window.fire(closing);
     if (!alive || !_view) return;
-    if (_opener && options.allowAnimation)
+    if (_opener && options.allowAnimation) {
         _opener->close(window, forceUnload, options);
-    else
+    } else {
+        // An opening or closing still under way leaves no shield or picture on the screen.
+        if (_opener) _opener->endAll();
         remove(window, forceUnload, index);
+    }
     if (alive) window.setOpened(false);
 }
 

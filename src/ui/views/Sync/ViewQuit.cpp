@@ -79,7 +79,7 @@ void ViewQuit::quit() {
 
 void ViewQuit::unload() {
     if (unloaded()) return;
-    if (!_quitChosen)
+    if (!_quitChosen && !_sessionEnding)
         if (const AppContext* app = AppContext::find(context())) app->shell().cancelPendingInvoke();
     View::unload();
 }

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] platform::display::TextField* text() const { return _text; }
     [[nodiscard]] buttons::ButtonLabel* quitButton() const { return _quitBtn; }
     [[nodiscard]] bool quitChosen() const { return _quitChosen; }
+    // The session ends under the window: the invitation is not the user's to drop, and stays.
+    void sessionEnding() { _sessionEnding = true; }
     [[nodiscard]] bool toActivity() const;
 
 private:
@@ -40,6 +42,7 @@ private:
     platform::display::TextField* _text = nullptr;
     buttons::ButtonLabel* _quitBtn = nullptr;
     bool _quitChosen = false;
+    bool _sessionEnding = false;
 };
 
 }  // namespace ui::views::Sync

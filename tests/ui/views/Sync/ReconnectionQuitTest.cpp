@@ -44,7 +44,13 @@ protected:
                                                                 closable, closable ? "Retour" : "", false, true);
         return screen->windows().open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), ws, id);
     }
+    // The screen's own window of the loss, else a new one.
     ViewReconnection* reconnection() {
+        for (auto* opened : screen->windows().instances())
+            if (auto* v = opened->opened() && opened->contents()
+                              ? dynamic_cast<ViewReconnection*>(opened->contents()->activeView())
+                              : nullptr)
+                return v;
         auto& w = open(base::ui::views::ViewClass::of<ViewReconnection>(), nullptr, "", false);
         return dynamic_cast<ViewReconnection*>(w.contents()->activeView());
     }

@@ -18,6 +18,7 @@
 #include "platform/display/TextField.h"
 #include "support/Loop.h"
 #include "support/session/SessionShell.h"
+#include "ui/buttons/ButtonIcon.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/Sync/SessionPopupArtwork.h"
 #include "ui/views/Sync/ViewInfo.h"
@@ -83,15 +84,13 @@ protected:
         screen = s->enter();
         ASSERT_TRUE(screen);
     }
-    // The session screen's buttons are not this fixture's: the quit button stands for them.
-    platform::display::DisplayObject& anchor() const { return *screen->quitButton(); }
     ViewStates* states() {
-        auto& window = ViewStates::open(*screen, anchor());
+        auto& window = ViewStates::open(*screen, *screen->stateButton());
         advance(1000);
         return dynamic_cast<ViewStates*>(window.contents()->activeView());
     }
     ViewInfo* info() {
-        auto& window = ViewInfo::open(*screen, anchor());
+        auto& window = ViewInfo::open(*screen, *screen->infoButton());
         advance(1000);
         return dynamic_cast<ViewInfo*>(window.contents()->activeView());
     }

@@ -3,6 +3,8 @@
 // collapses and expands it, and double-taps a tile.
 #include <gtest/gtest.h>
 
+#include "ui/buttons/ButtonTab.h"
+
 #include "base/ui/Button.h"
 #include "base/ui/mobile/lists/ScrollList.h"
 #include "core/sync/module/streams/StreamUser.h"
@@ -25,6 +27,7 @@ TEST(CamerasSession, participantsCamerasFillTheStripWhichScrollsCollapsesAndZoom
     SessionShell s({.look = kPhone});
     auto* screen = s.enter();
     ASSERT_TRUE(screen);
+    s.steps.tap(*screen->participantsButton());  // the participants column off the strip
     auto* cameras = Scene(*screen).named<CamerasModule>("cameras");
     ASSERT_TRUE(cameras);
     for (const char* account : {"102", "103", "104", "105"}) ASSERT_TRUE(s.media().joinAccount("1008", account));
@@ -90,6 +93,7 @@ TEST(CamerasSession, theLiveScriptOf1001OpensThreeCamerasWhosePicturesArrive) {
     SessionShell s({.activity = "1001"});
     auto* screen = s.enter();
     ASSERT_TRUE(screen);
+    s.steps.tap(*screen->participantsButton());  // the participants column off the strip
     auto* cameras = Scene(*screen).named<CamerasModule>("cameras");
     ASSERT_TRUE(cameras);
     ASSERT_TRUE(runUntil([&] { return cameras->length() == 3; }, 60000));

@@ -14,23 +14,21 @@
 #include "kel-sim/SimPoll.h"
 #include "support/session/SessionShell.h"
 #include "ui/buttons/ButtonLabel.h"
-#include "ui/views/Sync/ViewChat.h"
+#include "core/sync/module/chat/EChatGroup.h"
+#include "core/sync/module/users/UserCurrent.h"
+#include "ui/buttons/ButtonTab.h"
+#include "ui/views/Sync/participants/ChatMessageCount.h"
 #include "ui/views/Sync/surveys/ViewSurveyVote.h"
 #include "ui/views/ViewCommunication.h"
 
 using kel::test::runUntil;
 using kel::test::session::SessionShell;
-using ui::views::Sync::ViewChat;
+using ui::views::Sync::participants::ChatMessageCount;
 using ui::views::Sync::surveys::ViewSurveyVote;
 
 namespace {
 
 constexpr std::uint32_t kCarol = 103;
-
-ViewChat* chatOf(ui::views::ViewCommunication& screen) {
-    auto* area = dynamic_cast<base::ui::views::Views*>(screen.sideColumn()->getChildByName("chatArea"));
-    return area ? dynamic_cast<ViewChat*>(area->activeView()) : nullptr;
-}
 
 ViewSurveyVote* voteOf(ui::views::ViewCommunication& screen) {
     auto* w = screen.windows().get({}, ViewSurveyVote::kWindowId);
@@ -48,31 +46,49 @@ kelsim::SimPoll poll(const std::string& id, const char* type) {
 
 }  // namespace
 
-// The right column shows the public conversation: Carol's message comes in and Alice answers.
-TEST(ViewCommunicationSideColumn, theColumnShowsThePublicConversation) {
+// The tab clicked at entry shows the panel; tapped again it hides it, kept built and up to date;
+// the tab's badge counts what is unread, and a loss drops the panel until the next tap.
+TEST(ViewCommunicationPanels, theTabShowsThePanelAndItsBadgeCountsTheUnread) {
     SessionShell s;
     ASSERT_TRUE(s.media().joinAccount("1008", "103"));
     auto* screen = s.enter();
     ASSERT_TRUE(screen);
-    ViewChat* chat = chatOf(*screen);
-    ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->title()->text(), "Tous");
-    EXPECT_DOUBLE_EQ(screen->sideColumn()->x(), screen->width() - 300);
+    auto* tab = screen->participantsButton();
+    auto* panel = screen->sideColumn()->getChildByName("participantsPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(tab->selected());
+    EXPECT_TRUE(screen->sideColumn()->visible());
+    EXPECT_DOUBLE_EQ(screen->sideColumn()->x(), 0);
+    EXPECT_DOUBLE_EQ(screen->sideColumn()->y(), screen->barHeight());
+    // Directly under the bar's background, above every content layer.
+    EXPECT_EQ(screen->getChildIndex(*screen->sideColumn()) + 1, screen->getChildIndex(*screen->topBar()));
+
+    auto* badge = dynamic_cast<ChatMessageCount*>(tab->getChildByName("unreadBadge"));
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->shown());
+    s.steps.tap(*tab);
+    EXPECT_FALSE(tab->selected());
+    EXPECT_FALSE(screen->sideColumn()->visible());
     ASSERT_TRUE(runUntil([&] { return s.sync()->chatSharedObject() &&
                                       s.sync()->chatSharedObject()->get("messageCount").isNumber(); }));
     ASSERT_TRUE(s.media().chat(kCarol, "Bonjour Alice"));
-    ASSERT_TRUE(runUntil([&] { return chat->shownEntries().size() == 1; }));
-    s.sync()->chat()->setPublicChatPermitted(true);
-    s.shell.inject->click(*chat->input());
-    s.shell.inject->type("Bonjour Carol");
-    s.shell.inject->click(*chat->sendButton());
-    ASSERT_TRUE(runUntil([&] { return chat->shownEntries().size() == 2; }));
-    EXPECT_EQ(s.media().journalOf("writeChatEntry").size(), 1u);
+    ASSERT_TRUE(s.media().chat(kCarol, "Tu es là ?"));
+    ASSERT_TRUE(runUntil([&] { return badge->shown() && badge->messageCount() == 2; }));
+    s.steps.tap(*tab);
+    EXPECT_EQ(screen->sideColumn()->getChildByName("participantsPanel"), panel);
+    EXPECT_TRUE(screen->sideColumn()->visible());
+    s.sync()->chat()->tagMessage(core::sync::module::chat::EChatGroup::ALL, -1);
+    ASSERT_TRUE(runUntil([&] { return !badge->shown(); }));
+
+    ASSERT_TRUE(s.control("drop", {{std::string("user"), std::to_string(s.sync()->myUser()->id())}}));
+    ASSERT_TRUE(runUntil([&] { return !screen->sideColumn()->getChildByName("participantsPanel"); }));
+    EXPECT_FALSE(tab->selected());
+    EXPECT_FALSE(screen->sideColumn()->visible());
 }
 
 // A poll opens the vote window, whose button answers it; a poll closed by its author, or a lost
 // connection, takes its window away.
-TEST(ViewCommunicationSideColumn, aPollOpensTheVoteWindowUntilItCloses) {
+TEST(ViewCommunicationPanels, aPollOpensTheVoteWindowUntilItCloses) {
     SessionShell s;
     ASSERT_TRUE(s.media().joinAccount("1008", "103"));
     auto* screen = s.enter();

@@ -1,0 +1,51 @@
+#include "ui/views/ViewCommunication.h"
+
+
+#include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/windows/Windows.h"
+#include "base/xml/TextsXML.h"
+#include "core/sync/KelSync.h"
+#include "core/sync/events/KelSyncEvent.h"
+#include "core/sync/module/survey/Survey.h"
+#include "core/sync/module/survey/SurveyEvent.h"
+#include "platform/events/Lifetime.h"
+#include "ui/views/Sync/surveys/ViewSurveyVote.h"
+#include "ui/windows/WindowSettings.h"
+
+namespace ui::views {
+
+// The vote window of the current poll, opened at "SurveyEvent.VoteOpened" (or at once when the
+// poll's vote is open already) and closed at "SurveyEvent.Closed" and at a connection loss. The
+// poll model is made again at every handshake, so it is followed anew at each "KelSync.Ready".
+void ViewCommunication::mountSurvey() {
+    core::sync::KelSync* s = sync();
+    if (!s) return;
+    using base::ui::windows::WindowClass;
+    using core::sync::module::survey::Survey;
+    using core::sync::module::survey::SurveyEvent;
+    using Sync::surveys::ViewSurveyVote;
+
+    auto openVote = [this] {
+        Survey* survey = sync() ? sync()->survey() : nullptr;
+        if (!survey) return;
+        windows().open(WindowClass::of<base::ui::mobile::WindowMobile>(),
+                       ViewSurveyVote::windowRecord(context().texts(), *survey), ViewSurveyVote::kWindowId);
+    };
+    auto closeVote = [this] {
+        windows().close(WindowClass::of<base::ui::mobile::WindowMobile>(), ViewSurveyVote::kWindowId);
+    };
+    auto poll = std::make_shared<platform::events::Lifetime>();
+    auto followPoll = [this, poll, openVote, closeVote] {
+        poll->release();
+        Survey* survey = sync() ? sync()->survey() : nullptr;
+        if (!survey) return;
+        *poll += survey->subscribe(SurveyEvent::VOTE_OPEN, openVote);
+        *poll += survey->subscribe(SurveyEvent::CLOSED, closeVote);
+        if (survey->voteOpened() && !survey->answered()) openVote();
+    };
+    followPoll();
+    lifetime() += s->subscribe(core::sync::events::KelSyncEvent::APP_READY, followPoll);
+    lifetime() += s->subscribe(core::sync::events::KelSyncEvent::CONNECTION_LOST, closeVote);
+}
+
+}  // namespace ui::views
