@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ui/mobile/WindowMobilePop.h"
 #include "base/ui/mobile/lists/ScrollList.h"
@@ -16,6 +17,7 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/host/DesktopOpener.h"
 #include "support/Loop.h"
 #include "support/session/SessionShell.h"
 #include "ui/buttons/ButtonLabel.h"
@@ -106,6 +108,12 @@ TEST(InfoPhoneTest, ThePromptAndTheStepsUnderItWholeOnATabletInAListOnAPhoneAndB
         if (page->scrollList()) {
             EXPECT_DOUBLE_EQ(page->scrollList()->listHeight(), page->listHeight());
         }
+        // A tap on a number dials it, through the list on a phone.
+        std::vector<std::string> opened;
+        auto previous = platform::host::DesktopOpener::setRecorder([&](const std::string& url) { opened.push_back(url); });
+        p.s.steps.tap(*module->numberLines().back());
+        (void)platform::host::DesktopOpener::setRecorder(previous);
+        EXPECT_EQ(opened, std::vector<std::string>{module->numberLinks().back()});
 
         // Back: the information page again, the telephone page released.
         p.s.steps.tap(*p.window->closeButton());
