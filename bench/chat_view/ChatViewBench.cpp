@@ -10,37 +10,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "IShell.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/lists/ScrollList.h"
 #include "base/ui/views/Views.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
 #include "core/api/APIAccessInfoObject.h"
-#include "core/api/APIServerInfoObject.h"
 #include "core/sync/KelSync.h"
 #include "core/sync/module/chat/Chat.h"
 #include "core/sync/module/chat/ChatEntry.h"
 #include "core/sync/module/chat/ChatEvent.h"
 #include "core/sync/module/chat/EChatGroup.h"
-#include "core/sync/module/users/UserAPI.h"
 #include "core/sync/sharedObject/chat/ChatSO.h"
 #include "kel-sim/MediaServer.h"
-#include "kel-sim/Seed.h"
 #include "platform/display/Stage.h"
 #include "platform/host/Host.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/InputManager.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
-#include "ui/views/AppContext.h"
+#include "support/SimSession.h"
 #include "ui/views/Sync/ViewChat.h"
 #include "ui/views/Sync/chat/ChatItem.h"
 #include "ui/views/settings/ViewChatSettings.h"
@@ -57,7 +51,7 @@ using core::sync::module::chat::EChatGroup;
 using platform::Value;
 using platform::runtime::Runtime;
 
-constexpr std::uint32_t kMe = 101, kPeer = 103;
+constexpr std::uint32_t kMe = kel::bench::SimSession::kMe, kPeer = 103;
 constexpr int kHeight = 800;
 
 double msSince(std::chrono::steady_clock::time_point start) {
@@ -70,52 +64,6 @@ double residentKiB() {
     return resident * double(::sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 void nextFrame() { Runtime::get().advance(1000 / Runtime::kFrameRate + 1); }
-
-// The shell's services the chat view does not use.
-class BenchShell : public IShell {
-public:
-    BenchShell(base::xml::TextsXML& texts, core::Kel& kel) : _texts(texts), _kel(kel) {}
-    platform::events::EventDispatcher& dispatcher() override { return none<platform::events::EventDispatcher>(); }
-    base::xml::TextsXML& texts() override { return _texts; }
-    core::Kel& kel() override { return _kel; }
-    base::local::LocalDataStore& dataStore() override { return none<base::local::LocalDataStore>(); }
-    base::local::ILocalCache& fileCache() override { return none<base::local::ILocalCache>(); }
-    base::stageVideo::StageVideoManager& stageVideoManager() override {
-        return none<base::stageVideo::StageVideoManager>();
-    }
-    bool invokable() const override { return false; }
-    ui::views::ViewBackground* bg() const override { return nullptr; }
-    base::ui::views::Views* contents() const override { return nullptr; }
-    AppInvoke& invokeSettings() override { return none<AppInvoke>(); }
-    AppInvoke* invokePendingSettings() override { return nullptr; }
-    const core::sync::info::ExitInfo* exitInfo() const override { return nullptr; }
-    AppUsageData& appUsageData() override { return none<AppUsageData>(); }
-    const std::string& offeredServerURL() const override { return _empty; }
-    const std::string& feedbackSite() const override { return _empty; }
-    void login(const std::string&, const std::string&, const std::string&) override {}
-    void connectToActivity(bool) override {}
-    void accessActivities() override {}
-    void accessActivity(const std::string&) override {}
-    void accessInvokedActivity() override {}
-    void accessHome() override {}
-    void cancelPendingInvoke() override {}
-    void startSyncApp() override {}
-    void connectSyncApp() override {}
-    void showSyncApp() override {}
-    void quit(std::optional<core::sync::info::ExitInfo>) override {}
-    void stopSyncApp() override {}
-    void onAppSessionEnd(const core::sync::info::ExitInfo&) override {}
-    void openSuggestionWin() override {}
-
-private:
-    template <class T>
-    static T& none() {
-        throw std::logic_error("not in this bench");
-    }
-    base::xml::TextsXML& _texts;
-    core::Kel& _kel;
-    std::string _empty;
-};
 
 std::vector<std::shared_ptr<ChatEntry>> messages(std::size_t n, std::size_t from = 0) {
     std::vector<std::shared_ptr<ChatEntry>> out;
@@ -138,35 +86,12 @@ std::vector<std::shared_ptr<ChatEntry>> messages(std::size_t n, std::size_t from
 // Alice in activity 1008 with Carol, the chat shared object synchronised; the panel's area over
 // a 300-pixel stage.
 struct Session {
-    Session() : stage(300, kHeight), input(stage), inject(input) {
-        std::string error;
-        auto seed = kelsim::Seed::load(kelsim::Seed::defaultPath(), std::time(nullptr), &error);
-        if (!seed) throw std::runtime_error(error);
-        media = std::make_unique<kelsim::MediaServer>(*seed);
-        media->setScripts(false);
-        const auto port = media->listen();
-        if (!port) throw std::runtime_error("no port");
-        media->joinAccount("1008", "103");
-        access.Path = "sessions/1008";
-        access.AudioType = "1";
-        access.RoomType = "1";
-        access.MaxSimultaneousCamera = "4";
-        access.MaxSimultaneousMicrophone = "4";
-        access.VideoQualities = "16384";
-        access.AudioQualities = "11";
-        access.VideoResolutions = "320:240";
-        server.flashMedia.serverURL = "127.0.0.1";
-        server.flashMedia.application = "kel";
-        server.flashMedia.protocols = "rtmp";
-        server.flashMedia.rtmpPorts = std::to_string(*port);
-        profile.setId(kMe);
-        profile.setFirstName("Alice");
-        profile.setLastName("Tremblay");
-        sync = kel.startSync(std::make_unique<core::sync::KelSync>(base::app::AppDescriptor(), &profile, "app/",
-                                                                   &server, access));
-        sync->makeConnection();
-        Runtime::get().runUntil([&] { return sync->isReady(); }, 30000);
-        if (!sync->isReady()) throw std::runtime_error("no session");
+    Session()
+        : live("1008", [](kelsim::MediaServer& media, core::api::APIAccessInfoObject&) { media.joinAccount("1008", "103"); }),
+          sync(live.sync),
+          stage(300, kHeight),
+          input(stage),
+          inject(input) {
         sync->activitySO()->connect();
         sync->chatSO()->connect();
         Runtime::get().runUntil(
@@ -174,18 +99,13 @@ struct Session {
             30000);
         sync->chat()->setPublicChatPermitted(true);
     }
-    ~Session() {
-        closePanel();
-        kel.stopSync();
-        nextFrame();
-        kel.unload();
-    }
+    ~Session() { closePanel(); }
     void deliver(std::vector<std::shared_ptr<ChatEntry>> batch) {
         ChatEvent e(ChatEvent::CHAT_ENTRY, std::move(batch));
         (void)sync->chatSharedObject()->fire(e);
     }
     ui::views::Sync::ViewChat& openPanel() {
-        panel = &stage.addChild(std::make_unique<base::ui::views::Views>(context, base::geom::Size(300, kHeight)));
+        panel = &stage.addChild(std::make_unique<base::ui::views::Views>(live.context, base::geom::Size(300, kHeight)));
         auto* v = panel->show(base::ui::views::ViewClass::of<ui::views::Sync::ViewChat>(),
                               std::make_shared<ui::views::settings::ViewChatSettings>(nullptr, "Everyone", EChatGroup::ALL));
         return *static_cast<ui::views::Sync::ViewChat*>(v);
@@ -198,18 +118,11 @@ struct Session {
         nextFrame();
     }
 
+    kel::bench::SimSession live;
+    core::sync::KelSync* sync;
     platform::display::Stage stage;
     platform::input::InputManager input;
     platform::input::InputInjector inject;
-    std::unique_ptr<kelsim::MediaServer> media;
-    core::api::APIAccessInfoObject access;
-    core::api::APIServerInfoObject server;
-    core::sync::module::users::UserAPI profile;
-    core::Kel kel{2};
-    base::xml::TextsXML texts;
-    BenchShell shell{texts, kel};
-    ui::views::AppContext context{texts, kel, shell};
-    core::sync::KelSync* sync = nullptr;
     base::ui::views::Views* panel = nullptr;
 };
 

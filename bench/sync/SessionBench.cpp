@@ -22,6 +22,7 @@
 #include "platform/amf/Amf.h"
 #include "platform/runtime/Runtime.h"
 #include "support/MillisecondReporter.h"
+#include "support/SimAccess.h"
 #include "platform/runtime/Heap.h"
 
 namespace {
@@ -53,20 +54,8 @@ void access(benchmark::State& state) {
     // The crowd, split over the three lists by type; the local user joins it at its entry.
     media.populate(room, 5000, kUsers - 1);
 
-    core::api::APIAccessInfoObject access;
-    access.Path = "sessions/1008";
-    access.AudioType = "1";
-    access.RoomType = "1";
-    access.MaxSimultaneousCamera = "4";
-    access.MaxSimultaneousMicrophone = "4";
-    access.VideoQualities = "16384";
-    access.AudioQualities = "11";
-    access.VideoResolutions = "320:240";
-    core::api::APIServerInfoObject server;
-    server.flashMedia.serverURL = "127.0.0.1";
-    server.flashMedia.application = "kel";
-    server.flashMedia.protocols = "rtmp";
-    server.flashMedia.rtmpPorts = std::to_string(*port);
+    const core::api::APIAccessInfoObject access = kel::bench::simAccess("1008");
+    const core::api::APIServerInfoObject server = kel::bench::simServer(*port);
     core::sync::module::users::UserAPI profile;
     profile.setId(kMe);
 

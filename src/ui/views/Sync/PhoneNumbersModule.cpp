@@ -1,9 +1,11 @@
 #include "ui/views/Sync/PhoneNumbersModule.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/log/Guard.h"
 #include "base/ui/mobile/LabelStyle.h"
+#include "base/ui/mobile/lists/ScrollList.h"
 #include "base/xml/TextsXML.h"
 #include "core/Kel.h"
 #include "core/sync/KelSync.h"
@@ -99,6 +101,16 @@ PhoneNumbersModule::PhoneNumbersModule(const base::ui::views::ScreenContext& con
     } catch (const std::exception& e) {
         _log.catchError("constructor", e);
     }
+}
+
+PhoneNumbersModule& PhoneNumbersModule::addTo(base::ui::mobile::lists::ScrollList& list,
+                                              const base::ui::views::ScreenContext& context, double width) {
+    return list.addListItem(std::make_unique<PhoneNumbersModule>(context, width), false, std::nullopt, false);
+}
+
+double PhoneNumbersModule::visibleHeight(double space) const {
+    const double firstLine = _steps.empty() ? 0 : _steps.front()->height();
+    return std::min(std::floor(_height), std::max(space, firstLine));
 }
 
 std::unique_ptr<platform::display::TextField> PhoneNumbersModule::textField(double width) const {

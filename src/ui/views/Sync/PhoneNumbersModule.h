@@ -12,6 +12,10 @@
 #include "platform/display/TextField.h"
 #include "platform/events/Lifetime.h"
 
+namespace base::ui::mobile::lists {
+class ScrollList;
+}
+
 namespace ui::views::Sync {
 
 // Sizes and colours of PhoneNumbersModule (font sizes in design points).
@@ -42,6 +46,10 @@ public:
     explicit PhoneNumbersModule(const base::ui::views::ScreenContext& context, double width = 300);
     PhoneNumbersModule(const base::ui::views::ScreenContext& context, const Inputs& inputs, double width = 300);
 
+    // A block of the running session, `width` wide, as the only row of `list`, which owns it.
+    static PhoneNumbersModule& addTo(base::ui::mobile::lists::ScrollList& list,
+                                     const base::ui::views::ScreenContext& context, double width);
+
     // The step labels shown, "1.", "2.", …
     [[nodiscard]] const std::vector<platform::display::TextField*>& stepLabels() const { return _steps; }
     [[nodiscard]] platform::display::TextField* numbersHeading() const { return _heading; }
@@ -51,6 +59,9 @@ public:
     [[nodiscard]] platform::display::TextField* roomPinText() const { return _roomPin; }
     [[nodiscard]] platform::display::TextField* userPinText() const { return _userPin; }
     [[nodiscard]] double blockHeight() const { return _height; }
+    // How much of the block a list shows in `space`: all of it when it fits, else `space`, but
+    // never less than its first line (a short screen scrolls the list rather than emptying it).
+    [[nodiscard]] double visibleHeight(double space) const;
 
     void unload() override;
 

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "base/geom/Size.h"
+#include "base/log/ConsoleChannelORU.h"
 #include "base/ui/views/View.h"
+#include "platform/events/Subscription.h"
 
 namespace base::ui::mobile {
 class ViewMobile;
@@ -25,6 +27,11 @@ namespace ui::views::Sync {
 base::ui::windows::Window& openSessionPopup(base::ui::mobile::ViewMobile& screen, const std::string& id,
                                             std::string title, platform::display::DisplayObject& target,
                                             base::geom::Size size, base::ui::views::ViewClass content);
+
+// While held, the local user going onto the telephone closes the pop-up that shows `view`, once the
+// user's event is dispatched; errors go to `log`. None outside a session.
+[[nodiscard]] platform::events::Subscription closeWhenOnPhone(base::ui::views::View& view,
+                                                              base::log::ConsoleChannelORU& log);
 
 // The running session controller of the screen's application; none outside a session.
 [[nodiscard]] core::sync::KelSync* sessionOf(const base::ui::views::ScreenContext& context);

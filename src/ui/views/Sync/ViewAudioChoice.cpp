@@ -72,10 +72,9 @@ ViewAudioChoice::ViewAudioChoice(base::ui::views::Views& manager, const std::str
         title->setText(texts.getText("views.viewCommunication.audioChoicePopup.phoneSectionTitle"));
         _phoneInfoTitle = &addChild(std::move(title));
         // Inside the panel's inset on both sides, so that no line reaches under its edge.
-        auto module = std::make_unique<PhoneNumbersModule>(context(), std::max(0.0, w - 2 * kStyle.listInset));
-        _phoneNumbersModule = module.get();
         _scrollList = &addChild(std::make_unique<base::ui::mobile::lists::ScrollList>(w, 100));
-        _scrollList->addListItem(std::move(module), false, std::nullopt, false);
+        _phoneNumbersModule =
+            &PhoneNumbersModule::addTo(*_scrollList, context(), std::max(0.0, w - 2 * kStyle.listInset));
 
         if (audioType == EAudioType::PHONE_VOICEIP) {
             const bool voiceIp = sync && sync->streams() && sync->streams()->audioEnabled();
@@ -117,8 +116,6 @@ void ViewAudioChoice::layout() {
     _phoneIcon->move(iconX, sectionY + kStyle.iconTop);
     _phoneInfoTitle->move(iconX + kStyle.titleOffset, sectionY + (band - _phoneInfoTitle->textHeight()) / 2);
 
-    const double listHeight = std::floor(_phoneNumbersModule->blockHeight());
-    const double wanted = kStyle.listTop + listHeight + kStyle.sectionBottom;
     double space = std::numeric_limits<double>::infinity();
     if (const platform::display::Stage* stage = this->stage()) {
         const double sectionOnStage = localToGlobal({0, sectionY}).y;
@@ -127,11 +124,8 @@ void ViewAudioChoice::layout() {
     }
     // Never below the heading band and one line of the list: a screen too short for that scrolls
     // the list instead of pushing the panel off screen.
-    const double firstLine = _phoneNumbersModule->stepLabels().empty()
-                                 ? 0
-                                 : _phoneNumbersModule->stepLabels().front()->height();
-    const double least = kStyle.listTop + firstLine + kStyle.sectionBottom;
-    _sectionHeight = std::min(wanted, std::max(space, least));
+    const double frame = kStyle.listTop + kStyle.sectionBottom;
+    _sectionHeight = frame + _phoneNumbersModule->visibleHeight(space - frame);
     _phoneInfoBg->setSize(w, _sectionHeight);
 
     double bottom = sectionY + _sectionHeight;

@@ -35,6 +35,7 @@
 #include "ui/views/HomeArtwork.h"
 #include "ui/views/Sync/SessionPopup.h"
 #include "ui/views/Sync/SessionPopupArtwork.h"
+#include "ui/views/Sync/ViewInfoPhone.h"
 #include "ui/views/activities/ActivitiesArtwork.h"
 
 namespace ui::views::Sync {
@@ -202,10 +203,8 @@ void ViewInfo::follow() {
                 layout();
             });
         });
-        _following += me->subscribe(UserEvent::PHONE_USAGE, [this] {
-            base::log::guard(_log, "phoneUsage", [&] { phoneUsage(); });
-        });
     }
+    _following += closeWhenOnPhone(*this, _log);
     if (auto* activity = sync->activity())
         _following += activity->recordStatus().subscribe(ActivityRecordStatusEvent::RECORD_UPDATED, [this] {
             base::log::guard(_log, "recordStatus", [&] {
@@ -276,7 +275,7 @@ void ViewInfo::layout() {
 }
 
 base::ui::views::ViewClass& ViewInfo::phonePage() {
-    static base::ui::views::ViewClass page;
+    static base::ui::views::ViewClass page = base::ui::views::ViewClass::of<ViewInfoPhone>();
     return page;
 }
 
@@ -289,19 +288,8 @@ void ViewInfo::showPhonePage() {
     if (auto* pop = dynamic_cast<base::ui::mobile::WindowMobilePop*>(parentWindow())) pop->showCloseButton(true);
 }
 
-void ViewInfo::phoneUsage() {
-    const core::sync::KelSync* sync = sessionOf(context());
-    if (!sync || !sync->myUser() || !sync->myUser()->usingPhone()) return;
-    // Closed once the user's event is over: the window's close unloads this page and its
-    // subscriptions.
-    _closing = context().runtime().callLater([this] {
-        if (base::ui::windows::Window* window = parentWindow()) window->close();
-    });
-}
-
 void ViewInfo::unload() {
     if (unloaded()) return;
-    _closing.cancel();
     _following.release();
     View::unload();
 }

@@ -6,7 +6,6 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/views/View.h"
 #include "platform/events/Lifetime.h"
-#include "platform/runtime/Handle.h"
 
 namespace base::ui {
 class UISprite;
@@ -64,8 +63,8 @@ public:
     // A latency as a plain decimal number, unrounded; "–" when it is no finite number.
     [[nodiscard]] static std::string latency(double value);
 
-    // The screen the telephone button shows in the pop-up, with the header's back button; none
-    // (the default) leaves the button without effect.
+    // The screen the telephone button shows in the pop-up, with the header's back button:
+    // ViewInfoPhone unless replaced; none leaves the button without effect.
     [[nodiscard]] static base::ui::views::ViewClass& phonePage();
 
     // The page's rows again from the current values; what an earlier call made goes.
@@ -91,7 +90,6 @@ private:
     void writeFigures();
     void writeRecord();
     void layout();
-    void phoneUsage();
     void showPhonePage();
     [[nodiscard]] std::string text(const std::string& key) const;
 
@@ -106,7 +104,6 @@ private:
     buttons::ButtonLabel* _phoneBtn = nullptr;
     // What the rows follow; made again at each initialisation.
     platform::events::Lifetime _following;
-    platform::runtime::Handle _closing;
     base::log::ConsoleChannelORU _log{"ViewInfo"};
 };
 

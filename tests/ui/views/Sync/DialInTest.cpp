@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,20 @@ TEST_F(PhoneNumbersModuleTest, MissingDataAndCustomPhoneLeaveStepsOut) {
         EXPECT_EQ(m.roomPinText() != nullptr, c.roomPin) << c.name;
         EXPECT_EQ(m.userPinText() != nullptr, c.userPin) << c.name;
     }
+}
+
+TEST_F(PhoneNumbersModuleTest, AListShowsAllThatFitsAndNeverLessThanTheFirstLine) {
+    auto& m = build({"5550100|A,5550101|B", "1", "2", EAudioType::PHONE});
+    const double whole = std::floor(m.blockHeight());
+    const double line = m.stepLabels().front()->height();
+    ASSERT_GT(whole, line + 10);
+    const struct {
+        double space, shown;
+    } cases[] = {{whole + 50, whole}, {whole, whole}, {line + 10, line + 10}, {line, line},
+                 {line - 1, line},    {0, line},      {-200, line}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.visibleHeight(c.space), c.shown) << c.space;
+    // A block with no step shows nothing.
+    EXPECT_DOUBLE_EQ(build({}).visibleHeight(-200), 0);
 }
 
 TEST_F(PhoneNumbersModuleTest, MarkupInLabelsAndPinsShowsAsText) {

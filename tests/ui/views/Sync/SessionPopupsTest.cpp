@@ -255,8 +255,9 @@ public:
 
 TEST_F(SessionPopups, theTelephoneButtonLeadsToItsPageAndBackToOneSetOfCurrentRows) {
     struct Page {
+        base::ui::views::ViewClass before = ViewInfo::phonePage();
         Page() { ViewInfo::phonePage() = base::ui::views::ViewClass::of<StandInPhonePage>(); }
-        ~Page() { ViewInfo::phonePage() = {}; }
+        ~Page() { ViewInfo::phonePage() = before; }
     } page;
     enter(byTelephone());
     ViewInfo* view = info();
