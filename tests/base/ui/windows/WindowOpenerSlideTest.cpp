@@ -178,3 +178,18 @@ TEST_F(WindowOpenerSlideTest, theShieldTakesThePressesOfAnOpeningWindow) {
     inject.click(200, 150);
     EXPECT_EQ(takeLog(), (Log{"veil.click"}));
 }
+
+// Closed without animation in the middle of its opening, a window leaves neither its shield nor
+// its picture on the screen.
+TEST_F(WindowOpenerSlideTest, aCloseWithoutAnimationWhileOpeningLeavesNothingBehind) {
+    Host& screen = slideHost();
+    Window& window = screen.windows().open(WindowClass::of<Window>(), sized(200, 100));
+    nextFrames(3);
+    auto& opener = openerOf(screen);
+    ASSERT_NE(opener.shield(), nullptr);
+    window.close(false, {}, WindowOpenerOptions(false));
+    EXPECT_FALSE(opener.opening());
+    EXPECT_EQ(opener.shield(), nullptr);
+    EXPECT_EQ(opener.snapshot(), nullptr);
+    EXPECT_EQ(screen.numChildren(), 0u);
+}

@@ -32,9 +32,7 @@ kelsim::SimUser person(std::uint32_t id, const char* first, const char* last, co
 }
 
 ParticipantsModule* panelOf(ui::views::ViewCommunication& screen) {
-    for (std::size_t i = 0; i < screen.numChildren(); ++i)
-        if (auto* p = dynamic_cast<ParticipantsModule*>(&screen.getChildAt(i))) return p;
-    return nullptr;
+    return dynamic_cast<ParticipantsModule*>(screen.sideColumn()->getChildByName("participantsPanel"));
 }
 
 // Alice's session screen in activity 1008 with the panel, on each look: Carol the animator,
@@ -73,8 +71,6 @@ TEST_F(ParticipantsSnapshot, theListAndTheBreakOutHeaderOnTheTabletAndThePhone) 
         auto* screen = s.enter();
         ASSERT_TRUE(screen);
         ASSERT_NE(panelOf(*screen), nullptr);
-        // The conversation beside the panel dates its bubbles by the wall clock: out of the picture.
-        screen->sideColumn()->setVisible(false);
         populate(s);
         ViewParticipants* list = listOf(*screen);
         ASSERT_NE(list, nullptr);
