@@ -1,0 +1,157 @@
+// kel-sim's session controls as a client meets them: Alice's controller in activity 1008 with the
+// activity object connected at each "KelSync.Ready", as the session screen does.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/net/RTMPConnectionEvent.h"
+#include "core/sync/activity/Activity.h"
+#include "core/sync/events/KelSyncEvent.h"
+#include "core/sync/module/streams/StreamUser.h"
+#include "core/sync/module/streams/Streams.h"
+#include "core/sync/net/KelNetConnection.h"
+#include "core/sync/sharedObject/activity/ActivitySO.h"
+#include "kel-sim/PresenterControl.h"
+#include "support/Loop.h"
+#include "support/session/SimSession.h"
+
+using core::sync::events::KelSyncEvent;
+using core::sync::module::streams::Streams;
+using core::sync::module::streams::StreamUser;
+using kel::test::runUntil;
+using Params = std::multimap<std::string, std::string>;
+
+namespace {
+
+class SessionControls : public kel::test::sync::SimSession {
+protected:
+    void TearDown() override {
+        SimSession::TearDown();
+        auto& so = media().sharedObject("slideSO");
+        for (const char* slot : {"videoMeetingMode", "videoSurveillanceMode"})
+            if (so.has(slot)) so.remove(slot);
+    }
+
+    bool enterFollowing() {
+        make();
+        seen().onEvent = [this](KelSyncEvent& e) {
+            if (e.type() == KelSyncEvent::APP_READY) sync().activitySO()->connect();
+        };
+        sync().makeConnection();
+        return saw("Ready");
+    }
+    static bool control(const std::string& name, const Params& params) {
+        std::string error;
+        auto work = kelsim::parseLoopbackControl(name, params, &error);
+        EXPECT_TRUE(work) << name << ": " << error;
+        if (!work) return false;
+        (*work)(media());
+        return true;
+    }
+    static bool refused(const std::string& name, const Params& params) {
+        std::string error;
+        return !kelsim::parseLoopbackControl(name, params, &error) && !error.empty();
+    }
+    static const platform::Value& slot(const std::string& name) { return media().sharedObject("slideSO").get(name); }
+    [[nodiscard]] core::sync::activity::Activity& activity() { return *sync().activity(); }
+    [[nodiscard]] StreamUser* streamOf(std::uint32_t user) {
+        auto* streams = dynamic_cast<Streams*>(sync().streams());
+        return streams ? dynamic_cast<StreamUser*>(streams->get("ns_" + std::to_string(user))) : nullptr;
+    }
+};
+
+// A mode written before the entry is read at the first synchronisation; later writes change only
+// the mode named, in the object named.
+TEST_F(SessionControls, theModeControlWritesTheModeSlotsTheActivityFollows) {
+    ASSERT_TRUE(control("mode", {{"videoSurveillance", "1"}}));
+    ASSERT_TRUE(enterFollowing());
+    ASSERT_TRUE(runUntil([&] { return activity().videoSurveillanceMode(); }));
+    EXPECT_FALSE(activity().videoMeetingMode());
+
+    ASSERT_TRUE(control("mode", {{"videoMeeting", "1"}}));
+    ASSERT_TRUE(runUntil([&] { return activity().videoMeetingMode(); }));
+    EXPECT_TRUE(activity().videoSurveillanceMode());
+    ASSERT_TRUE(control("mode", {{"videoMeeting", "0"}, {"videoSurveillance", "0"}}));
+    ASSERT_TRUE(runUntil([&] { return !activity().videoMeetingMode() && !activity().videoSurveillanceMode(); }));
+    EXPECT_EQ(slot("videoMeetingMode"), platform::Value(false));
+
+    ASSERT_TRUE(control("mode", {{"videoMeeting", "1"}, {"object", "breakSO_2"}}));
+    EXPECT_EQ(media().sharedObject("breakSO_2").get("videoMeetingMode"), platform::Value(true));
+    kel::test::advance(500);
+    EXPECT_FALSE(activity().videoMeetingMode()) << "another room's object";
+    media().sharedObject("breakSO_2").clear();
+
+    for (const Params& bad : {Params{}, Params{{"videoMeeting", "yes"}}, Params{{"object", "slideSO"}},
+                              Params{{"videoMeeting", "1"}, {"videoSurveillance", "2"}}})
+        EXPECT_TRUE(refused("mode", bad)) << bad.size();
+}
+
+// An intercom call's slots say so, and the client's stream of it is an intercom stream; the flag
+// ends with the call.
+TEST_F(SessionControls, anIntercomPublishMarksTheSlotsAndTheStreamUntilItCloses) {
+    ASSERT_TRUE(media().joinAccount("1008", "103"));
+    ASSERT_TRUE(media().joinAccount("1008", "102"));
+    ASSERT_TRUE(enterFollowing());
+    ASSERT_TRUE(control("publish", {{"user", "103"}, {"intercom", "1"}, {"track", "microphone"}}));
+    ASSERT_TRUE(runUntil([&] { return streamOf(103) && streamOf(103)->hasAudio(); }, 15000));
+    EXPECT_TRUE(streamOf(103)->isIntercom());
+    EXPECT_FALSE(streamOf(103)->hasVideo());
+    EXPECT_TRUE(slot("nsa_103")["intercomMode"].truthy());
+    EXPECT_FALSE(media().publishIntercom(103, true)) << "already published";
+
+    // Both tracks: the camera's slot, written first, says it too.
+    ASSERT_TRUE(control("publish", {{"user", "102"}, {"intercom", "1"}}));
+    ASSERT_TRUE(runUntil([&] { return streamOf(102) && streamOf(102)->hasAudio(); }, 15000));
+    EXPECT_TRUE(streamOf(102)->isIntercom());
+    EXPECT_TRUE(slot("nsv_102")["intercomMode"].truthy());
+
+    ASSERT_TRUE(control("unpublish", {{"user", "103"}}));
+    ASSERT_TRUE(runUntil([&] { return !streamOf(103); }, 15000));
+    ASSERT_TRUE(control("publish", {{"user", "103"}}));
+    ASSERT_TRUE(runUntil([&] { return streamOf(103) && streamOf(103)->hasAudio(); }, 15000));
+    EXPECT_FALSE(streamOf(103)->isIntercom());
+    EXPECT_FALSE(slot("nsa_103")["intercomMode"].truthy());
+    EXPECT_FALSE(slot("nsv_103")["intercomMode"].truthy());
+
+    for (const Params& bad : {Params{{"user", "103"}, {"intercom", "1"}, {"track", "camera"}},
+                              Params{{"user", "103"}, {"intercom", "1"}, {"width", "320"}, {"height", "180"}}})
+        EXPECT_TRUE(refused("publish", bad));
+    for (std::uint32_t user : {102u, 103u}) (void)media().unpublishTestStream(user);
+}
+
+// A dropped connection is a network fault, not a leave: the room's script plays on and the
+// client comes back to the same participants; a refused return is refused with its code.
+TEST_F(SessionControls, aDroppedClientComesBackToTheScriptStillPlaying) {
+    media().setScripts(true);
+    records = std::make_unique<kel::test::sync::SessionRecords>(sim->mediaPort(), 1, "sessions/1001");
+    ASSERT_TRUE(enterFollowing());
+    ASSERT_TRUE(runUntil([&] { return users().get(102) != nullptr; }, 10000));
+    const std::string room1001 = media().roomOf("1001");
+
+    ASSERT_TRUE(control("reject", {{"code", "reconnectNotAllowed"}, {"count", "1"}}));
+    ASSERT_TRUE(control("drop", {{"user", "101"}}));
+    ASSERT_TRUE(saw("ConnectionLost"));
+    ASSERT_NE(media().member(102), nullptr) << "the script's participant stays";
+    std::string failure;
+    auto sub = sync().ncKEL()->subscribe(base::net::RTMPConnectionEvent::CONNECTION_FAILED,
+                                         [&](base::net::RTMPConnectionEvent& e) {
+                                             failure = e.info()["application"].getString("id");
+                                         });
+    sync().ncKEL()->reconnect();
+    ASSERT_TRUE(runUntil([&] { return !failure.empty(); }));
+    EXPECT_EQ(failure, "reconnectNotAllowed");
+
+    sync().ncKEL()->reconnect();
+    ASSERT_TRUE(runUntil([&] { return seen().count("Ready") == 2; }));
+    EXPECT_NE(users().get(102), nullptr);
+    // The script went on: Carol, who joins at 4 s, is there.
+    ASSERT_TRUE(runUntil([&] { return users().get(103) != nullptr; }, 10000));
+
+    sync().unload();
+    ASSERT_TRUE(runUntil([&] { return media().members(room1001).empty(); }, 5000)) << "a leave ends the script";
+}
+
+}  // namespace
