@@ -306,7 +306,7 @@ bool MediaServer::setPhone(std::uint32_t id, bool usingPhone, bool muted) {
     m->user.muted = usingPhone ? muted : true;
     if (!usingPhone) m->user.talking = false;
     m->record.reset();
-    callRoom(m->room, "updateUserPhoneUsage", {Value(id), Value(usingPhone), Value(muted)});
+    callRoom(m->room, "updateUserPhoneUsage", {Value(id), Value(usingPhone), Value(m->user.muted)});
     return true;
 }
 

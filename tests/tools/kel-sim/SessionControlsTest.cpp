@@ -11,6 +11,8 @@
 #include "core/sync/activity/Activity.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/streams/StreamUser.h"
+#include "core/sync/module/users/IUser.h"
+#include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/streams/Streams.h"
 #include "core/sync/net/KelNetConnection.h"
 #include "core/sync/sharedObject/activity/ActivitySO.h"
@@ -120,6 +122,36 @@ TEST_F(SessionControls, anIntercomPublishMarksTheSlotsAndTheStreamUntilItCloses)
                               Params{{"user", "103"}, {"intercom", "1"}, {"width", "320"}, {"height", "180"}}})
         EXPECT_TRUE(refused("publish", bad));
     for (std::uint32_t user : {102u, 103u}) (void)media().unpublishTestStream(user);
+}
+
+// A telephone participant dials in, is muted and unmuted, hangs up (a hung-up line is muted
+// whatever the control says) and dials in again, the client following the server's record.
+TEST_F(SessionControls, thePhoneAndMuteControlsPlayTheLineAsTheServerKeepsIt) {
+    ASSERT_TRUE(media().joinAccount("1008", "103"));
+    ASSERT_TRUE(enterFollowing());
+    struct Step {
+        std::string control;
+        Params params;
+        bool usingPhone, muted;
+    };
+    const std::vector<Step> steps{
+        {"phone", {{"using", "1"}, {"muted", "0"}}, true, false},
+        {"mute", {}, true, true},
+        {"mute", {{"muted", "0"}}, true, false},
+        {"phone", {{"using", "0"}, {"muted", "0"}}, false, true},
+        {"phone", {{"using", "1"}, {"muted", "0"}}, true, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.control + " " + (step.usingPhone ? "on" : "off") + (step.muted ? " muted" : ""));
+        Params params = step.params;
+        params.emplace("user", "103");
+        ASSERT_TRUE(control(step.control, params));
+        ASSERT_TRUE(runUntil([&] {
+            const auto* user = users().get(103, false);
+            return user && user->usingPhone() == step.usingPhone && user->muted() == step.muted;
+        }));
+        EXPECT_EQ(media().member(103)->muted, step.muted);
+    }
 }
 
 // A dropped connection is a network fault, not a leave: the room's script plays on and the
