@@ -2,6 +2,8 @@
 // activity object connected at each "KelSync.Ready", as the session screen does.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -9,8 +11,13 @@
 
 #include "base/net/RTMPConnectionEvent.h"
 #include "core/sync/activity/Activity.h"
+#include "core/sync/activity/events/ActivityEvent.h"
+#include "core/sync/module/chat/Chat.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/streams/StreamUser.h"
+#include "core/sync/module/users/EUserConnectionStatus.h"
+#include "core/sync/module/users/EUserState.h"
+#include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/IUser.h"
 #include "core/sync/module/users/IUsers.h"
 #include "core/sync/module/streams/Streams.h"
@@ -23,6 +30,9 @@
 using core::sync::events::KelSyncEvent;
 using core::sync::module::streams::Streams;
 using core::sync::module::streams::StreamUser;
+using core::sync::module::users::EUserConnectionStatus;
+using core::sync::module::users::EUserState;
+using core::sync::module::users::EUserType;
 using kel::test::runUntil;
 using Params = std::multimap<std::string, std::string>;
 
@@ -152,6 +162,59 @@ TEST_F(SessionControls, thePhoneAndMuteControlsPlayTheLineAsTheServerKeepsIt) {
         }));
         EXPECT_EQ(media().member(103)->muted, step.muted);
     }
+}
+
+// The controls the session flows drive, each with what the client must then hold: rights and
+// role, state, connection figures, chat permissions, the animator, break-out rooms and a private
+// message.
+TEST_F(SessionControls, eachFlowsControlReachesTheClient) {
+    ASSERT_TRUE(media().joinAccount("1008", "103"));
+    ASSERT_TRUE(enterFollowing());
+    std::vector<std::string> messages;
+    auto sub = activity().subscribe(core::sync::activity::events::ActivityEvent::MESSAGE,
+                                    [&](core::sync::activity::events::ActivityEvent& e) {
+                                        const auto* m = e.message();
+                                        messages.push_back(std::to_string(m->fromUser ? m->fromUser->id() : 0) + " " +
+                                                           m->message);
+                                    });
+    auto& me = *sync().myUser();
+    struct Row {
+        const char* flow;
+        std::string control;
+        Params params;
+        std::function<bool()> holds;
+    };
+    const std::vector<Row> rows{
+        {"rights", "right", {{"user", "101"}, {"right", "camera"}, {"flag", "0"}}, [&] { return !me.rights().camera; }},
+        {"rights", "right", {{"user", "all"}, {"activity", "1008"}, {"right", "camera"}},
+         [&] { return me.rights().camera; }},
+        {"role", "role", {{"user", "101"}, {"type", "presentateur"}}, [&] { return me.type() == EUserType::PRESENTER; }},
+        {"role", "role", {{"user", "101"}, {"type", "animateur"}}, [&] { return me.type() == EUserType::ANIMATOR; }},
+        {"state", "state", {{"user", "103"}, {"state", "away"}}, [&] { return users().get(103)->state() == EUserState::AWAY; }},
+        {"quality", "stats", {{"user", "101"}, {"in", "nan"}, {"out", "1536"}, {"ping", "1200"}},
+         [&] { return std::isnan(me.stats().bw_in) && me.stats().bw_out == 1536 && me.connectionStatus() == EUserConnectionStatus::POOR; }},
+        {"chat", "chatrights", {{"public", "0"}}, [&] { return !sync().chat()->publicChatPermitted(); }},
+        {"chat", "chatrights", {{"public", "1"}, {"private", "0"}},
+         [&] { return sync().chat()->publicChatPermitted() && !sync().chat()->privateChatPermitted(); }},
+        {"animator", "animator", {{"user", "101"}}, [&] { return activity().animatorID() == 101; }},
+        {"break-out", "breakout", {{"activity", "1008"}, {"room", "2"}, {"users", "101,103"}},
+         [&] { return activity().breakOutActive() && activity().activeRoom() == 2; }},
+        {"room change", "breakout", {{"activity", "1008"}, {"room", "3"}, {"users", "101,103"}},
+         [&] { return activity().activeRoom() == 3; }},
+        {"break-out end", "breakout", {{"activity", "1008"}, {"room", "0"}, {"users", ""}},
+         [&] { return !activity().breakOutActive(); }},
+        {"private message", "call",
+         {{"name", "receiveMessage"}, {"user", "101"}, {"arg", "N:103"}, {"arg", "S:<b>psst</b>"}},
+         [&] { return messages == std::vector<std::string>{"103 <b>psst</b>"}; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.flow) + ": " + row.control);
+        ASSERT_TRUE(control(row.control, row.params));
+        EXPECT_TRUE(runUntil(row.holds));
+    }
+    (void)media().setStats(101, 0, 0, 0);
+    media().setActiveAnimator(std::nullopt);
+    media().setChatPermitted("slideSO", true, true);
 }
 
 // A dropped connection is a network fault, not a leave: the room's script plays on and the
