@@ -12,6 +12,7 @@
 #include "core/sync/module/board/LaserAnnotation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
+#include "platform/runtime/Runtime.h"
 #include "support/session/SessionShell.h"
 #include "ui/views/Sync/board/BoardModule.h"
 
@@ -58,7 +59,9 @@ TEST(BoardSession, thePresentersDrawingsAndLaserShowOverThePageAtTheirPlaces) {
 
     // 61 s: a red rectangle from (80, 80) to (300, 220) with a 4 px border; 62 s: an ellipse in
     // (420, 300)–(660, 480).
-    ASSERT_TRUE(runUntil([&] { return find(*board, "a_2") != nullptr; }, 70000));
+    // The script's streams keep the loop on real time: a minute of it, with room for a busy machine.
+    ASSERT_TRUE(platform::runtime::Runtime::get().runUntil([&] { return find(*board, "a_2") != nullptr; }, 70000,
+                                                           240000));
     kel::test::advance(300);
     ASSERT_TRUE(board->layerShown());
     const Rectangle rect = boundsOf(*board, "a_1"), ellipse = boundsOf(*board, "a_2");
