@@ -1,6 +1,7 @@
 #include "kel-sim/MediaControl.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "kel-sim/MediaServer.h"
 #include "kel-sim/SimPoll.h"
 #include "kel-sim/SimUser.h"
+#include "kel-sim/SlidePresenter.h"
 #include "kel-sim/WaitingRoom.h"
 #include "platform/value/Value.h"
 
@@ -182,6 +184,16 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         };
     }
     if (name == "unshare") return [](MediaServer& s) { s.share().stop(); };
+    if (name == "laser" && flag(p, "board", false)) {
+        const std::string object = param(p, "object").value_or("slideSO");
+        if (flag(p, "hide", false))
+            return [object](MediaServer& s) { s.presenter(object).board().hideLaser(); };
+        const auto x = real(p, "x"), y = real(p, "y");
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return fail("needs x and y as numbers, or hide=1");
+        return [object, who = user.value_or(0), x = *x, y = *y](MediaServer& s) {
+            s.presenter(object).board().laser(who, x, y);
+        };
+    }
     if (name == "cursor" || name == "laser") {
         const auto x = number(p, "x"), y = number(p, "y"), action = number(p, "action");
         if (!x || !y || (name == "cursor" && !action)) return fail(name == "cursor" ? "needs action, x and y" : "needs x and y");
@@ -237,6 +249,11 @@ std::optional<MediaControl::Work> MediaControl::parse(const std::string& name, c
         const bool open = name == "publish";
         const std::string track = param(p, "track").value_or("");
         const auto width = number(p, "width"), height = number(p, "height");
+        if (open && flag(p, "intercom", false)) {
+            if (track == "camera") return fail("an intercom call carries the microphone");
+            if (width || height) return fail("an intercom call has no camera size");
+            return [id, withCamera = track.empty()](MediaServer& s) { (void)s.publishIntercom(id, withCamera); };
+        }
         if (open && (width || height)) {
             if (!width || !height || *width == 0 || *height == 0 || *width > 4096 || *height > 4096)
                 return fail("width and height go together, from 1 to 4096");

@@ -29,7 +29,8 @@ class MediaServer;
 //   poll       activity= id= question= [type=YesNo|TrueFalse|Confirmation|MultipleChoices]
 //              [answer=]... [by=author] [voter=]...
 //   closepoll  id=
-//   publish    user= [track=camera|microphone]      unpublish user= [track=camera|microphone]
+//   publish    user= [track=camera|microphone] [width= height=] [intercom=1]
+//   unpublish  user= [track=camera|microphone]
 //   call       name= [user= | activity=] [arg=S:text|N:number|B:0|1|Z:]...
 //   drop       user=
 //   recording  activity= active=0|1
@@ -38,6 +39,7 @@ class MediaServer;
 //   control    user= [mode=1|2]      (the sharer takes control back when user is the sharer)
 //   cursor     action= x= y= [id=arrow] [activity=]
 //   laser      x= y= [activity=]
+//   laser      board=1 [user=] x= y= [object=] | board=1 hide=1 [object=]   the presenter's pointer
 class MediaControl {
 public:
     using Work = std::function<void(MediaServer&)>;

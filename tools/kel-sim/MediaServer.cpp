@@ -119,8 +119,9 @@ void MediaServer::disconnected(ServerClient& client) {
     Member* m = ofClient(client);
     if (!m) return;
     const std::string roomName = m->room;
+    const bool dropped = m->dropped;
     removeMember(m->user.id);
-    if (present(roomName).empty()) {
+    if (!dropped && present(roomName).empty()) {
         auto it = _rooms.find(roomName);
         if (it != _rooms.end() && it->second.script) it->second.script.reset();
     }
@@ -307,7 +308,7 @@ bool MediaServer::setPhone(std::uint32_t id, bool usingPhone, bool muted) {
     m->user.muted = usingPhone ? muted : true;
     if (!usingPhone) m->user.talking = false;
     m->record.reset();
-    callRoom(m->room, "updateUserPhoneUsage", {Value(id), Value(usingPhone), Value(muted)});
+    callRoom(m->room, "updateUserPhoneUsage", {Value(id), Value(usingPhone), Value(m->user.muted)});
     return true;
 }
 
@@ -391,6 +392,15 @@ bool MediaServer::publishTestStream(std::uint32_t id) { return setTracks(id, tru
 
 bool MediaServer::unpublishTestStream(std::uint32_t id) { return setTracks(id, false, false); }
 
+bool MediaServer::publishIntercom(std::uint32_t id, bool withCamera) {
+    const Member* m = find(id);
+    if (!m || m->stream) return false;
+    _intercom.insert(id);
+    const bool done = withCamera ? publishTestStream(id) : openMicrophone(id);
+    if (!done) _intercom.erase(id);
+    return done;
+}
+
 void MediaServer::setAnnouncedVideoSize(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0)
         _announcedVideoSize.erase(id);
@@ -405,8 +415,10 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
     const bool video = camera.value_or(hadCamera), audio = microphone.value_or(hadMicrophone);
     if (video == hadCamera && audio == hadMicrophone) return false;
     const std::string name = "sim_" + std::to_string(id);
+    const bool intercom = _intercom.count(id) > 0;
     if (!video && !audio) {
         m->stream.reset();
+        _intercom.erase(id);
     } else if (m->stream) {
         m->stream->setTracks(video, audio);
     } else {
@@ -420,13 +432,13 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
             const auto size = _announcedVideoSize.find(id);
             const bool own = size == _announcedVideoSize.end();
             _streams.announce(id, true, name, own ? TestStream::kWidth : size->second.first,
-                              own ? TestStream::kHeight : size->second.second);
+                              own ? TestStream::kHeight : size->second.second, intercom);
         } else {
             _streams.withdraw(id, true);
         }
     }
     if (audio != hadMicrophone) {
-        if (audio) _streams.announce(id, false, name);
+        if (audio) _streams.announce(id, false, name, 0, 0, intercom);
         else _streams.withdraw(id, false);
     }
     return true;
@@ -506,6 +518,7 @@ bool MediaServer::drop(std::uint32_t id) {
     Member* m = find(id);
     ServerClient* c = m ? m->client.get() : nullptr;
     if (!c) return false;
+    m->dropped = true;
     c->close();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,10 @@ public:
     // Both tracks at once; false when neither changes.
     bool publishTestStream(std::uint32_t user);
     bool unpublishTestStream(std::uint32_t user);
+    // The participant's microphone, and its camera too when asked, published as an intercom call:
+    // its slots say "intercomMode" until both tracks close. False when a stream of the user is
+    // already published, or for what openMicrophone refuses.
+    bool publishIntercom(std::uint32_t user, bool withCamera);
     // The size that the user's next camera announcement writes in its "nsv_" slot (the pictures
     // stay the synthetic camera's 160 × 120), so that a participant can announce 16:9; 0 by 0
     // goes back to the camera's own size.
@@ -138,7 +143,7 @@ public:
     bool callUser(std::uint32_t user, const std::string& name, std::vector<platform::Value> args = {});
     void callRoom(const std::string& room, const std::string& name, std::vector<platform::Value> args = {});
     void callAll(const std::string& name, std::vector<platform::Value> args = {});
-    // Cuts the user's connection as a network fault would.
+    // Cuts the user's connection as a network fault would; the room's script plays on.
     bool drop(std::uint32_t user);
 
     // A user's screen share in "slideSO" (SimShare), and the sharer's cursor and laser pointer
@@ -192,6 +197,8 @@ private:
         std::string room;
         platform::events::Weak<platform::rtmp::ServerClient> client;
         bool entered = false;
+        // Cut by drop(): its room's script goes on for its return.
+        bool dropped = false;
         std::unique_ptr<TestStream> stream;
     };
     struct Room {
@@ -217,6 +224,8 @@ private:
     void removeMember(std::uint32_t user);
     bool setTracks(std::uint32_t user, std::optional<bool> camera, std::optional<bool> microphone);
     std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> _announcedVideoSize;
+    // The participants whose stream is an intercom call.
+    std::set<std::uint32_t> _intercom;
     // "breakSO_" and the number of the break-out room the user is in, or "slideSO".
     [[nodiscard]] std::string objectOf(std::uint32_t user) const;
     // Every user of the room's slots into the object of its room, after a break-out change.

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <variant>
 #include <vector>
 
 #include "kel-sim/MediaDocControl.h"
 #include "kel-sim/MediaServer.h"
 #include "kel-sim/SlidePresenter.h"
+#include "platform/rtmp/ServerSharedObject.h"
 
 namespace kelsim {
 
@@ -17,8 +19,8 @@ using Params = std::multimap<std::string, std::string>;
 
 namespace {
 
-constexpr std::array<const char*, 8> kNames{"present", "page",  "whiteboard", "document",
-                                            "view",    "draw",  "breakout",   "animator"};
+constexpr std::array<const char*, 9> kNames{"present", "page",     "whiteboard", "document", "view",
+                                            "draw",    "breakout", "animator",   "mode"};
 
 std::string text(const Params& p, const std::string& key, const std::string& def = {}) {
     const auto it = p.find(key);
@@ -54,6 +56,76 @@ std::optional<std::vector<std::uint32_t>> ids(const std::string& list) {
         at = comma + 1;
     }
     return out;
+}
+
+// "10,10,20,15": x and y in turn; none when an item is no number or one is left over.
+std::optional<std::vector<BoardPresenter::Point>> points(const std::string& list) {
+    std::vector<double> numbers;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const auto n = real({{"n", list.substr(at, comma - at)}}, "n");
+        if (!n) return std::nullopt;
+        numbers.push_back(*n);
+        at = comma + 1;
+    }
+    if (numbers.empty() || numbers.size() % 2) return std::nullopt;
+    std::vector<BoardPresenter::Point> out;
+    for (std::size_t i = 0; i < numbers.size(); i += 2) out.push_back({numbers[i], numbers[i + 1]});
+    return out;
+}
+
+// "FF0000": none for anything but six hexadecimal digits.
+std::optional<std::uint32_t> colour(const std::string& hex) {
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+    return static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
+}
+
+// One annotation of `draw kind=`: the work, or the reason it does not fit.
+std::variant<MediaControl::Work, std::string> annotation(const Params& p, const std::string& object,
+                                                         BoardPresenter::Surface on) {
+    using Surface = BoardPresenter::Surface;
+    using Point = BoardPresenter::Point;
+    const std::string kind = text(p, "kind");
+    const auto at = points(text(p, "points"));
+    const auto color = colour(text(p, "color", "000000"));
+    const auto fill = p.count("fill") ? colour(text(p, "fill")) : std::optional<std::uint32_t>(0xFFFFFF);
+    const auto weight = p.count("weight") ? whole(p, "weight") : std::optional<std::uint32_t>(3);
+    if (!at) return std::string("points are x,y pairs");
+    if (!color || !fill) return std::string("color and fill are six hexadecimal digits");
+    if (!weight) return std::string("weight is a whole number");
+    const std::size_t count = at->size();
+    const bool stroke = kind == "pencil" || kind == "marker", box = kind == "rect" || kind == "ellipse" || kind == "line";
+    if ((stroke && count < 2) || (box && count != 2) || ((kind == "stamp" || kind == "text") && count != 1))
+        return kind + ": " + (stroke ? "two points or more" : box ? "two points" : "one point");
+    // An unfilled shape unless a fill is given.
+    const double fillAlpha = p.count("fill") ? 50 : 0;
+    using Draw = std::function<void(BoardPresenter&, Surface, const std::vector<Point>&)>;
+    Draw draw;
+    const std::uint32_t c = *color, f = *fill, w = *weight;
+    if (kind == "pencil") draw = [c, w](BoardPresenter& b, Surface s, const auto& pts) { b.pencil(s, pts, c, w); };
+    if (kind == "marker")
+        draw = [c, w](BoardPresenter& b, Surface s, const auto& pts) { b.highlighter(s, pts, c, w * 4, 50); };
+    if (kind == "rect")
+        draw = [c, f, w, fillAlpha](BoardPresenter& b, Surface s, const auto& pts) {
+            b.rectangle(s, pts[0], pts[1], c, 100, f, fillAlpha, w);
+        };
+    if (kind == "ellipse")
+        draw = [c, f, w, fillAlpha](BoardPresenter& b, Surface s, const auto& pts) {
+            b.ellipse(s, pts[0], pts[1], c, 100, f, fillAlpha, w);
+        };
+    if (kind == "line") draw = [c, w](BoardPresenter& b, Surface s, const auto& pts) { b.line(s, pts[0], pts[1], c, w); };
+    if (kind == "stamp") {
+        const auto style = p.count("style") ? whole(p, "style") : std::optional<std::uint32_t>(1);
+        if (!style || *style < 1 || *style > 3) return std::string("style is 1, 2 or 3");
+        draw = [style = int(*style)](BoardPresenter& b, Surface s, const auto& pts) { b.stamp(s, pts[0], style); };
+    }
+    if (kind == "text")
+        draw = [c, words = text(p, "text")](BoardPresenter& b, Surface s, const auto& pts) {
+            b.text(s, pts[0], words, c, 14, 200);
+        };
+    if (!draw) return std::string("kind is pencil, marker, rect, ellipse, line, stamp or text");
+    return MediaControl::Work([object, on, draw, pts = *at](MediaServer& s) { draw(s.presenter(object).board(), on, pts); });
 }
 
 }  // namespace
@@ -99,6 +171,11 @@ std::optional<MediaControl::Work> PresenterControl::parse(const std::string& nam
         const std::string surface = text(p, "surface", "document");
         if (surface != "document" && surface != "whiteboard") return fail("surface is document or whiteboard");
         const auto on = surface == "document" ? BoardPresenter::Surface::Document : BoardPresenter::Surface::Whiteboard;
+        if (p.count("kind")) {
+            auto work = annotation(p, object, on);
+            if (auto* why = std::get_if<std::string>(&work)) return fail(*why);
+            return std::get<MediaControl::Work>(std::move(work));
+        }
         return [object, on](MediaServer& s) { (void)s.presenter(object).board().playScript(on); };
     }
     if (name == "breakout") {
@@ -116,6 +193,23 @@ std::optional<MediaControl::Work> PresenterControl::parse(const std::string& nam
         if (!user) return fail("needs a whole user (0: none)");
         return [object, user = *user](MediaServer& s) {
             s.setActiveAnimator(user == 0 ? std::nullopt : std::optional<std::uint32_t>(user), object);
+        };
+    }
+    if (name == "mode") {
+        auto optional = [&](const char* key) -> std::optional<platform::Value> {
+            const std::string v = text(p, key);
+            if (v != "0" && v != "1") return std::nullopt;
+            return platform::Value(v == "1");
+        };
+        const auto meeting = optional("videoMeeting"), surveillance = optional("videoSurveillance");
+        if (!meeting && !surveillance) return fail("needs videoMeeting=0|1 or videoSurveillance=0|1");
+        if ((p.count("videoMeeting") && !meeting) || (p.count("videoSurveillance") && !surveillance))
+            return fail("a mode is 0 or 1");
+        return [object, meeting, surveillance](MediaServer& s) {
+            std::vector<platform::rtmp::ServerSharedObject::Update> slots;
+            if (meeting) slots.push_back({"videoMeetingMode", *meeting});
+            if (surveillance) slots.push_back({"videoSurveillanceMode", *surveillance});
+            s.sharedObject(object).update(slots);
         };
     }
     return fail("unknown control");

@@ -17,8 +17,11 @@ namespace kelsim {
 //   document    [object=]                          the document again, after the whiteboard
 //   view        mode= x= y= width= height= [scale=] [object=]
 //   draw        [surface=document|whiteboard] [object=]   the board presenter's script
+//   draw        kind=pencil|marker|rect|ellipse|line|stamp|text points=x,y,... [color=RRGGBB]
+//               [fill=RRGGBB] [weight=] [style=1|2|3] [text=] [surface=] [object=]   one annotation
 //   breakout    activity= room=N users=ID,ID...    room=0 brings everyone back
 //   animator    user=ID [object=]                  the active animator; user=0 for none
+//   mode        [videoMeeting=0|1] [videoSurveillance=0|1] [object=]   the activity's mode slots
 class PresenterControl {
 public:
     [[nodiscard]] static bool handles(const std::string& name);
