@@ -1,6 +1,7 @@
 #include "ui/views/ViewCommunication.h"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "AppInvokeAction.h"
@@ -10,6 +11,7 @@
 #include "base/ui/UISprite.h"
 #include "base/ui/Unloadable.h"
 #include "base/ui/mobile/WindowMobile.h"
+#include "base/ui/mobile/WindowMobilePop.h"
 #include "base/ui/views/ViewEvent.h"
 #include "base/ui/windows/Window.h"
 #include "base/ui/windows/Windows.h"
@@ -24,6 +26,7 @@
 #include "core/sync/config/SessionSyncConfig.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/info/ExitInfo.h"
+#include "core/sync/module/streams/IStreams.h"
 #include "core/sync/module/users/EUserType.h"
 #include "core/sync/module/users/UserAPI.h"
 #include "core/sync/module/users/UserCurrent.h"
@@ -59,6 +62,7 @@
 #include "ui/views/Sync/documents/DocumentModuleEvent.h"
 #include "ui/views/activities/ViewActivities.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
+#include "ui/windows/WindowPopMessageSettings.h"
 #include "ui/windows/WindowSettings.h"
 
 namespace ui::views {
@@ -222,6 +226,8 @@ void ViewCommunication::buildTopBar() {
                        : base::ui::GraphicClass::of<Sync::IconMicrophoneNA>(),
             true, me && me->usingPhone() && !me->muted(), iconSize, std::nullopt, false));
         _microphoneButton->setName("microphoneButton");
+        updateCameraIcon();
+        updateMicrophoneIcon();
     }
     if (!seminar) {
         _stateButton = &addChild(std::make_unique<buttons::ButtonIcon>(
@@ -417,6 +423,41 @@ void ViewCommunication::showModules(std::initializer_list<Layer> shown) {
         if (getChildIndex(*l) != position) setChildIndex(*l, position);
         ++position;
     }
+}
+
+base::ui::windows::Window& ViewCommunication::showPopMessage(const std::string& htmlMessage,
+                                                            platform::display::DisplayObject& target,
+                                                            std::optional<std::string> id,
+                                                            std::optional<base::geom::Size> size,
+                                                            std::uint32_t duration, bool closeOthers) {
+    if (closeOthers) popups().closeAll();
+    const double s = scale();
+    const base::geom::Size shown = size ? *size : base::geom::Size(350 * s, 50 * s);
+    return popups().open(WindowClass::of<base::ui::mobile::WindowMobilePop>(),
+                         std::make_shared<ui::windows::WindowPopMessageSettings>(htmlMessage, &target, shown, duration),
+                         std::move(id));
+}
+
+void ViewCommunication::updateCameraIcon() {
+    if (!_cameraButton) return;
+    const auto* me = _sync ? _sync->myUser() : nullptr;
+    const base::ui::GraphicClass wanted = me && me->rights().camera
+                                              ? base::ui::GraphicClass::of<Sync::cameras::IconCamera>()
+                                              : base::ui::GraphicClass::of<Sync::IconCameraNA>();
+    const auto* current = std::get_if<base::ui::GraphicClass>(&_cameraButton->getStyle("icon"));
+    if (!current || !(*current == wanted)) _cameraButton->setStyle("icon", wanted);
+}
+
+void ViewCommunication::updateMicrophoneIcon() {
+    if (!_microphoneButton) return;
+    const auto* me = _sync ? _sync->myUser() : nullptr;
+    const auto* streams = _sync ? _sync->streams() : nullptr;
+    const bool audio = streams && streams->audioEnabled();
+    const bool allowed = me && me->rights().microphone && (audio || me->usingPhone());
+    const base::ui::GraphicClass wanted = allowed ? base::ui::GraphicClass::of<Sync::IconMicrophone>()
+                                                  : base::ui::GraphicClass::of<Sync::IconMicrophoneNA>();
+    const auto* current = std::get_if<base::ui::GraphicClass>(&_microphoneButton->getStyle("icon"));
+    if (!current || !(*current == wanted)) _microphoneButton->setStyle("icon", wanted);
 }
 
 bool ViewCommunication::layerShown(Layer which) const {

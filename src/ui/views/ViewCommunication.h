@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/geom/Size.h"
@@ -16,6 +17,9 @@ namespace platform::display {
 class DisplayObject;
 class Sprite;
 }  // namespace platform::display
+namespace base::ui::windows {
+class Window;
+}
 namespace base::ui {
 class TouchSurface;
 class UISprite;
@@ -117,6 +121,18 @@ public:
     // the others are hidden; in video-meeting mode only the camera strip can show.
     void showModules(std::initializer_list<Layer> shown);
     [[nodiscard]] bool layerShown(Layer which) const;
+
+    // A pop message (ViewMessage in a pop-over) pointing at `target`, closing the other pop-ups
+    // first (animated) unless told otherwise; 350 × 50 scaled unless a size is given. The text is
+    // HTML: escape data in it.
+    base::ui::windows::Window& showPopMessage(const std::string& htmlMessage, platform::display::DisplayObject& target,
+                                              std::optional<std::string> id = std::nullopt,
+                                              std::optional<base::geom::Size> size = std::nullopt,
+                                              std::uint32_t duration = 5000, bool closeOthers = true);
+    // The icon rules of the bar's device buttons (nothing without the button; the icon changes
+    // only when it differs).
+    void updateCameraIcon();
+    void updateMicrophoneIcon();
 
 private:
     // One a module; each in its own file.
