@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <future>
+#include <memory>
 
 #include "kel-sim/GuardedServer.h"
 #include "kel-sim/MediaControl.h"
@@ -381,6 +383,38 @@ void KelSim::control(const httplib::Request& req, httplib::Response& res) {
         platform::runtime::Runtime::get().postFromThread(_mediaGuard, [media = _media.get(), work = std::move(*work)] {
             work(*media);
         });
+    } else if (what == "journal") {
+        // The media server's calls, read on its own thread: one a line, "USER NAME ARG...", the
+        // arguments as their debug texts on one line; `name=` keeps one call.
+        if (!_media) {
+            res.status = 404;
+            res.set_content("no media server\n", "text/plain");
+            return;
+        }
+        auto text = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> answer = text->get_future();
+        platform::runtime::Runtime::get().postFromThread(
+            _mediaGuard, [media = _media.get(), text, name = req.get_param_value("name")] {
+                std::string out;
+                for (const MediaServer::Call& call : media->journal()) {
+                    if (!name.empty() && call.name != name) continue;
+                    out += std::to_string(call.user) + " " + call.name;
+                    for (const platform::Value& arg : call.args) {
+                        std::string one = arg.debugString(3);
+                        for (char& c : one)
+                            if (c == '\n' || c == '\r') c = ' ';
+                        out += " " + one;
+                    }
+                    out += "\n";
+                }
+                text->set_value(std::move(out));
+            });
+        if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(answer.get(), "text/plain");
+        return;
     } else if (what == "maker") {
         auto answer = MakerPages::answerFromName(req.get_param_value("answer"));
         if (!answer) {

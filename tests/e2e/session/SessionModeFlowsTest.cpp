@@ -1,0 +1,102 @@
+// The session's modes end to end against kel-sim as its own program: video meeting, video
+// surveillance, role and rights changes, and the connection quality; both looks, each once more
+// with the connection cut at its middle step.
+#include <gtest/gtest.h>
+
+#include "core/sync/module/streams/IStreams.h"
+#include "e2e/session/E2eSession.h"
+#include "e2e/session/Flows.h"
+#include "ui/buttons/ButtonIcon.h"
+#include "ui/views/Sync/cameras/ViewVideoMeetingActivation.h"
+#include "ui/views/Sync/cameras/ViewVideoSurveillanceActivation.h"
+
+using namespace kel::test::e2e;
+using ui::views::Sync::cameras::ViewVideoMeetingActivation;
+using ui::views::Sync::cameras::ViewVideoSurveillanceActivation;
+
+namespace {
+
+// The meeting shows the strip alone: no document viewer.
+bool meeting(ui::views::ViewCommunication& screen) {
+    return !screen.layerShown(ui::views::ViewCommunication::Layer::Documents);
+}
+
+bool cameraOn(E2eSession& e) { return e.sync() && e.sync()->streams() && e.sync()->streams()->cameraIsActive(); }
+
+bool cut(E2eSession& e) {
+    if (!e.dropAndReturn()) return false;
+    expectWorkingAfterReturn(e, "p1");
+    return true;
+}
+
+}  // namespace
+
+// Video meeting on: the window asks, accepting publishes the camera ("sendWebcamLogin"); off, the
+// document viewer is back. Cut while the meeting runs, the meeting is still on after the return.
+TEST(SessionModeFlows, videoMeetingWithAndWithoutACut) {
+    eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool withCut) {
+        auto* screen = e.screen();
+        ASSERT_TRUE(e.sim.control("mode", {{"videoMeeting", "1"}}));
+        auto* ask = e.steps.untilContent<ViewVideoMeetingActivation>(kStepMs);
+        ASSERT_TRUE(ask);
+        e.tap(*ask->acceptButton());
+        EXPECT_TRUE(e.until([&] { return meeting(*screen) && cameraOn(e); }));
+        EXPECT_TRUE(e.until([&] { return e.sim.count("sendWebcamLogin", e.me()) >= 1; }));
+        if (withCut) {
+            ASSERT_TRUE(cut(e));
+            EXPECT_TRUE(meeting(*screen));
+        }
+        ASSERT_TRUE(e.sim.control("mode", {{"videoMeeting", "0"}}));
+        EXPECT_TRUE(e.until([&] {
+            return !meeting(*screen);
+        }));
+    });
+}
+
+// Video surveillance for a watched participant: the notice, then the camera only with the right;
+// the right withdrawn unpublishes. Cut after the notice, the rule holds after the return.
+TEST(SessionModeFlows, videoSurveillanceWithAndWithoutACut) {
+    eachLookAndCut({.who = Who::Guest, .activity = "1001", .shareScreen = false}, {}, [](E2eSession& e, bool withCut) {
+        ASSERT_TRUE(e.sim.control("mode", {{"videoSurveillance", "1"}}));
+        auto* notice = e.steps.untilContent<ViewVideoSurveillanceActivation>(kStepMs);
+        ASSERT_TRUE(notice);
+        e.tap(*notice->okButton());
+        if (withCut) ASSERT_TRUE(cut(e));
+        ASSERT_TRUE(e.sim.control("right", {{"user", std::to_string(e.me())}, {"right", "camera"}, {"flag", "1"}}));
+        EXPECT_TRUE(e.until([&] { return cameraOn(e); }));
+        ASSERT_TRUE(e.sim.control("right", {{"user", std::to_string(e.me())}, {"right", "camera"}, {"flag", "0"}}));
+        EXPECT_TRUE(e.until([&] { return !cameraOn(e); }));
+    });
+}
+
+// Role and rights: alice made a participant keeps her top bar; the microphone right withdrawn
+// and given back shows in the microphone button. Cut between the two, the right holds.
+TEST(SessionModeFlows, roleAndRightsChangesWithAndWithoutACut) {
+    eachLookAndCut({.shareScreen = false}, {}, [](E2eSession& e, bool withCut) {
+        auto* screen = e.screen();
+        auto* micro = screen->microphoneButton();
+        ASSERT_TRUE(micro);
+        ASSERT_TRUE(e.sim.control("role", {{"user", "101"}, {"type", "participant"}}));
+        ASSERT_TRUE(e.sim.control("right", {{"user", "101"}, {"right", "micro"}, {"flag", "0"}}));
+        EXPECT_TRUE(e.until([&] { return !micro->enabled() || micro->emphasized() == false; }));
+        EXPECT_EQ(screen->microphoneButton(), micro) << "the top bar follows the entry's role";
+        if (withCut) ASSERT_TRUE(cut(e));
+        ASSERT_TRUE(e.sim.control("right", {{"user", "101"}, {"right", "micro"}, {"flag", "1"}}));
+        EXPECT_TRUE(e.until([&] { return micro->enabled(); }));
+    });
+}
+
+// Connection quality: poor figures for longer than five seconds bring the warning once; cut while
+// poor, the figures read again after the return.
+TEST(SessionModeFlows, connectionQualityWithAndWithoutACut) {
+    eachLookAndCut({.shareScreen = false}, {}, [](E2eSession& e, bool withCut) {
+        auto* screen = e.screen();
+        const std::size_t shown = e.scene().shownTexts().size();
+        ASSERT_TRUE(e.sim.control("stats", {{"user", "101"}, {"in", "100"}, {"out", "100"}, {"ping", "2000"}}));
+        if (withCut) ASSERT_TRUE(cut(e));
+        ASSERT_TRUE(e.sim.control("stats", {{"every", "1000"}}));
+        e.wait(6000);
+        EXPECT_GT(e.scene().shownTexts().size(), shown) << "no warning after five seconds of poor figures";
+        ASSERT_TRUE(e.sim.control("stats", {{"every", "0"}}));
+    });
+}
