@@ -114,6 +114,7 @@ public:
             if (!until([&, w] { return steps.window() != w; }, 5000)) break;
             wait(400);
         }
+        until([&] { return settled(); }, 5000);
         return closed;
     }
 
@@ -131,7 +132,13 @@ public:
         bool lost = false;
         auto heard = sync()->subscribe("KelSync.ConnectionLost", [&] { lost = true; });
         if (!sim.control("drop", {{"user", std::to_string(me())}}) || !until([&] { return lost; })) return false;
-        return until([&] { return sync() && sync()->isReady() && steps.openWindows() == 0; }, 3 * kStepMs);
+        return until([&] { return sync() && sync()->isReady() && settled(); }, 3 * kStepMs);
+    }
+
+    // No window on the session screen, none closing, and the screen unlocked: taps reach it.
+    [[nodiscard]] bool settled() const {
+        auto* s = screen();
+        return s && s->windows().length() == 0 && !s->locked();
     }
 
     // The whole stage against "<reference>-<look>.png" once the network is quiet and the

@@ -45,7 +45,7 @@ TEST(SessionContentFlows, documentAndPageChangeWithAndWithoutACut) {
             ASSERT_TRUE(e.until([&] { return lost; }));
         }
         ASSERT_TRUE(e.sim.control("page", {{"page", "2"}}));
-        if (cut) ASSERT_TRUE(e.until([&] { return e.sync()->isReady() && e.steps.openWindows() == 0; }, 3 * kStepMs));
+        if (cut) ASSERT_TRUE(e.until([&] { return e.sync()->isReady() && e.settled(); }, 3 * kStepMs));
         EXPECT_TRUE(e.until([&] { return pageShown(e) == 2; }));
         if (!cut) EXPECT_TRUE(e.matches("document-page-2"));
         if (cut) expectWorkingAfterReturn(e, "p1");

@@ -119,7 +119,7 @@ TEST(SessionFlows, lossAndReconnectionAcceptedAndRefused) {
                 EXPECT_EQ(e.sync(), nullptr);
                 continue;
             }
-            ASSERT_TRUE(e.until([&] { return e.sync()->isReady() && e.steps.openWindows() == 0; }, 3 * kStepMs));
+            ASSERT_TRUE(e.until([&] { return e.sync()->isReady() && e.settled(); }, 3 * kStepMs));
             expectOneNewUserPerConnection(e);
             EXPECT_EQ(e.sim.count("connect", kAlice), 2u);
             EXPECT_TRUE(panelAtTap(e));
