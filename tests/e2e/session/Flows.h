@@ -87,7 +87,11 @@ inline bool panelAtTap(E2eSession& e) {
                       << (screen->sideColumn()->visible() ? "shown" : "hidden") << ", windows "
                       << e.steps.openWindows() << ", under the tap " << under(e) << ", screen "
                       << (screen->locked() ? "locked" : "unlocked") << ", " << screen->windows().length()
-                      << " windows listed";
+                      << " windows listed, " << screen->popups().length() << " pop-ups, the app's screen "
+                      << (e.steps.active() && dynamic_cast<base::ui::views::ViewExtended*>(e.steps.active()) &&
+                                  dynamic_cast<base::ui::views::ViewExtended*>(e.steps.active())->locked()
+                              ? "locked"
+                              : "unlocked");
     return shown;
 }
 
