@@ -11,6 +11,7 @@
 #include "core/sync/module/board/AnnotationContainer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
+#include "ui/views/Sync/documents/DocumentModuleEvent.h"
 #include "ui/views/Sync/documents/SessionViewer.h"
 
 using core::sync::module::board::AnnotationContainer;
@@ -204,4 +205,42 @@ TEST(DocumentPresenterFlow, thePresenterDrawsAndTurnsPagesWhileTheUserZooms) {
         EXPECT_TRUE(board.layerShown());
         u.expectBox("page 4", "a_1", 100, 100, 300, 250, 6, kRed);
     }
+}
+
+// The presenter shows the clip, draws over it paused, plays it while the user drags it, then
+// pauses: the drawings stay off the playing video, even when the drag lays the page out again.
+TEST(DocumentPresenterFlow, drawingsStayOffThePlayingClipWhileTheUserDragsIt) {
+    Session u(kel::test::session::kTablet);
+    ASSERT_TRUE(u.enterOnFirstPage());
+    SessionShell& s = u.s;
+    BoardModule& board = *u.board;
+    ASSERT_TRUE(s.control("present", {{"document", "204"}}));
+    ASSERT_TRUE(u.SessionViewer::shows("204"));
+    ASSERT_TRUE(runUntil([&] { return u.viewer->mediaPlayer() && u.viewer->mediaPlayer()->hasMedia(); }));
+    auto& player = *u.viewer->mediaPlayer();
+    ASSERT_TRUE(s.control("draw", {{"kind", "rect"}, {"points", "20,20,140,100"}, {"color", "D32F2F"}}));
+    ASSERT_TRUE(runUntil([&] { return find(board, "a_1") && board.layerShown(); }));
+
+    auto mediaEvent = [&](const char* playing, const char* time) {
+        return s.control("call", {{"name", "receiveMediaDocEvent"}, {"activity", "1001"}, {"arg", playing},
+                                  {"arg", time}});
+    };
+    ASSERT_TRUE(mediaEvent("B:1", "N:0"));
+    ASSERT_TRUE(runUntil([&] { return player.playing(); }));
+    ASSERT_TRUE(runUntil([&] { return !board.layerShown(); }));
+    kel::test::advance(1000);
+    int resized = 0;
+    platform::events::Lifetime life;
+    life += u.viewer->subscribe(
+        ui::views::Sync::documents::DocumentModuleEvent::RESIZE, [&](platform::events::Event&) { ++resized; });
+    const Point from = u.centre();
+    s.shell.inject->drag(from, {from.x + 60, from.y + 30});
+    kel::test::advance(300);
+    EXPECT_GE(resized, 1);
+    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(board.layerShown());
+
+    ASSERT_TRUE(mediaEvent("B:0", "N:1"));
+    ASSERT_TRUE(runUntil([&] { return !player.playing() && board.layerShown(); }));
+    EXPECT_TRUE(Scene::shown(*find(board, "a_1")));
 }
