@@ -9,12 +9,14 @@
 #include <string>
 
 #include "core/sync/module/board/AnnotationContainer.h"
+#include "core/sync/module/board/LaserAnnotation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "ui/views/Sync/documents/DocumentModuleEvent.h"
 #include "ui/views/Sync/documents/SessionViewer.h"
 
 using core::sync::module::board::AnnotationContainer;
+using core::sync::module::board::LaserAnnotation;
 using kel::test::runUntil;
 using kel::test::session::kLooks;
 using kel::test::session::Look;
@@ -168,6 +170,20 @@ TEST(DocumentPresenterFlow, thePresenterDrawsAndTurnsPagesWhileTheUserZooms) {
         EXPECT_NEAR(viewer.docPosition().y, before.y - 80, 1e-6);
         u.expectBox("dragged", "a_1", 320, 120, 380, 200, 4, kBlue);
         u.expectBox("dragged", "a_2", 420, 260, 560, 330, 6, kRed);
+
+        // The presenter points inside the red box: the pointer shows there on the zoomed,
+        // dragged page, then goes.
+        ASSERT_TRUE(s.control("laser", {{"board", "1"}, {"user", "101"}, {"x", "490"}, {"y", "295"}}));
+        ASSERT_TRUE(runUntil([&] { return find(board, LaserAnnotation::UNIQUE_ID) != nullptr; }));
+        kel::test::advance(100);
+        const Rectangle laser = Scene::worldBounds(*find(board, LaserAnnotation::UNIQUE_ID));
+        const Point pointed = u.onStage(490, 295);
+        EXPECT_TRUE(laser.contains(pointed.x, pointed.y)) << laser.x << "," << laser.y << " " << laser.width;
+        EXPECT_FALSE(near(u.colourAt(490, 295), kPage));
+        ASSERT_TRUE(s.control("laser", {{"board", "1"}, {"hide", "1"}}));
+        ASSERT_TRUE(runUntil([&] { return !find(board, LaserAnnotation::UNIQUE_ID); }));
+        kel::test::advance(100);
+        EXPECT_TRUE(near(u.colourAt(490, 295), kPage));
 
         // Page 3 while zoomed in: shown clean and fitted, the next drawing over it.
         ASSERT_TRUE(s.control("page", {{"page", "3"}}));
