@@ -1,7 +1,7 @@
-// Alice follows the presenter as a new user would: kel-sim's presenter draws and turns the pages of
-// document 201 while she pinches, double taps and drags the page with her fingers; at each step
-// the page shown, its scale and the annotations over it (their places and their colours on the
-// stage) are checked.
+// Alice follows the presenter as a new user would: kel-sim's presenter draws, points and turns the
+// pages of document 201, shows the whiteboard and a clip, while she pinches, double taps and drags
+// with her fingers; at each step the page shown, its scale and the annotations over it (their
+// places and their colours on the stage) are checked.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -220,6 +220,28 @@ TEST(DocumentPresenterFlow, thePresenterDrawsAndTurnsPagesWhileTheUserZooms) {
         kel::test::advance(300);
         EXPECT_TRUE(board.layerShown());
         u.expectBox("page 4", "a_1", 100, 100, 300, 250, 6, kRed);
+
+        // The whiteboard: the user zooms to 100 %, the presenter draws on it; back on the
+        // document, page 4 comes fitted with its own drawing and none of the whiteboard's.
+        ASSERT_TRUE(s.control("whiteboard", {{"index", "1"}}));
+        ASSERT_TRUE(runUntil([&] {
+            return viewer.doc() && viewer.doc()->id() == "wb1" && viewer.status() == DocumentModule::STATUS_LOADED &&
+                   board.layerShown();
+        }));
+        EXPECT_TRUE(board.annotations().empty());
+        u.doubleTap();
+        EXPECT_NEAR(viewer.docSize().scale, 1, 1e-9);
+        ASSERT_TRUE(s.control("draw", {{"kind", "rect"}, {"points", "200,150,320,230"}, {"color", "1565C0"},
+                                       {"weight", "6"}, {"surface", "whiteboard"}}));
+        ASSERT_TRUE(runUntil([&] { return find(board, "wa_1") != nullptr; }));
+        kel::test::advance(300);
+        u.expectBox("whiteboard", "wa_1", 200, 150, 320, 230, 6, kBlue);
+        ASSERT_TRUE(s.control("document"));
+        ASSERT_TRUE(u.shows(4));
+        kel::test::advance(300);
+        EXPECT_NEAR(viewer.docSize().scale, fit, 1e-9);
+        EXPECT_EQ(find(board, "wa_1"), nullptr);
+        u.expectBox("page 4 again", "a_1", 100, 100, 300, 250, 6, kRed);
     }
 }
 
