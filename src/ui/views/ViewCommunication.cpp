@@ -9,6 +9,7 @@
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/UISprite.h"
+#include "base/ui/UISpriteTransparentRect.h"
 #include "base/ui/Unloadable.h"
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/mobile/WindowMobilePop.h"
@@ -241,6 +242,8 @@ void ViewCommunication::buildTopBar() {
         base::ui::GraphicClass::of<Sync::IconParticipantsList>()));
     _participantsButton->setName("participantsButton");
     _participantsButton->setToggle(true);
+    // Unselected, the tab shows only its icon.
+    _participantsButton->setStyle("upSkin", base::ui::GraphicClass::of<base::ui::UISpriteTransparentRect>());
     _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::SELECTED, [this] { showParticipants(true); });
     _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::DESELECTED, [this] { showParticipants(false); });
     _side->setVisible(false);
