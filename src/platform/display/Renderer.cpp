@@ -22,8 +22,12 @@ public:
     ScratchSurfaces() = default;
     ScratchSurfaces(const ScratchSurfaces&) = delete;
     ScratchSurfaces& operator=(const ScratchSurfaces&) = delete;
-    ~ScratchSurfaces() {
+    ~ScratchSurfaces() { clear(); }
+
+    void clear() {
         for (cairo_surface_t* s : _kept) cairo_surface_destroy(s);
+        _kept.clear();
+        _bytes = 0;
     }
 
     // A transparent surface of that size; null when Cairo refuses it.
@@ -72,6 +76,11 @@ ScratchSurfaces& scratch() {
     thread_local ScratchSurfaces kept;
     return kept;
 }
+}  // namespace
+
+void Renderer::releaseScratch() { scratch().clear(); }
+
+namespace {
 // Masks of masks and the like may nest, but not forever.
 constexpr int kMaxDepth = 32;
 // A cached node larger than this is drawn afresh each time instead.

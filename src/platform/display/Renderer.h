@@ -42,6 +42,9 @@ public:
     [[nodiscard]] static std::optional<Rectangle> frameBox(const DisplayObject& n, const Matrix& m,
                                                            const Rectangle& frame);
 
+    // Frees the group surfaces kept for the next frames (a stage at rest needs none).
+    static void releaseScratch();
+
 private:
     struct PixelRect {
         int x = 0, y = 0, width = 0, height = 0;
