@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppInvoke.h"
 #include "AppInvokeAction.h"
@@ -12,6 +13,7 @@
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/windows/Windows.h"
 #include "core/sync/KelSync.h"
+#include "core/sync/info/ExitInfo.h"
 #include "core/sync/net/KelNetConnection.h"
 #include "support/Loop.h"
 #include "support/session/SessionShell.h"
@@ -44,13 +46,19 @@ protected:
                                                                 closable, closable ? "Retour" : "", false, true);
         return screen->windows().open(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(), ws, id);
     }
-    // The screen's own window of the loss, else a new one.
-    ViewReconnection* reconnection() {
+    // The reconnection windows the screen holds, open or opening.
+    std::vector<ViewReconnection*> reconnections() {
+        std::vector<ViewReconnection*> found;
         for (auto* opened : screen->windows().instances())
             if (auto* v = opened->opened() && opened->contents()
                               ? dynamic_cast<ViewReconnection*>(opened->contents()->activeView())
                               : nullptr)
-                return v;
+                found.push_back(v);
+        return found;
+    }
+    // The screen's own window of the loss, else a new one.
+    ViewReconnection* reconnection() {
+        if (auto shown = reconnections(); !shown.empty()) return shown.front();
         auto& w = open(base::ui::views::ViewClass::of<ViewReconnection>(), nullptr, "", false);
         return dynamic_cast<ViewReconnection*>(w.contents()->activeView());
     }
@@ -183,6 +191,73 @@ TEST_F(SessionWindows, quittingLeavesTheSessionAndClosingTheWindowStaysAndDropsT
     kel::test::advance(1000);  // the window's opening
     s.shell.inject->click(*view->quitButton());
     EXPECT_TRUE(s.steps.until<ui::views::activities::ViewActivities>());
+}
+
+// Losses one after another, the second within the three seconds of a success: each opens one
+// window that tries once, and the window of the success does not close the new one.
+TEST_F(SessionWindows, eachLossOpensOneWindowThatTriesOnceEvenWithinTheSecondsOfASuccess) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(lost());
+        kel::test::advance(500);
+        ASSERT_EQ(reconnections().size(), 1u);
+        auto* view = reconnections().front();
+        EXPECT_EQ(view->status(), ViewReconnection::IDLE);
+        const std::size_t before = connects();
+        kel::test::advance(500);
+        ASSERT_TRUE(kel::test::runUntil([&] { return view->status() == ViewReconnection::SUCCESS; }));
+        ASSERT_TRUE(kel::test::runUntil([&] { return s.sync()->isReady(); }, 30000));
+        EXPECT_EQ(connects(), before + 1);
+        kel::test::advance(1000);  // within the success's three seconds
+    }
+    // The last window closes on its own; nothing else is left open or tried.
+    const std::size_t after = connects();
+    kel::test::advance(3000);
+    kel::test::runUntil([&] { return screen->windows().length() == 0; }, 2000);
+    EXPECT_EQ(screen->windows().length(), 0u);
+    EXPECT_EQ(connects(), after);
+}
+
+// The screen leaves while the window waits for its first second, and while it counts the seconds
+// of a success: no attempt follows, nothing fires into what is gone (ASan).
+TEST(SessionWindowsLeaving, leavingWhileEitherTimerRunsTriesNothingAfterwards) {
+    for (const bool succeeded : {false, true}) {
+        SCOPED_TRACE(succeeded ? "the success's seconds" : "the first second");
+        SessionShell other;
+        auto* current = other.enter();
+        ASSERT_TRUE(current);
+        bool gone = false;
+        auto heard = other.sync()->subscribe("KelSync.ConnectionLost", [&] { gone = true; });
+        ASSERT_TRUE(other.media().drop(kAlice));
+        ASSERT_TRUE(kel::test::runUntil([&] { return gone; }));
+        kel::test::advance(500);
+        if (succeeded) {
+            kel::test::advance(500);
+            ASSERT_TRUE(kel::test::runUntil([&] { return other.sync()->isReady(); }, 30000));
+        }
+        const std::size_t before = other.media().journalOf("connect").size();
+        other.shell.app->quit(core::sync::info::ExitInfo(core::sync::info::ExitInfo::MANUAL));
+        ASSERT_TRUE(other.steps.until<ui::views::activities::ViewActivities>());
+        kel::test::advance(5000);
+        EXPECT_EQ(other.media().journalOf("connect").size(), before);
+    }
+}
+
+// A stray failure while an attempt runs: the window fails with its quit button enabled.
+TEST_F(SessionWindows, aFailureDuringAnAttemptLeavesQuitEnabled) {
+    ASSERT_TRUE(lost());
+    auto* view = reconnection();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(s.control("reject", {{"code", "reconnectNotAllowed"}, {"ms", "60000"}}));
+    bool tried = false;
+    auto heard = s.sync()->ncKEL()->subscribe(base::net::RTMPConnectionEvent::CONNECTION_TRY, [&] { tried = true; });
+    kel::test::advance(1000);
+    ASSERT_TRUE(kel::test::runUntil([&] { return tried; }));
+    EXPECT_TRUE(view->status() == ViewReconnection::TRYING || view->status() == ViewReconnection::FAILED);
+    fail();
+    EXPECT_EQ(view->status(), ViewReconnection::FAILED);
+    EXPECT_TRUE(view->quitButton()->enabled());
+    EXPECT_TRUE(view->tryTextShown());
 }
 
 }  // namespace
