@@ -19,12 +19,14 @@
 #include "support/session/SessionShell.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/Sync/ViewQuit.h"
+#include "ui/views/ViewDisconnection.h"
 #include "ui/views/Sync/ViewReconnection.h"
 #include "ui/views/activities/ViewActivities.h"
 #include "ui/views/settings/ViewDisconnectionSettings.h"
 #include "ui/windows/WindowSettings.h"
 
 using kel::test::session::SessionShell;
+using kel::test::session::Who;
 using ui::views::Sync::ViewQuit;
 using ui::views::Sync::ViewReconnection;
 
@@ -261,3 +263,83 @@ TEST_F(SessionWindows, aFailureDuringAnAttemptLeavesQuitEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the screen's "quit" window holds: "none", "ViewQuit", "ViewQuit AccessActivity" or
+// "ViewDisconnection <action>".
+std::string quitWindowOf(ui::views::ViewCommunication& screen) {
+    base::ui::windows::Window* w = screen.windows().get({}, ui::views::ViewCommunication::kQuitWindow);
+    base::ui::views::View* view = w && w->contents() ? w->contents()->activeView() : nullptr;
+    if (!view) return "none";
+    const auto* settings = dynamic_cast<const ui::views::settings::ViewDisconnectionSettings*>(view->settings().get());
+    const std::string action = settings ? " " + settings->action : "";
+    if (auto* quit = dynamic_cast<ViewQuit*>(view)) return std::string("ViewQuit") + (quit->toActivity() ? action : "");
+    if (dynamic_cast<ui::views::ViewDisconnection*>(view)) return "ViewDisconnection" + action;
+    return "other";
+}
+
+}  // namespace
+
+// An invitation during the session, by who is in it, the link's action, its server and user name.
+TEST(SessionQuitRouting, anInvitationOpensTheWindowItsActionServerAndUserNameCallFor) {
+    enum class Server { Same, Other };
+    enum class Name { None, Same, Other };
+    struct Case {
+        const char* name;
+        Who who;
+        const char* action;
+        Server server;
+        Name userName;
+        const char* window;
+    } cases[] = {
+        {"account activity", Who::Alice, "userActivity?activityID=1001", Server::Same, Name::None,
+         "ViewQuit AccessActivity"},
+        {"guest activity", Who::Alice, "guestActivity?activityID=1001&userID=9002", Server::Same, Name::None,
+         "ViewQuit AccessActivity"},
+        {"single sign-on activity", Who::Alice, "ssoUserActivity?activityID=1001&tokenSSO=sso-bob", Server::Same,
+         Name::None, "ViewQuit AccessActivity"},
+        {"account activity elsewhere", Who::Alice, "userActivity?activityID=1001", Server::Other, Name::None,
+         "ViewDisconnection AccessActivity"},
+        {"sign-in as the same user", Who::Alice, "userLogin?x=1", Server::Same, Name::Same, "none"},
+        {"sign-in as another user", Who::Alice, "userLogin?x=1", Server::Same, Name::Other, "ViewDisconnection DoLogin"},
+        {"sign-in elsewhere", Who::Alice, "userLogin?x=1", Server::Other, Name::Same, "ViewDisconnection DoLogin"},
+        {"a guest invited to an account activity", Who::Guest, "userActivity?activityID=1001", Server::Same,
+         Name::None, "ViewDisconnection AccessActivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionShell s({.who = c.who, .activity = c.who == Who::Guest ? "1001" : "1008"});
+        auto* screen = s.enter();
+        ASSERT_TRUE(screen);
+        const std::string server = c.server == Server::Same ? s.sim().url() : "https://autre.example.org/kel";
+        const std::string current = s.shell.app->invokeSettings().userName;
+        std::string link = "kel:" + server + "/" + c.action;
+        if (c.userName != Name::None) link += "&userName=" + (c.userName == Name::Same ? current : current + "x");
+        kel::test::ShellHarness::invoke({link});
+        ASSERT_TRUE(kel::test::runUntil([&] { return s.shell.app->invokePendingSettings() != nullptr; }));
+        kel::test::advance(500);
+        EXPECT_EQ(quitWindowOf(*screen), c.window);
+    }
+}
+
+// One window, its settings changed: the text and what the button does follow together.
+TEST_F(SessionWindows, aReInitChangesTheTextAndTheButtonTogether) {
+    kel::test::ShellHarness::invoke({"kel:https://classe.example.org/kel/userActivity?activityID=2002&title=Cours"});
+    ASSERT_TRUE(kel::test::runUntil([&] { return s.shell.app->invokePendingSettings() != nullptr; }));
+    screen->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    auto* view = quit();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->toActivity());
+    EXPECT_EQ(view->text()->text(), text("views.viewQuit.quitText"));
+
+    view->init(std::make_shared<ui::views::settings::ViewDisconnectionSettings>(
+        ui::views::settings::ViewDisconnectionSettings::ACCESS_ACTIVITY));
+    EXPECT_TRUE(view->toActivity());
+    EXPECT_NE(view->text()->text().find("Cours"), std::string::npos) << view->text()->text();
+
+    view->init(nullptr);
+    EXPECT_FALSE(view->toActivity());
+    EXPECT_EQ(view->text()->text(), text("views.viewQuit.quitText"));
+    EXPECT_DOUBLE_EQ(view->quitButton()->y(), view->text()->height() + ViewQuit::kTextGap);
+}
