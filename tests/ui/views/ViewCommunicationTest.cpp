@@ -21,6 +21,7 @@
 #include "ui/views/Sync/ConnectionStatus.h"
 #include "ui/views/Sync/ViewQuit.h"
 #include "ui/views/Sync/ViewReconnection.h"
+#include "ui/views/activities/ViewActivities.h"
 #include "ui/views/Sync/cameras/CamerasModule.h"
 #include "ui/views/Sync/participants/ParticipantItemUI.h"
 #include "ui/views/Sync/participants/ParticipantsModule.h"
@@ -290,7 +291,8 @@ TEST(SessionLayers, theSwitchStacksTheListedLayersInTheirOrderAndLeavesTheOthers
 }
 
 // A lost connection: the pop-ups and windows go, the column and tab are unmarked, the
-// reconnection window opens; back, "sendNewUser" goes once for the new connection.
+// reconnection window opens; back, "sendNewUser" goes once for the new connection, the panel is
+// rebuilt at the next tap, and the user quits to the activities.
 TEST(SessionLoss, theReconnectionWindowOpensAndTheNewConnectionSendsNewUserOnce) {
     SessionShell s(entryOf(1, 3, 1));
     auto* screen = s.enter();
@@ -316,6 +318,15 @@ TEST(SessionLoss, theReconnectionWindowOpensAndTheNewConnectionSendsNewUserOnce)
     EXPECT_FALSE(screen->participantsButton()->selected());
     s.steps.tap(*screen->participantsButton());
     EXPECT_TRUE(screen->sideColumn()->visible());
+    EXPECT_NE(screen->sideColumn()->getChildByName("participantsPanel"), nullptr);
+
+    // Then on to the activities.
+    s.steps.tap(*screen->quitButton());
+    kel::test::advance(1000);
+    auto* quit = openView<ui::views::Sync::ViewQuit>(*screen, ViewCommunication::kQuitWindow);
+    ASSERT_TRUE(quit);
+    s.steps.tap(*quit->quitButton());
+    EXPECT_TRUE(s.steps.until<ui::views::activities::ViewActivities>());
 }
 
 // The screen unloaded while a tile is zoomed, a row is held, the LED tints and the reconnection
