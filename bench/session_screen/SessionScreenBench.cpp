@@ -92,9 +92,18 @@ void sessions(benchmark::State& state) {
         for (std::uint32_t n = 0; n < kSessions; ++n) {
             ScreenSession s(kOthers, kStreams, scratch);
             s.live.sync->chatSO()->connect();
-            platform::runtime::Runtime::get().runUntil([&] { return s.live.sync->chatSharedObject() != nullptr; },
-                                                       10000);
+            platform::runtime::Runtime::get().runUntil(
+                [&] {
+                    auto* so = s.live.sync->chatSharedObject();
+                    return so && so->get(core::sync::sharedObject::chat::ChatSO::MESSAGE_COUNT).isNumber();
+                },
+                30000);
             if (auto* so = s.live.sync->chatSharedObject()) deliver(*so);
+            if (s.live.sync->chat()->getMyPublicEntry().size() < kMessages) {
+                std::fprintf(stderr, "the chat holds %zu messages\n", s.live.sync->chat()->getMyPublicEntry().size());
+                state.SkipWithError("the session is short of its setup");
+                return;
+            }
             for (int i = 0; i < 10; ++i) kel::bench::nextFrame();
 
             auto start = std::chrono::steady_clock::now();
