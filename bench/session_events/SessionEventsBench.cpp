@@ -1,7 +1,8 @@
 // The session screen under a busy session: 300 participants, 16 camera tiles, 100 state changes a
 // second and "updateMyStats" every second, as kel-sim's media server sends them; milliseconds a
-// frame (events, layout and drawing), beside the same calls read into the users model alone. Alice
-// in activity 1008 in process, on the virtual clock; sockets stay real. One figure a line.
+// frame (events, layout and drawing), beside the same calls read into the users model alone and
+// beside the same frames without the calls. Alice in activity 1008 in process, on the virtual
+// clock; sockets stay real. One figure a line.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,7 +62,7 @@ double perFrame(State state, Stats stats, Frame frame) {
 }
 
 struct Figures {
-    double screenMs = 0, modelsMs = 0;
+    double screenMs = 0, quietMs = 0, modelsMs = 0;
 } figures;
 
 void busySession(benchmark::State& state) {
@@ -81,6 +82,8 @@ void busySession(benchmark::State& state) {
                                      [&](double t) { (void)s.live.media->setStats(kMe, 200 + t, 100 + t, 40); },
                                      [&] { s.stage.render(); });
     figures.screenMs /= double(state.iterations());
+    // The same frames without the calls: what the tiles and the drawing cost alone.
+    figures.quietMs = perFrame([](std::uint32_t, const char*) {}, [](double) {}, [&] { s.stage.render(); });
 }
 
 // The same calls, read as the controller reads them, into a users model of 300 participants.
@@ -115,11 +118,11 @@ int main(int argc, char** argv) {
         "session events, %u users, %u tiles, 100 state changes a second and own statistics every second, "
         "frame of the screen: %.3f ms\n",
         kOthers, kTiles, figures.screenMs);
-    std::printf(
-        "session events, the same calls into the users model alone, a "
-        "frame: %.3f ms\n",
-        figures.modelsMs);
+    std::printf("session events, the same frames without the calls: %.3f ms\n", figures.quietMs);
+    std::printf("session events, the same calls into the users model alone, a frame: %.3f ms\n", figures.modelsMs);
     std::printf("session events, screen frame / models alone: %.2f\n",
                 figures.modelsMs > 0 ? figures.screenMs / figures.modelsMs : 0.0);
+    std::printf("session events, screen frame / frame without the calls: %.2f\n",
+                figures.quietMs > 0 ? figures.screenMs / figures.quietMs : 0.0);
     return 0;
 }
