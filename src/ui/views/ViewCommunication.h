@@ -166,6 +166,11 @@ private:
     [[nodiscard]] double scale() const;
 
     // Modes and notifications (ViewCommunicationModes.cpp)
+public:
+    // When the screen was built, on the millisecond clock: right messages wait 2,000 ms from it.
+    [[nodiscard]] std::int64_t enterTime() const { return _enterTime; }
+
+private:
     void followModes();
     void onRightCamera();
     void onRightMicrophone();
