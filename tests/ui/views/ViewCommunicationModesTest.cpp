@@ -469,3 +469,24 @@ TEST(SessionNotices, looks) {
         EXPECT_TRUE(m.s.matches(base + "video-surveillance"));
     }
 }
+
+// A share that began before a video meeting and ended in it leaves the viewer at rest; the end of
+// the meeting brings it back.
+TEST(SessionModes, theEndOfAMeetingBringsBackAViewerThatAShareLeftAtRest) {
+    Modes m;
+    ASSERT_TRUE(m.screen && m.documents());
+    ASSERT_TRUE(m.s.media().joinAccount("1008", "103"));
+    advance(1000);
+    m.s.control("share", {{"user", "103"}});
+    ASSERT_TRUE(runUntil([&] { return !m.documents()->active(); }, 10000));
+    m.mode({{"videoMeeting", "1"}});
+    m.screen->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+    m.s.control("unshare", {{"user", "103"}});
+    advance(2000);
+    EXPECT_FALSE(m.documents()->active());
+    EXPECT_EQ(m.shown(), std::vector<Layer>{Layer::Cameras});
+    m.mode({{"videoMeeting", "0"}});
+    EXPECT_TRUE(runUntil([&] { return m.documents()->active(); }, 5000));
+    EXPECT_TRUE(runUntil([&] { return m.screen->layerShown(Layer::Documents); }, 5000));
+    EXPECT_FALSE(m.screen->layerShown(Layer::AppSharing));
+}
