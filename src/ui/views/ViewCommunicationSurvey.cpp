@@ -46,8 +46,14 @@ void ViewCommunication::mountSurvey() {
         poll->release();
         Survey* survey = sync() ? sync()->survey() : nullptr;
         if (!survey) return;
-        *poll += survey->subscribe(SurveyEvent::VOTE_OPEN, openVote);
-        *poll += survey->subscribe(SurveyEvent::CLOSED, closeVote);
+        for (const char* type : {SurveyEvent::VOTE_OPEN, SurveyEvent::CLOSED})
+            *poll += survey->subscribe(type, [this, type, openVote, closeVote] {
+                _log.info(std::string("Survey: ") + type);
+                if (type == SurveyEvent::VOTE_OPEN)
+                    openVote();
+                else
+                    closeVote();
+            });
         if (survey->voteOpened() && !survey->answered()) openVote();
     };
     followPoll();

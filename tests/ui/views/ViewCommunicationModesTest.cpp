@@ -490,3 +490,23 @@ TEST(SessionModes, theEndOfAMeetingBringsBackAViewerThatAShareLeftAtRest) {
     EXPECT_TRUE(runUntil([&] { return m.screen->layerShown(Layer::Documents); }, 5000));
     EXPECT_FALSE(m.screen->layerShown(Layer::AppSharing));
 }
+
+// A share over an annotable document rests the viewer and shows the share's layers; a tile zoomed
+// and unzoomed during the share brings the same layers back.
+TEST(SessionLayers, aShareOverAnAnnotableDocumentAndATileZoomedDuringIt) {
+    Modes m;
+    ASSERT_TRUE(m.screen && m.documents() && m.cameras());
+    ASSERT_TRUE(m.s.media().joinAccount("1008", "103"));
+    m.s.control("present", {{"document", "201"}, {"page", "1"}});
+    ASSERT_TRUE(runUntil([&] { return m.screen->layerShown(Layer::Board); }, 10000));
+    m.s.control("publish", {{"user", "103"}, {"track", "camera"}});
+    m.s.control("share", {{"user", "103"}, {"width", "1024"}, {"height", "768"}});
+    const std::vector<Layer> share{Layer::AppSharing, Layer::Touch, Layer::Cameras};
+    ASSERT_TRUE(runUntil([&] { return m.shown() == share; }, 10000));
+    EXPECT_FALSE(m.documents()->active());
+    ASSERT_TRUE(runUntil([&] { return m.cameras()->length() > 0; }, 10000));
+    m.cameras()->zoom(103);
+    EXPECT_EQ(m.shown(), std::vector<Layer>{Layer::Cameras});
+    m.cameras()->unzoom();
+    EXPECT_EQ(m.shown(), share);
+}
