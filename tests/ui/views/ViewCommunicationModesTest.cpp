@@ -455,6 +455,12 @@ TEST(SessionNotices, looks) {
         m.s.control("breakout", {{"activity", "1008"}, {"room", "0"}, {"users", ""}});
         advance(500);
         base::ui::Notification::hide(false);
+        base::ui::TouchSurfaceOffset offset(1.5, 1.5);
+        offset.scaleFixed = true;
+        base::ui::TouchSurfaceEvent pinch(base::ui::TouchSurfaceEvent::ZOOM, &offset);
+        m.screen->touchSurface()->dispatchEvent(pinch);
+        EXPECT_TRUE(m.s.matches(base + "zoom"));
+        base::ui::Notification::hide(false);
 
         m.right("camera", true);
         m.screen->popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
