@@ -54,9 +54,8 @@ public:
 
 // Alice in 1008 with her type there and the room type; carol (103) is given a name with mark-up.
 struct Modes {
-    explicit Modes(unsigned userType = 3, unsigned roomType = 1, Look look = kel::test::session::kTablet,
-                   bool keysAsTexts = false)
-        : s({.look = look, .keysAsTexts = keysAsTexts, .edit = [=](kel::test::ShellHarness::Setup& setup) {
+    explicit Modes(unsigned userType = 3, unsigned roomType = 1, Look look = kel::test::session::kTablet)
+        : s({.look = look, .edit = [=](kel::test::ShellHarness::Setup& setup) {
                  setup.editSeed = [=](kelsim::Seed& seed) {
                      for (auto& a : seed.accounts)
                          if (a.id == "103") a.firstName = "Carol <i>&amp;";
@@ -97,7 +96,8 @@ struct Modes {
     [[nodiscard]] std::string text(const char* key) const { return s.shell.app->texts().getText(key); }
     bool mode(Params params) {
         if (!s.control("mode", params)) return false;
-        return runUntil([] { return false; }, 300) || true;
+        (void)runUntil([] { return false; }, 300);  // the synchronisation's round trip
+        return true;
     }
     bool cameraOn() {
         s.sync()->activateCamera(true);
