@@ -17,6 +17,9 @@ namespace platform::display {
 class DisplayObject;
 class Sprite;
 }  // namespace platform::display
+namespace platform::events {
+class Event;
+}
 namespace base::ui::windows {
 class Window;
 }
@@ -161,6 +164,27 @@ private:
     void layout();
     [[nodiscard]] bool videoMeeting() const;
     [[nodiscard]] double scale() const;
+
+    // Modes and notifications (ViewCommunicationModes.cpp)
+public:
+    // When the screen was built, on the millisecond clock: right messages wait 2,000 ms from it.
+    [[nodiscard]] std::int64_t enterTime() const { return _enterTime; }
+
+private:
+    void followModes();
+    void onRightCamera();
+    void onRightMicrophone();
+    void showRightMessage(const char* id, bool right, platform::display::DisplayObject& target);
+    void onVideoMeeting();
+    void onMeetingWindowClosing(bool accepted);
+    void onVideoSurveillance();
+    void onPrivateMessage(const platform::events::Event& event);
+    void notifyZoom(base::ui::TouchSurface& surface, const platform::events::Event& event);
+    [[nodiscard]] bool afterGrace() const;
+    [[nodiscard]] bool sharing() const;
+    [[nodiscard]] bool audioDocument() const;
+    std::int64_t _enterTime = 0;
+    platform::events::Lifetime _modeWindows;
 
     core::sync::KelSync* _sync = nullptr;
     std::uint32_t _entryUserType = 1;
