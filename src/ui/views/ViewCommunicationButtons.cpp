@@ -137,10 +137,14 @@ void ViewCommunication::setUpButtons() {
         });
         _lifetime += me->subscribe(UserEvent::PHONE_USAGE, [this] {
             base::log::guard(_log, "_userHandler", [&] {
-                // After the dispatch: the pop-ups that follow the same event close by themselves.
+                // After the dispatch: the pop-ups that follow the same event close by themselves. The
+                // voice-over-IP pop-up turns into the choice in place.
                 if (audioChoiceFirst())
                     context().runtime().post(*this, [this] {
-                        if (!_tearingDown && audioChoiceFirst()) openAudioChoice();
+                        if (_tearingDown || !audioChoiceFirst()) return;
+                        for (const char* id : {Sync::kAudioPop.id, Sync::kAudioChoicePop.id})
+                            if (auto* pop = popups().get({}, std::string(id)); pop && pop->opened()) return;
+                        openAudioChoice();
                     });
                 updateMicrophoneIcon();
             });

@@ -13,6 +13,8 @@
 #include "core/sync/KelSync.h"
 #include "core/sync/module/streams/IMediaDevices.h"
 #include "core/sync/module/streams/Streams.h"
+#include "platform/media/Camera.h"
+#include "platform/media/Microphone.h"
 #include "platform/media/TestCamera.h"
 #include "platform/media/TestMicrophone.h"
 #include "core/sync/module/users/UserCurrent.h"
@@ -155,7 +157,9 @@ TEST(SessionButtons, theEntryOpensTheAudioPopUpByAudioTypeAndPhoneState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SessionShell s(sessionOf(c.room, c.user, c.audio));
+        SessionShell::Options o = sessionOf(c.room, c.user, c.audio);
+        o.keepEntryWindows = true;
+        SessionShell s(o);
         if (c.onPhone) s.media().setEntryPhone(true, !c.microphoneRight);
         s.media().setEntryRights(c.microphoneRight, true);
         s.media().setAnswerRightsRequests(false);
@@ -401,4 +405,66 @@ TEST(SessionButtons, theTelephoneLineDrivesTheMicrophoneButtonAndHangingUpOpensT
     EXPECT_EQ(targetOf(*screen, "audioChoice"), microphone);
     EXPECT_FALSE(screen->infoButton()->selected());
     EXPECT_TRUE(iconIs(*microphone, GraphicClass::of<ui::views::Sync::IconMicrophoneNA>()));
+}
+
+namespace {
+
+// A camera that never opens and two microphones: the pop-ups show still.
+class StillDevices : public core::sync::module::streams::IMediaDevices {
+public:
+    std::vector<std::string> cameraNames() override { return {"Caméra intégrée"}; }
+    std::vector<std::string> microphoneNames() override { return {"Micro intégré", "Casque"}; }
+    std::unique_ptr<platform::media::Camera> camera(const std::optional<std::string>&) override { return nullptr; }
+    MicrophoneLookup microphone(const std::optional<std::string>&) override { return {}; }
+};
+
+}  // namespace
+
+// Each pop-up as its button opens it, in both looks.
+TEST(SessionButtons, eachPopUpFromItsButtonMatchesItsReference) {
+    for (const kel::test::session::Look& look : kel::test::session::kLooks) {
+        SCOPED_TRACE(look.name);
+        SessionShell::Options o = sessionOf(1, 3, 5, 4, look);
+        auto seed = [edit = o.edit](kel::test::ShellHarness::Setup& setup) {
+            edit(setup);
+            setup.editSeed = [inner = setup.editSeed](kelsim::Seed& seed) {
+                inner(seed);
+                for (auto& a : seed.activities)
+                    if (a.id == "1008") {
+                        a.phoneNumbers = "+1 514 555 0142|Montr%E9al,1 800 555 0177|Sans%20frais";
+                        a.roomPin = "5150";
+                    }
+            };
+        };
+        o.edit = seed;
+        SessionShell s(o);
+        auto* screen = s.enter();
+        ASSERT_TRUE(screen);
+        advance(1500);
+        auto* streams = dynamic_cast<core::sync::module::streams::Streams*>(s.sync()->streams());
+        ASSERT_TRUE(streams);
+        streams->setMediaDevices(std::make_unique<StillDevices>());
+        screen->popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+        advance(500);
+        struct Shot {
+            const char* name;
+            platform::display::DisplayObject* button;
+            bool voiceOverIp;
+        } shots[] = {
+            {"camera", screen->cameraButton(), false},
+            {"states", screen->stateButton(), false},
+            {"info", screen->infoButton(), false},
+            {"audio-choice", screen->microphoneButton(), false},
+            {"audio", screen->microphoneButton(), true},
+        };
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            if (shot.voiceOverIp) streams->setAudioEnabled(true);
+            s.steps.tap(*shot.button);
+            advance(1500);
+            EXPECT_TRUE(s.matches(std::string("ui/views/references/topbar-") + shot.name));
+            screen->popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+            advance(500);
+        }
+    }
 }
