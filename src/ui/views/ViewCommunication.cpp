@@ -137,6 +137,7 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
 
     try {
         buildTopBar();
+        setUpButtons();
     } catch (...) {
         _log.catchError("Initialisation des boutons");
     }
@@ -205,10 +206,6 @@ void ViewCommunication::buildTopBar() {
     _infoButton = &addChild(std::make_unique<buttons::ButtonIcon>(base::ui::GraphicClass::of<Sync::IconInfo>(), true,
                                                                    false, iconSize, std::nullopt, false));
     _infoButton->setName("infoButton");
-    // The LED answers taps as the information button does.
-    _lifetime += _connectionStatus->subscribe(platform::input::MouseEvent::CLICK, [this] {
-        if (_infoButton) _infoButton->click();
-    });
 
     core::sync::module::users::UserCurrent* me = _sync ? _sync->myUser() : nullptr;
     std::uint32_t roomType = core::sync::activity::ERoomType::STANDARD;
@@ -250,11 +247,6 @@ void ViewCommunication::buildTopBar() {
     _side->setVisible(false);
     mountParticipantsBadge();
 
-    if (me) {
-        _lifetime += me->subscribe(UserEvent::CONNECTION_STATUS, [this, me] {
-            if (_connectionStatus) _connectionStatus->setStatus(me->connectionStatus());
-        });
-    }
 }
 
 // The rights requests and the warnings of the entry.

@@ -12,6 +12,7 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "platform/events/Lifetime.h"
+#include "platform/runtime/Handle.h"
 
 namespace platform::display {
 class DisplayObject;
@@ -37,6 +38,7 @@ class ButtonTab;
 }
 namespace ui::views::Sync {
 class ConnectionStatus;
+class SoundIntercom;
 }
 namespace ui::views::Sync::participants {
 class ChatMessageCount;
@@ -137,7 +139,33 @@ public:
     void updateCameraIcon();
     void updateMicrophoneIcon();
 
+    // Top-bar buttons
+    // The audio-mode choice, alone, over the microphone button (else the information button).
+    void openAudioChoice();
+    // The intercom bell, made at the first intercom call; none before.
+    [[nodiscard]] Sync::SoundIntercom* messageBell() const { return _messageBell; }
+    [[nodiscard]] bool connectionProblemPending() const {
+        return !_tearingDown && _connectionProblemTimer && _connectionProblemTimer->active();
+    }
+
 private:
+    void setUpButtons();
+    void startAudio();
+    void infoButtonHandler(bool selected);
+    void microphoneButtonHandler(bool selected);
+    void togglePop(buttons::ButtonIcon& button, bool selected, const char* id);
+    [[nodiscard]] bool audioChoiceFirst() const;
+    void onConnectionStatus();
+    void onConnectionProblem();
+    void onOwnStream(const char* code);
+    void ringBell();
+    void updateStateButton();
+    // Both held by the lifetime.
+    platform::runtime::Handle* _connectionProblemTimer = nullptr;
+    Sync::SoundIntercom* _messageBell = nullptr;
+    bool _connectionProblemShown = false;
+    // (end of the top-bar buttons)
+
     // One a module; each in its own file.
     void mountDocuments();
     void mountBoard();

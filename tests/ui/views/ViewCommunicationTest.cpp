@@ -10,6 +10,7 @@
 #include "core/sync/module/users/UserCurrent.h"
 #include "kel-sim/SlidePresenter.h"
 #include "support/session/SessionShell.h"
+#include "SessionOf.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/UIModule.h"
 #include "base/ui/windows/Window.h"
@@ -155,19 +156,8 @@ namespace {
 
 // Alice in 1008 with the room type, her type there and the rights she is given at entry.
 SessionShell::Options entryOf(unsigned roomType, unsigned userType, unsigned audioType = 6) {
-    SessionShell::Options o;
+    SessionShell::Options o = kel::test::session::sessionOf(roomType, userType, audioType);
     o.keepEntryWindows = true;
-    o.edit = [=](kel::test::ShellHarness::Setup& setup) {
-        setup.editSeed = [=](kelsim::Seed& seed) {
-            for (auto& a : seed.activities) {
-                if (a.id != "1008") continue;
-                a.roomType = roomType;
-                a.audioType = audioType;
-                for (auto& p : a.participants)
-                    if (p.accountId == "101") p.type = userType;
-            }
-        };
-    };
     return o;
 }
 
