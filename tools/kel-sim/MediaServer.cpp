@@ -107,6 +107,10 @@ Server::Decision MediaServer::decide(ServerClient& client, const Value& object, 
     m.user = SimUser::fromConnect(first);
     m.user.micro = _entryRights.first;
     m.user.camera = _entryRights.second;
+    if (_entryPhone.first) {
+        m.user.usingPhone = true;
+        m.user.muted = _entryPhone.second;
+    }
     m.room = app;
     m.client = platform::events::Weak<ServerClient>(&client);
     _members[id] = std::move(m);
@@ -441,6 +445,12 @@ bool MediaServer::setTracks(std::uint32_t id, std::optional<bool> camera, std::o
         if (audio) _streams.announce(id, false, name, 0, 0, intercom);
         else _streams.withdraw(id, false);
     }
+    // A scripted participant's tracks count against the room's maxima as a client's do.
+    Room& r = room(m->room);
+    if (video != hadCamera) r.openedCameras = video ? r.openedCameras + 1 : (r.openedCameras ? r.openedCameras - 1 : 0);
+    if (audio != hadMicrophone)
+        r.openedMicrophones = audio ? r.openedMicrophones + 1 : (r.openedMicrophones ? r.openedMicrophones - 1 : 0);
+    sendCounts(m->room);
     return true;
 }
 

@@ -73,6 +73,8 @@ public:
     void setAnswerRightsRequests(bool on) { _answerRights = on; }
     // The microphone and camera rights that a connecting client is given (both by default).
     void setEntryRights(bool micro, bool camera) { _entryRights = {micro, camera}; }
+    // A connecting client's telephone line (off by default): on it, and whether muted.
+    void setEntryPhone(bool usingPhone, bool muted) { _entryPhone = {usingPhone, muted}; }
     // How long after a client's "publishStream" its slots are written.
     void setSlotDelay(std::int64_t ms) { _streams.setSlotDelay(ms); }
 
@@ -251,6 +253,7 @@ private:
     bool _scripts = true;
     bool _answerRights = true;
     std::pair<bool, bool> _entryRights{true, true};
+    std::pair<bool, bool> _entryPhone{false, true};
     // The secret that lets this process's own test streams publish.
     std::string _publisherToken;
     std::map<std::uint32_t, Member> _members;

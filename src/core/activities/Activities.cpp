@@ -243,11 +243,15 @@ bool Activities::_updateData(api::APIActivities& answer, bool detailAnswer) {
     const platform::events::Weak<Activities> self(this);
     auto gone = [&] { return !self || _unloaded; };
     bool seen = false;
+    std::size_t cursor = 0;  // answers list the activities in the order held
     for (const api::APIActivity& entry : answer.ListActivities) {
         seen = true;
+        // Each merge waits on memory for the activity it updates: the next ones are asked ahead.
+        if (cursor + 2 < _activities.size()) _activities.at(cursor + 2)->prefetchObject();
+        if (cursor + 1 < _activities.size()) _activities.at(cursor + 1)->prefetchTexts();
         // One entry that cannot be merged spoils only itself.
         try {
-            if (!mergeEntry(entry, detailAnswer)) return seen;
+            if (!mergeEntry(entry, detailAnswer, cursor)) return seen;
         } catch (...) {
             if (gone()) return seen;
             _log.catchError("updateData");
@@ -264,12 +268,12 @@ bool Activities::_updateData(api::APIActivities& answer, bool detailAnswer) {
     return seen;
 }
 
-bool Activities::mergeEntry(const api::APIActivity& entry, bool detailAnswer) {
+bool Activities::mergeEntry(const api::APIActivity& entry, bool detailAnswer, std::size_t& cursor) {
     const platform::events::Weak<Activities> self(this);
     auto gone = [&] { return !self || _unloaded; };
     const std::string id = FieldUpdate::plain(entry.ID);
     const bool detailed = detailAnswer || entry.Detailed == 1;
-    Activity* activity = _activities.get(id);
+    Activity* activity = _activities.get(id, cursor);
     const bool held = activity != nullptr;
 
     if (entry.Status == EAPIActivityStatus::NEW || entry.Status == EAPIActivityStatus::UPDATE) {

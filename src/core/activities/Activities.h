@@ -90,7 +90,7 @@ private:
     // model went away during an event.
     bool _updateData(api::APIActivities& answer, bool detailAnswer);
     // One entry of an answer; false when the model went away during an event.
-    bool mergeEntry(const api::APIActivity& entry, bool detailAnswer);
+    bool mergeEntry(const api::APIActivity& entry, bool detailAnswer, std::size_t& cursor);
     // Normal activities outside the range are made unavailable, those inside available again
     // unless their access was lost; false when the model went away during an event.
     bool rangePass();

@@ -70,7 +70,7 @@ bool Activity::mergeChildren(IdList<T>& list, const std::vector<Record>& records
 }
 
 bool Activity::updateData(const api::APIActivity& apiData, bool isDetailed) {
-    bool changed = FieldUpdate::set(_lastUpdate, FieldUpdate::plain(apiData.LastUpdate));
+    bool changed = FieldUpdate::setPlain(_lastUpdate, apiData.LastUpdate);
     if (isDetailed) _detailedLastUpdate = _lastUpdate;
     changed = FieldUpdate::set(_type, EActivityType::fromValue(apiData.Type)) || changed;
     if (FieldUpdate::set(_hasAccess, apiData.HasAccess != 0)) {

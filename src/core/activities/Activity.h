@@ -65,6 +65,19 @@ public:
     [[nodiscard]] bool detailed() const { return _detailed; }
     [[nodiscard]] const std::string& detailedLastUpdate() const { return _detailedLastUpdate; }
 
+    // Hints for a merge of many activities in a row: the object, then (once it is near) the
+    // texts a merge compares, asked of the memory ahead of their use.
+    void prefetchObject() const {
+        for (std::size_t at = 0; at < sizeof(Activity); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
+    }
+    void prefetchTexts() const {
+        __builtin_prefetch(_lastUpdate.data());
+        __builtin_prefetch(_title.data());
+        if (_titleText && *_titleText) __builtin_prefetch((*_titleText)->data());
+        if (_dateText && *_dateText) __builtin_prefetch((*_dateText)->data());
+    }
+
     [[nodiscard]] int getParticipantIndex(std::string_view id) const { return _participants.indexOf(id); }
     [[nodiscard]] int getRecordIndex(std::string_view id) const { return _records.indexOf(id); }
     [[nodiscard]] ActivityParticipant* getParticipant(std::string_view id) const { return _participants.get(id); }

@@ -15,7 +15,7 @@ bool ActivityParticipant::updateData(const api::APIActivityUser& apiData) {
     changed = FieldUpdate::setUnescaped(_firstName, _texts[0], apiData.FirstName) || changed;
     changed = FieldUpdate::setUnescaped(_lastName, _texts[1], apiData.LastName) || changed;
     changed = FieldUpdate::setUnescaped(_email, _texts[2], apiData.Email) || changed;
-    changed = FieldUpdate::set(_pictureURL, FieldUpdate::plain(apiData.PhotoID)) || changed;
+    changed = FieldUpdate::setPlain(_pictureURL, apiData.PhotoID) || changed;
     changed = FieldUpdate::setUnescaped(_jobTitle, _texts[3], apiData.Title) || changed;
     if (changed) {
         events::ActivityParticipantEvent e(events::ActivityParticipantEvent::UPDATE);

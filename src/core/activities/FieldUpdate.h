@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/date/DateHelper.h"
@@ -31,6 +32,14 @@ public:
     static bool set(std::optional<double>& field, double value) {
         if (field && same(*field, value)) return false;
         field = value;
+        return true;
+    }
+
+    // A text taken as it came (absent reads empty), copied only when it differs.
+    static bool setPlain(std::string& field, const serializer::Text& text) {
+        const std::string_view v = text ? std::string_view(*text) : std::string_view();
+        if (field == v) return false;
+        field.assign(v);
         return true;
     }
 

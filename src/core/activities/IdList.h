@@ -32,6 +32,14 @@ public:
         auto it = _index.find(id);
         return it == _index.end() ? nullptr : _items[it->second].get();
     }
+    // get() for ids that mostly come in list order: the object at `cursor` is tried before the
+    // index, and `cursor` moves past the object found.
+    [[nodiscard]] T* get(std::string_view id, std::size_t& cursor) const {
+        const std::size_t i = position(id, cursor);
+        if (i == kAbsent) return nullptr;
+        cursor = i + 1;
+        return _items[i].get();
+    }
     // The position of the object, -1 when absent.
     [[nodiscard]] int indexOf(std::string_view id) const {
         auto it = _index.find(id);
@@ -66,15 +74,16 @@ public:
         Merge m;
         const std::size_t held = _items.size();
         std::vector<char> listed(held, 0);
+        std::size_t cursor = 0;
         for (const Record& record : records) {
-            const std::string id = record.ID.value_or("");
-            auto it = _index.find(id);
-            if (it == _index.end()) {
+            const std::string_view id = record.ID ? std::string_view(*record.ID) : std::string_view();
+            const std::size_t i = position(id, cursor);
+            if (i == kAbsent) {
                 m.added.push_back(append(std::make_unique<T>(record)));
                 m.changed = true;
                 continue;
             }
-            const std::size_t i = it->second;
+            cursor = i + 1;
             T* item = _items[i].get();
             if (i < held) listed[i] = 1;
             const bool changed = item->updateData(record);
@@ -92,6 +101,15 @@ public:
     }
 
 private:
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+    // The position of the object, tried first at `hint`; kAbsent when absent.
+    [[nodiscard]] std::size_t position(std::string_view id, std::size_t hint) const {
+        if (hint < _items.size() && _items[hint]->id() == id) return hint;
+        auto it = _index.find(id);
+        return it == _index.end() ? kAbsent : it->second;
+    }
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -55,7 +55,10 @@ struct Decoder::Traits {
     std::vector<std::string_view> names;
     bool dynamic = false;
     bool externalizable = false;
-    std::size_t lastCount = 0;  // members of the last object of these traits
+    // Members of the last object of these traits, and its depth: anonymous traits serve objects
+    // of every shape, which at different depths are seldom alike.
+    std::size_t lastCount = 0;
+    std::size_t lastDepth = 0;
 };
 
 // Members in order of first appearance; a repeated name keeps its place and takes the last
@@ -662,7 +665,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                     "truncated object: " + std::to_string(sealed) + " sealed members, " +
                         std::to_string(remaining()) + " bytes remain");
     std::size_t maxChild = 0;
-    Members members(sealed, _traits[ti].lastCount);
+    Members members(sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
         if (!charge(kMemberCost + name.size())) return false;
@@ -673,7 +676,8 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     }
     const std::size_t sealedCount = members.size();
     if (dynamic && !amf3Members(members, depth, maxChild)) return false;
-    _traits[ti].lastCount = members.size();
+    _traits[ti].lastCount = expected(depth) = members.size();
+    _traits[ti].lastDepth = depth;
     out = Value::object(members.take(), std::string(className));
     Value::ObjectData& o = out.mutableObject();
     o.sealedCount = sealedCount;

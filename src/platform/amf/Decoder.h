@@ -123,7 +123,7 @@ private:
     std::vector<std::string_view> _strings;
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
-    // Members of the last AMF0 object read at each depth, the size the next one starts with.
+    // Members of the last object read at each depth, the size the next one starts with.
     std::size_t& expected(std::size_t depth) {
         if (depth >= _expected.size()) _expected.resize(depth + 1, 0);
         return _expected[depth];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/FilterEffects.h"
@@ -10,6 +12,73 @@
 #include "platform/display/RenderCache.h"
 
 namespace platform::display {
+
+namespace {
+
+// The surfaces of groups and masks, kept from one frame to the next of the same sizes: a new
+// surface costs fresh pages (faults and zeroing by the kernel) each time a group is drawn again.
+class ScratchSurfaces {
+public:
+    ScratchSurfaces() = default;
+    ScratchSurfaces(const ScratchSurfaces&) = delete;
+    ScratchSurfaces& operator=(const ScratchSurfaces&) = delete;
+    ~ScratchSurfaces() { clear(); }
+
+    void clear() {
+        for (cairo_surface_t* s : _kept) cairo_surface_destroy(s);
+        _kept.clear();
+        _bytes = 0;
+    }
+
+    // A transparent surface of that size; null when Cairo refuses it.
+    cairo_surface_t* take(int width, int height) {
+        for (auto it = _kept.begin(); it != _kept.end(); ++it) {
+            cairo_surface_t* s = *it;
+            if (cairo_image_surface_get_width(s) != width || cairo_image_surface_get_height(s) != height) continue;
+            _kept.erase(it);
+            _bytes -= bytesOf(s);
+            cairo_surface_flush(s);
+            std::memset(cairo_image_surface_get_data(s), 0, bytesOf(s));
+            cairo_surface_mark_dirty(s);
+            return s;
+        }
+        return PixelOps::createSurface(width, height);
+    }
+    // Takes back a surface from take() that nothing else holds; the oldest go past the caps.
+    void give(cairo_surface_t* s) {
+        if (!s) return;
+        if (cairo_surface_get_reference_count(s) != 1 || bytesOf(s) > kMaxBytes) {
+            cairo_surface_destroy(s);
+            return;
+        }
+        _kept.push_front(s);
+        _bytes += bytesOf(s);
+        while (_kept.size() > kMaxSurfaces || _bytes > kMaxBytes) {
+            _bytes -= bytesOf(_kept.back());
+            cairo_surface_destroy(_kept.back());
+            _kept.pop_back();
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxSurfaces = 4;
+    static constexpr std::size_t kMaxBytes = 12 * 1024 * 1024;
+
+    static std::size_t bytesOf(cairo_surface_t* s) {
+        return std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(cairo_image_surface_get_height(s));
+    }
+
+    std::deque<cairo_surface_t*> _kept;
+    std::size_t _bytes = 0;
+};
+
+ScratchSurfaces& scratch() {
+    thread_local ScratchSurfaces kept;
+    return kept;
+}
+}  // namespace
+
+void Renderer::releaseScratch() { scratch().clear(); }
 
 namespace {
 // Masks of masks and the like may nest, but not forever.
@@ -196,8 +265,8 @@ Rectangle Renderer::deviceClip(cairo_t* cr) {
 }
 
 cairo_surface_t* Renderer::isolate(const DisplayObject& n, const Matrix& m, const PixelRect& rect,
-                                   const RenderContext& ctx) {
-    cairo_surface_t* s = PixelOps::createSurface(rect.width, rect.height);
+                                   const RenderContext& ctx, bool kept) {
+    cairo_surface_t* s = kept ? PixelOps::createSurface(rect.width, rect.height) : scratch().take(rect.width, rect.height);
     if (!s) return nullptr;
     cairo_t* cr = cairo_create(s);
     RenderContext inner = ctx;
@@ -241,7 +310,7 @@ void Renderer::group(const DisplayObject& n, const Matrix& parent, const Matrix&
             if (!b) return false;
             const PixelRect r = roundOut(withFilters(*b));
             if (r.width <= 0 || std::int64_t(r.width) * r.height > kMaxCachePixels) return false;
-            cairo_surface_t* s = isolate(n, linear, r, ctx);
+            cairo_surface_t* s = isolate(n, linear, r, ctx, true);
             if (!s) return false;
             n._cache = std::make_unique<RenderCache>();
             cache = n._cache.get();
@@ -269,10 +338,10 @@ void Renderer::group(const DisplayObject& n, const Matrix& parent, const Matrix&
         clip.inflated(std::max(clip.left() - reach.left(), reach.right() - clip.right()),
                       std::max(clip.top() - reach.top(), reach.bottom() - clip.bottom()))));
     if (r.width <= 0 || r.height <= 0) return;
-    cairo_surface_t* s = isolate(n, m, r, ctx);
+    cairo_surface_t* s = isolate(n, m, r, ctx, false);
     if (!s) return;
     composite(n, s, r, parent, ctx);
-    cairo_surface_destroy(s);
+    scratch().give(s);
 }
 
 void Renderer::composite(const DisplayObject& n, cairo_surface_t* surface, const PixelRect& rect,
@@ -284,7 +353,7 @@ void Renderer::composite(const DisplayObject& n, cairo_surface_t* surface, const
         if (p == mask) mask = nullptr;
     cairo_surface_t* coverage = nullptr;
     if (mask && ctx.depth + 1 < kMaxDepth) {
-        coverage = PixelOps::createSurface(rect.width, rect.height);
+        coverage = scratch().take(rect.width, rect.height);
         if (coverage) {
             cairo_t* mc = cairo_create(coverage);
             RenderContext inner;
@@ -307,11 +376,12 @@ void Renderer::composite(const DisplayObject& n, cairo_surface_t* surface, const
     cairo_set_source_surface(cr, surface, rect.x, rect.y);
     if (coverage) {
         cairo_mask_surface(cr, coverage, rect.x, rect.y);
-        cairo_surface_destroy(coverage);
     } else if (!mask) {
         cairo_paint_with_alpha(cr, n._alpha);
     }
     cairo_restore(cr);
+    // Given back once the context has let go of it.
+    if (coverage) scratch().give(coverage);
 }
 
 }  // namespace platform::display

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] static std::optional<Rectangle> frameBox(const DisplayObject& n, const Matrix& m,
                                                            const Rectangle& frame);
 
+    // Frees the group surfaces kept for the next frames (a stage at rest needs none).
+    static void releaseScratch();
+
 private:
     struct PixelRect {
         int x = 0, y = 0, width = 0, height = 0;
@@ -52,9 +55,10 @@ private:
     static void graphics(const DisplayObject& n, const Graphics& g, const Matrix& m, const RenderContext& ctx,
                          double alpha);
     static void group(const DisplayObject& n, const Matrix& parent, const Matrix& m, const RenderContext& ctx);
-    // The node's content with its filters and colour transform, on a surface covering `rect`.
+    // The node's content with its filters and colour transform, on a surface covering `rect`:
+    // a new one when `kept` (it outlives the frame), else one to hand back to the scratch pool.
     static cairo_surface_t* isolate(const DisplayObject& n, const Matrix& m, const PixelRect& rect,
-                                    const RenderContext& ctx);
+                                    const RenderContext& ctx, bool kept);
     static void composite(const DisplayObject& n, cairo_surface_t* surface, const PixelRect& rect,
                           const Matrix& parent, const RenderContext& ctx);
     static bool paintsOnce(const DisplayObject& n);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Renderer.h"
+#include "platform/runtime/Heap.h"
 #include "platform/input/FocusEvent.h"
 #include "platform/runtime/Runtime.h"
 
@@ -106,6 +107,7 @@ void Stage::requestRender() {
 // shows in the same frame; a change asked from those handlers is drawn in that frame too.
 void Stage::wake() {
     if (_tick.active()) return;
+    _releaseScratch.cancel();
     auto& rt = runtime::Runtime::get();
     if (rt.inFrame()) rt.post(*this, [this] { drawFrame(); });
     _tick = rt.onFrame([this] { runtime::Runtime::get().post(*this, [this] { drawFrame(); }); });
@@ -113,7 +115,12 @@ void Stage::wake() {
 
 void Stage::drawFrame() {
     render();
-    if (!_dirty && !_renderAsked) _tick.cancel();
+    if (_dirty || _renderAsked) return;
+    _tick.cancel();
+    _releaseScratch = runtime::Runtime::get().setTimeout(kScratchRestMs, [] {
+        Renderer::releaseScratch();
+        runtime::Heap::trimSoon();
+    });
 }
 
 void Stage::redrawAll() {

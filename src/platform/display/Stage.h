@@ -131,6 +131,9 @@ private:
     bool _sendingRender = false;
     std::uint64_t _renders = 0;
     runtime::Handle _tick;
+    // Frees the renderer's kept group surfaces once the stage has rested a while.
+    runtime::Handle _releaseScratch;
+    static constexpr std::int64_t kScratchRestMs = 2000;
     std::function<void(const BitmapData&)> _presenter;
     events::Weak<DisplayObject> _focus;
     std::function<void(DisplayObject*, DisplayObject*)> _focusObserver;

@@ -9,6 +9,7 @@
 #include "base/ui/ButtonEvent.h"
 #include "base/ui/TouchSurface.h"
 #include "base/ui/UISprite.h"
+#include "base/ui/UISpriteTransparentRect.h"
 #include "base/ui/Unloadable.h"
 #include "base/ui/mobile/WindowMobile.h"
 #include "base/ui/mobile/WindowMobilePop.h"
@@ -136,6 +137,7 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
 
     try {
         buildTopBar();
+        setUpButtons();
     } catch (...) {
         _log.catchError("Initialisation des boutons");
     }
@@ -149,6 +151,7 @@ ViewCommunication::ViewCommunication(base::ui::views::Views& manager, const std:
         mountAppSharing();
         mountSurvey();
         followContent();
+        followModes();
         if (videoMeeting()) showModules({Layer::Cameras});
         armFirstSync();
         connectSharedObjects();
@@ -203,10 +206,6 @@ void ViewCommunication::buildTopBar() {
     _infoButton = &addChild(std::make_unique<buttons::ButtonIcon>(base::ui::GraphicClass::of<Sync::IconInfo>(), true,
                                                                    false, iconSize, std::nullopt, false));
     _infoButton->setName("infoButton");
-    // The LED answers taps as the information button does.
-    _lifetime += _connectionStatus->subscribe(platform::input::MouseEvent::CLICK, [this] {
-        if (_infoButton) _infoButton->click();
-    });
 
     core::sync::module::users::UserCurrent* me = _sync ? _sync->myUser() : nullptr;
     std::uint32_t roomType = core::sync::activity::ERoomType::STANDARD;
@@ -241,16 +240,13 @@ void ViewCommunication::buildTopBar() {
         base::ui::GraphicClass::of<Sync::IconParticipantsList>()));
     _participantsButton->setName("participantsButton");
     _participantsButton->setToggle(true);
+    // Unselected, the tab shows only its icon.
+    _participantsButton->setStyle("upSkin", base::ui::GraphicClass::of<base::ui::UISpriteTransparentRect>());
     _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::SELECTED, [this] { showParticipants(true); });
     _lifetime += _participantsButton->subscribe(base::ui::ButtonEvent::DESELECTED, [this] { showParticipants(false); });
     _side->setVisible(false);
     mountParticipantsBadge();
 
-    if (me) {
-        _lifetime += me->subscribe(UserEvent::CONNECTION_STATUS, [this, me] {
-            if (_connectionStatus) _connectionStatus->setStatus(me->connectionStatus());
-        });
-    }
 }
 
 // The rights requests and the warnings of the entry.
@@ -351,36 +347,51 @@ void ViewCommunication::quitRequest(bool fromInvitation) {
     }
 }
 
-// The document and camera events choose the content layers.
+// The document, share and camera events choose the content layers. While a share runs only the
+// viewer's hiding counts; an audio document shows the viewer and the strip alone.
 void ViewCommunication::followContent() {
     using Sync::documents::DocumentModuleEvent;
     namespace cam = Sync::cameras::events;
     if (auto* documents = firstChild<Sync::documents::DocumentModule>(layer(Layer::Documents))) {
-        const auto shown = [this, documents] {
-            if (_tearingDown) return;
-            if (documents->zoomable())
+        const auto shown = [this, documents](bool annotable) {
+            if (_tearingDown || sharing()) return;
+            if (audioDocument())
+                showModules({Layer::Documents, Layer::Cameras});
+            else if (annotable)
+                showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
+            else if (documents->zoomable())
                 showModules({Layer::Documents, Layer::Touch, Layer::Cameras});
             else
                 showModules({Layer::Documents, Layer::Cameras});
         };
-        _lifetime += documents->subscribe(DocumentModuleEvent::ANNOTABLE, [this] {
-            if (!_tearingDown) showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
+        const auto follow = [this, documents](const char* type, auto handler) {
+            _lifetime += documents->subscribe(type, [this, type, handler] {
+                _log.debug(std::string("_documentHandler: ") + type);
+                handler();
+            });
+        };
+        follow(DocumentModuleEvent::ANNOTABLE, [shown] { shown(true); });
+        follow(DocumentModuleEvent::NOT_ANNOTABLE, [shown] { shown(false); });
+        follow(DocumentModuleEvent::SHOW, [shown] { shown(false); });
+        follow(DocumentModuleEvent::NOT_ZOOMABLE, [this] {
+            if (!_tearingDown && !sharing() && !audioDocument()) showModules({Layer::Documents, Layer::Cameras});
         });
-        _lifetime += documents->subscribe(DocumentModuleEvent::NOT_ANNOTABLE, shown);
-        _lifetime += documents->subscribe(DocumentModuleEvent::SHOW, shown);
-        _lifetime += documents->subscribe(DocumentModuleEvent::NOT_ZOOMABLE, [this] {
-            if (!_tearingDown) showModules({Layer::Documents, Layer::Cameras});
-        });
-        _lifetime += documents->subscribe(DocumentModuleEvent::HIDE, [this] {
-            if (!_tearingDown) showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
+        follow(DocumentModuleEvent::HIDE, [this] {
+            if (_tearingDown) return;
+            if (sharing())
+                showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
+            else
+                showModules({Layer::Cameras});
         });
     }
-    if (auto* sharing = firstChild<Sync::appSharing::AppSharingModule>(layer(Layer::AppSharing))) {
+    if (auto* viewer = firstChild<Sync::appSharing::AppSharingModule>(layer(Layer::AppSharing))) {
         using Sync::appSharing::AppSharingModuleEvent;
-        _lifetime += sharing->subscribe(AppSharingModuleEvent::ACTIVATED, [this] {
+        _lifetime += viewer->subscribe(AppSharingModuleEvent::ACTIVATED, [this] {
+            _log.info("Activation du partage d'applications");
             if (!_tearingDown) showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
         });
-        _lifetime += sharing->subscribe(AppSharingModuleEvent::DEACTIVATED, [this] {
+        _lifetime += viewer->subscribe(AppSharingModuleEvent::DEACTIVATED, [this] {
+            _log.info("Désactivation du partage d'applications");
             if (!_tearingDown && !videoMeeting()) restoreContent();
         });
     }
@@ -394,15 +405,14 @@ void ViewCommunication::followContent() {
     }
 }
 
-// The layers of the current content: the document's, or the share's while the viewer rests.
+// The layers of the current content: the share's, an audio document's, or the document layers.
 void ViewCommunication::restoreContent() {
-    auto* documents = firstChild<Sync::documents::DocumentModule>(layer(Layer::Documents));
-    if (!documents || !documents->active())
+    if (sharing())
         showModules({Layer::AppSharing, Layer::Touch, Layer::Cameras});
-    else if (documents->zoomable())
-        showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
+    else if (audioDocument())
+        showModules({Layer::Documents, Layer::Cameras});
     else
-        showModules({Layer::Documents, Layer::Board, Layer::Cameras});
+        showModules({Layer::Documents, Layer::Board, Layer::Touch, Layer::Cameras});
 }
 
 void ViewCommunication::showModules(std::initializer_list<Layer> shown) {
@@ -506,6 +516,7 @@ void ViewCommunication::unload() {
     _lifetime.release();
     _firstSync.release();
     _chatFollow.release();
+    _modeWindows.release();
     const platform::events::Weak<ViewCommunication> alive(*this);
     for (Layer l : {Layer::Documents, Layer::Touch, Layer::Board, Layer::Cameras, Layer::AppSharing}) {
         if (!base::ui::unloadChildren(*layer(l)) || !alive) return;

@@ -12,11 +12,15 @@
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/ViewMobile.h"
 #include "platform/events/Lifetime.h"
+#include "platform/runtime/Handle.h"
 
 namespace platform::display {
 class DisplayObject;
 class Sprite;
 }  // namespace platform::display
+namespace platform::events {
+class Event;
+}
 namespace base::ui::windows {
 class Window;
 }
@@ -34,6 +38,7 @@ class ButtonTab;
 }
 namespace ui::views::Sync {
 class ConnectionStatus;
+class SoundIntercom;
 }
 namespace ui::views::Sync::participants {
 class ChatMessageCount;
@@ -134,7 +139,33 @@ public:
     void updateCameraIcon();
     void updateMicrophoneIcon();
 
+    // Top-bar buttons
+    // The audio-mode choice, alone, over the microphone button (else the information button).
+    void openAudioChoice();
+    // The intercom bell, made at the first intercom call; none before.
+    [[nodiscard]] Sync::SoundIntercom* messageBell() const { return _messageBell; }
+    [[nodiscard]] bool connectionProblemPending() const {
+        return !_tearingDown && _connectionProblemTimer && _connectionProblemTimer->active();
+    }
+
 private:
+    void setUpButtons();
+    void startAudio();
+    void infoButtonHandler(bool selected);
+    void microphoneButtonHandler(bool selected);
+    void togglePop(buttons::ButtonIcon& button, bool selected, const char* id);
+    [[nodiscard]] bool audioChoiceFirst() const;
+    void onConnectionStatus();
+    void onConnectionProblem();
+    void onOwnStream(const char* code);
+    void ringBell();
+    void updateStateButton();
+    // Both held by the lifetime.
+    platform::runtime::Handle* _connectionProblemTimer = nullptr;
+    Sync::SoundIntercom* _messageBell = nullptr;
+    bool _connectionProblemShown = false;
+    // (end of the top-bar buttons)
+
     // One a module; each in its own file.
     void mountDocuments();
     void mountBoard();
@@ -161,6 +192,27 @@ private:
     void layout();
     [[nodiscard]] bool videoMeeting() const;
     [[nodiscard]] double scale() const;
+
+    // Modes and notifications (ViewCommunicationModes.cpp)
+public:
+    // When the screen was built, on the millisecond clock: right messages wait 2,000 ms from it.
+    [[nodiscard]] std::int64_t enterTime() const { return _enterTime; }
+
+private:
+    void followModes();
+    void onRightCamera();
+    void onRightMicrophone();
+    void showRightMessage(const char* id, bool right, platform::display::DisplayObject& target);
+    void onVideoMeeting();
+    void onMeetingWindowClosing(bool accepted);
+    void onVideoSurveillance();
+    void onPrivateMessage(const platform::events::Event& event);
+    void notifyZoom(base::ui::TouchSurface& surface, const platform::events::Event& event);
+    [[nodiscard]] bool afterGrace() const;
+    [[nodiscard]] bool sharing() const;
+    [[nodiscard]] bool audioDocument() const;
+    std::int64_t _enterTime = 0;
+    platform::events::Lifetime _modeWindows;
 
     core::sync::KelSync* _sync = nullptr;
     std::uint32_t _entryUserType = 1;

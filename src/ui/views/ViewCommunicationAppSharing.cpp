@@ -26,13 +26,14 @@ void ViewCommunication::mountAppSharing() {
         moduleArea(), *session->appSharingModel(), *touchSurface(), AppContext::of(context()).shell().stageVideoManager()));
     viewer.setName("appSharing");
     const auto sharing = [this](bool on) {
+        core::sync::KelSync* controller = sync();
+        const bool meeting = controller && controller->activity() && controller->activity()->videoMeetingMode();
+        if (meeting) return;
         layer(Layer::Documents)->setVisible(!on);
         layer(Layer::Board)->setVisible(!on);
         auto* documents = dynamic_cast<Sync::documents::DocumentModule*>(
             layer(Layer::Documents)->getChildByName("documentModule"));
-        core::sync::KelSync* controller = sync();
-        const bool meeting = controller && controller->activity() && controller->activity()->videoMeetingMode();
-        if (!documents || meeting) return;
+        if (!documents) return;
         if (on)
             documents->deactivate();
         else

@@ -6,6 +6,7 @@
 #include "base/xml/TextsXML.h"
 #include "core/sync/KelSync.h"
 #include "core/sync/events/KelSyncEvent.h"
+#include "core/sync/module/survey/ESurveyType.h"
 #include "core/sync/module/survey/Survey.h"
 #include "core/sync/module/survey/SurveyEvent.h"
 #include "platform/events/Lifetime.h"
@@ -21,6 +22,7 @@ void ViewCommunication::mountSurvey() {
     core::sync::KelSync* s = sync();
     if (!s) return;
     using base::ui::windows::WindowClass;
+    using core::sync::module::survey::ESurveyType;
     using core::sync::module::survey::Survey;
     using core::sync::module::survey::SurveyEvent;
     using Sync::surveys::ViewSurveyVote;
@@ -28,10 +30,15 @@ void ViewCommunication::mountSurvey() {
     auto openVote = [this] {
         Survey* survey = sync() ? sync()->survey() : nullptr;
         if (!survey) return;
+        std::string choices;
+        for (const std::string& c : survey->choices().value_or(std::vector<std::string>{}))
+            choices += (choices.empty() ? "" : ",") + c;
+        _log.info("Vote ouvert, type " + ESurveyType::toString(survey->type()) + ", choix de réponse: " + choices);
         windows().open(WindowClass::of<base::ui::mobile::WindowMobile>(),
                        ViewSurveyVote::windowRecord(context().texts(), *survey), ViewSurveyVote::kWindowId);
     };
     auto closeVote = [this] {
+        _log.info("Vote fermé");
         windows().close(WindowClass::of<base::ui::mobile::WindowMobile>(), ViewSurveyVote::kWindowId);
     };
     auto poll = std::make_shared<platform::events::Lifetime>();
@@ -39,8 +46,14 @@ void ViewCommunication::mountSurvey() {
         poll->release();
         Survey* survey = sync() ? sync()->survey() : nullptr;
         if (!survey) return;
-        *poll += survey->subscribe(SurveyEvent::VOTE_OPEN, openVote);
-        *poll += survey->subscribe(SurveyEvent::CLOSED, closeVote);
+        for (const char* type : {SurveyEvent::VOTE_OPEN, SurveyEvent::CLOSED})
+            *poll += survey->subscribe(type, [this, type, openVote, closeVote] {
+                _log.info(std::string("Survey: ") + type);
+                if (type == SurveyEvent::VOTE_OPEN)
+                    openVote();
+                else
+                    closeVote();
+            });
         if (survey->voteOpened() && !survey->answered()) openVote();
     };
     followPoll();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -169,6 +170,30 @@ TEST_F(ActivitiesTest, aListAnswerMergesEachStatusAndLostAccessStaysHidden) {
     model->updateList();
     backend->answerLast(answer({entry("b", 2)}));
     EXPECT_EQ(recorder.take(), (Lines{"Updating", "ActivityUpdated b", "[b] Available", "ActivityAdded b", "Updated"}));
+}
+
+// Held activities are looked up in list order first: answers in any other order, with gaps and
+// repeats, still reach each its own activity and leave the list's order as it was.
+TEST_F(ActivitiesTest, anAnswerInAnotherOrderMergesEachEntryIntoItsOwnActivity) {
+    openWith({entry("a", 1), entry("b", 1), entry("c", 1), entry("d", 1)});
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"d", "c", "b", "a"}, {"2024-03-05", "2024-03-06", "2024-03-07", "2024-03-08"}},
+        {{"b", "d", "a", "c"}, {"2024-03-07", "2024-03-04", "2024-03-09", "2024-03-05"}},
+        {{"a", "b", "a", "d"}, {"2024-03-06", "2024-03-05", "2024-03-10", "2024-03-08"}},
+        {{"c", "d"}, {"2024-03-05", "2024-03-06"}},
+    };
+    for (const auto& [order, days] : cases) {
+        std::vector<std::string> entries;
+        std::map<std::string, std::string> last;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            entries.push_back(entry(order[i], 2, 1, days[i] + " 10:00:00"));
+            last[order[i]] = days[i];
+        }
+        model->updateList();
+        backend->answerLast(answer(entries));
+        for (const auto& [id, day] : last) EXPECT_EQ(model->get(id)->date(), at((day + " 10:00:00").c_str())) << id;
+        EXPECT_EQ(ids(model->getAll()), (std::vector<std::string>{"a", "b", "c", "d"}));
+    }
 }
 
 TEST_F(ActivitiesTest, losingAccessToTheCurrentActivityClearsTheSelectionAndDropsItsDetails) {

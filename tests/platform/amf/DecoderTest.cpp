@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/amf/Amf.h"
 #include "platform/amf/fuzz/FuzzDecode.h"
@@ -200,5 +203,43 @@ TEST(Decoder, fuzzSeedsAndPastCrashesReReadToEqualValues) {
                 kel::test::fuzzDecode(bytes, encoding);
             }
         }
+    }
+}
+
+// What a decode gives keeps nothing of its reader: values taken from deep inside a message, whose
+// texts and names came by reference to the tables, stay whole once the decoder and its bytes are
+// gone, and objects read at several depths under shared traits keep their own members.
+TEST(Decoder, valuesOutliveTheirReaderAndItsBytes) {
+    std::vector<Value> users;
+    for (int i = 0; i < 40; ++i)
+        users.push_back(Value::object({{"uID", i},
+                                       {"lastName", "Nom-de-famille-" + std::to_string(i)},
+                                       {"rights", Value::object({{"micro", i % 2 == 0}, {"camera", true}})},
+                                       {"infoTitle", "Enseignant et formateur"}}));
+    const Value list = Value::array(std::move(users));
+    const std::vector<Value> message = {list, list};  // the second mostly by reference
+    for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+        Value kept, rights;
+        {
+            auto bytes = std::make_unique<std::vector<std::uint8_t>>(platform::amf::encode(message, e).value());
+            std::vector<Value> all;
+            {
+                Decoder d(*bytes, e);
+                all = d.readAll().value();
+            }
+            std::fill(bytes->begin(), bytes->end(), 0xEE);
+            bytes.reset();
+            kept = all[1].at(37);
+            rights = all[0].at(3).get("rights");
+        }
+        EXPECT_EQ(kept, list.at(37)) << kept.debugString();
+        EXPECT_EQ(kept.getString("lastName"), "Nom-de-famille-37");
+        EXPECT_EQ(kept.getString("infoTitle"), "Enseignant et formateur");
+        EXPECT_EQ(kept.get("rights").size(), 2u);
+        EXPECT_EQ(rights, Value::object({{"micro", false}, {"camera", true}}));
+        // A copy written to leaves the kept value as it was.
+        Value copy = kept;
+        copy.set("lastName", "changed");
+        EXPECT_EQ(kept.getString("lastName"), "Nom-de-famille-37");
     }
 }

@@ -75,6 +75,26 @@ TEST(Renderer, semiTransparentGroupDoesNotDarkenWhereItsStrokesCross) {
     EXPECT_TRUE(near(probe(stage2, 22, 50), {128, 128, 255}, 2));
 }
 
+TEST(Renderer, aGroupDrawnAgainAtTheSameSizeShowsNothingOfTheFrameBefore) {
+    // Group surfaces are reused from frame to frame: what the last frame drew in them is gone.
+    Stage stage(100, 100);
+    auto& holder = stage.addChild(std::make_unique<Sprite>());
+    auto& left = rect(holder, 0xFF0000, 0, 0, 50, 100);
+    rect(holder, 0x0000FF, 50, 0, 50, 100);
+    holder.setAlpha(0.5);
+    EXPECT_TRUE(near(probe(stage, 25, 50), {255, 128, 128}, 2));
+    for (int frame = 0; frame < 3; ++frame) {
+        // The same box, its left half drawn fully transparent, then red again.
+        left.graphics().clear();
+        left.graphics().beginFill(0xFF0000, frame % 2 == 0 ? 0.0 : 1.0);
+        left.graphics().drawRect(0, 0, 50, 100);
+        left.graphics().endFill();
+        const Rgb expected = frame % 2 == 0 ? Rgb{255, 255, 255} : Rgb{255, 128, 128};
+        EXPECT_TRUE(near(probe(stage, 25, 50), expected, 2)) << frame;
+        EXPECT_TRUE(near(probe(stage, 75, 50), {128, 128, 255}, 2)) << frame;
+    }
+}
+
 TEST(Renderer, tintReplacesColoursAndKeepsTransparency) {
     Stage stage(100, 100);
     auto& holder = stage.addChild(std::make_unique<Sprite>());

@@ -18,7 +18,7 @@
 //     s.sim().journalOf("rentree.ppt");              // the HTTP journal; s.media().journal(): RTMP
 //
 // Activity 1008 plays no script (alice is its animator; the guest 9001 is let in by the fixture);
-// enter() closes the entry's warnings unless `.keepEntryWindows`. 1001 plays the seed's live script (participants and a presenter turning pages). `.keysAsTexts`
+// enter() closes the entry's warnings and audio pop-up unless `.keepEntryWindows`. 1001 plays the seed's live script (participants and a presenter turning pages). `.keysAsTexts`
 // makes every text read as its dotted key. Run every look with `for (const Look& look : kLooks)`.
 //
 // One module alone (ModuleBench.h): a stage, a stand-in shell, and a controller over a fake
@@ -68,7 +68,8 @@ public:
         Who who = Who::Alice;
         std::string activity = "1008";
         bool keysAsTexts = false;
-        // The entry's warnings stay open (by default enter() closes them, as the user would).
+        // The entry's warnings and audio pop-up stay open (by default enter() closes them, as the
+        // user would).
         bool keepEntryWindows = false;
         std::vector<std::string> languages{"fr-CA"};
         // Further changes to the harness's setup (the seed, options).
@@ -121,8 +122,10 @@ public:
             return nullptr;
         }
         advance(500);
-        if (!_options.keepEntryWindows)
+        if (!_options.keepEntryWindows) {
             screen()->windows().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+            screen()->popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+        }
         return screen();
     }
 

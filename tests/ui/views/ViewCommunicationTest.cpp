@@ -2,11 +2,15 @@
 // kel-sim's media server on loopback.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "base/events/Events.h"
 #include "base/ui/TouchSurface.h"
 #include "core/sync/events/KelSyncEvent.h"
 #include "core/sync/module/users/UserCurrent.h"
 #include "kel-sim/SlidePresenter.h"
 #include "support/session/SessionShell.h"
+#include "SessionOf.h"
 #include "ui/buttons/ButtonLabel.h"
 #include "ui/views/UIModule.h"
 #include "base/ui/windows/Window.h"
@@ -18,6 +22,11 @@
 #include "ui/views/Sync/ConnectionStatus.h"
 #include "ui/views/Sync/ViewQuit.h"
 #include "ui/views/Sync/ViewReconnection.h"
+#include "ui/views/activities/ViewActivities.h"
+#include "ui/views/Sync/cameras/CamerasModule.h"
+#include "ui/views/Sync/participants/ParticipantItemUI.h"
+#include "ui/views/Sync/participants/ParticipantsModule.h"
+#include "ui/views/Sync/participants/ViewParticipants.h"
 
 using kel::test::session::Scene;
 using kel::test::session::SessionShell;
@@ -147,19 +156,8 @@ namespace {
 
 // Alice in 1008 with the room type, her type there and the rights she is given at entry.
 SessionShell::Options entryOf(unsigned roomType, unsigned userType, unsigned audioType = 6) {
-    SessionShell::Options o;
+    SessionShell::Options o = kel::test::session::sessionOf(roomType, userType, audioType);
     o.keepEntryWindows = true;
-    o.edit = [=](kel::test::ShellHarness::Setup& setup) {
-        setup.editSeed = [=](kelsim::Seed& seed) {
-            for (auto& a : seed.activities) {
-                if (a.id != "1008") continue;
-                a.roomType = roomType;
-                a.audioType = audioType;
-                for (auto& p : a.participants)
-                    if (p.accountId == "101") p.type = userType;
-            }
-        };
-    };
     return o;
 }
 
@@ -283,7 +281,8 @@ TEST(SessionLayers, theSwitchStacksTheListedLayersInTheirOrderAndLeavesTheOthers
 }
 
 // A lost connection: the pop-ups and windows go, the column and tab are unmarked, the
-// reconnection window opens; back, "sendNewUser" goes once for the new connection.
+// reconnection window opens; back, "sendNewUser" goes once for the new connection, the panel is
+// rebuilt at the next tap, and the user quits to the activities.
 TEST(SessionLoss, theReconnectionWindowOpensAndTheNewConnectionSendsNewUserOnce) {
     SessionShell s(entryOf(1, 3, 1));
     auto* screen = s.enter();
@@ -309,4 +308,57 @@ TEST(SessionLoss, theReconnectionWindowOpensAndTheNewConnectionSendsNewUserOnce)
     EXPECT_FALSE(screen->participantsButton()->selected());
     s.steps.tap(*screen->participantsButton());
     EXPECT_TRUE(screen->sideColumn()->visible());
+    EXPECT_NE(screen->sideColumn()->getChildByName("participantsPanel"), nullptr);
+
+    // Then on to the activities.
+    s.steps.tap(*screen->quitButton());
+    kel::test::advance(1000);
+    auto* quit = openView<ui::views::Sync::ViewQuit>(*screen, ViewCommunication::kQuitWindow);
+    ASSERT_TRUE(quit);
+    s.steps.tap(*quit->quitButton());
+    EXPECT_TRUE(s.steps.until<ui::views::activities::ViewActivities>());
+}
+
+// The screen unloaded while a tile is zoomed, a row is held, the LED tints and the reconnection
+// waits for its second: the registry keeps nothing of it, and nothing is sent afterwards.
+TEST(SessionTeardown, aBusyScreenLeavesNothingInTheRegistryAndSendsNothingOnceUnloaded) {
+    SessionShell s;
+    auto* screen = s.enter();
+    ASSERT_TRUE(screen);
+    constexpr std::uint32_t kCarol = 103;
+    ASSERT_TRUE(s.media().joinAccount("1008", "103"));
+    ASSERT_TRUE(s.media().publishTestStream(kCarol));
+    auto* strip = Scene(*screen).first<ui::views::Sync::cameras::CamerasModule>();
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(kel::test::runUntil([&] { return strip->length() == 1; }, 10000));
+    strip->zoom();
+    ASSERT_TRUE(strip->zoomed());
+
+    auto* panel = dynamic_cast<ui::views::Sync::participants::ParticipantsModule*>(
+        screen->sideColumn()->getChildByName("participantsPanel"));
+    ASSERT_TRUE(panel && panel->contents());
+    auto* list = dynamic_cast<ui::views::Sync::participants::ViewParticipants*>(panel->contents()->activeView());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(kel::test::runUntil([&] { return list->item(kCarol) != nullptr; }, 10000));
+    const auto row = Scene::worldBounds(*list->item(kCarol)->background());
+    s.shell.inject->press(row.x + row.width / 2, row.y + row.height / 2);
+    kel::test::advance(30);
+
+    bool gone = false;
+    auto heard = s.sync()->subscribe("KelSync.ConnectionLost", [&] { gone = true; });
+    ASSERT_TRUE(s.media().drop(s.sync()->myUser()->id()));
+    ASSERT_TRUE(kel::test::runUntil([&] { return gone; }));
+    kel::test::advance(300);
+    ASSERT_EQ(screen->windows().length(), 1u);
+
+    std::set<const platform::events::EventDispatcher*> parts;
+    for (auto* part : Scene(*screen).all()) parts.insert(part);
+    for (auto* w : screen->windows().instances())
+        for (auto* part : Scene(*w).all()) parts.insert(part);
+    const std::size_t sent = s.media().journal().size();
+    screen->unload();
+    for (const auto& [dispatcher, record] : base::events::Events::getMap())
+        EXPECT_EQ(parts.count(dispatcher), 0u) << base::events::Events::objectTrace(record.dispatcher);
+    kel::test::advance(5000);
+    EXPECT_EQ(s.media().journal().size(), sent);
 }

@@ -250,21 +250,30 @@ TEST(ViewAudioTest, RightWithdrawnAndGivenBackAndTheMicrophoneList) {
     EXPECT_EQ(view->devicesList()->label(), a.text("views.viewCommunication.audioPopup.deviceAuto"));
     EXPECT_EQ(view->devicesList()->length(), 4u);
 
+    // A right that changes after the entry's grace closes the pop-over for the screen's message;
+    // opened again, it reads the new right.
     a.control("right", {{"right", "micro"}, {"flag", "0"}});
+    EXPECT_FALSE(a.shown(ui::views::Sync::kAudioPop.id));
+    auto& withdrawn = a.open(ui::views::Sync::kAudioPop, base::ui::views::ViewClass::of<ViewAudio>());
+    view = a.content<ViewAudio>(withdrawn);
+    ASSERT_TRUE(view);
     EXPECT_FALSE(view->activationButton());
     EXPECT_EQ(view->stateLabel()->text(), a.text("views.viewCommunication.audioRight.noRight"));
     a.control("right", {{"right", "micro"}, {"flag", "1"}});
-    ASSERT_TRUE(view->activationButton());
+    auto& given = a.open(ui::views::Sync::kAudioPop, base::ui::views::ViewClass::of<ViewAudio>());
+    view = a.content<ViewAudio>(given);
+    ASSERT_TRUE(view && view->activationButton());
     EXPECT_TRUE(view->activationButton()->enabled());
     EXPECT_FALSE(view->activationButton()->selected());
 
     // Choosing a microphone stores its name.
+    ASSERT_TRUE(view->devicesList());
     view->devicesList()->setSelectedIndex(2);
     EXPECT_EQ(streams->microphoneName(), std::optional<std::string>("Micro B"));
 
     // Without microphones the toggle stays but cannot be used, and there is no list.
     streams->setMediaDevices(std::make_unique<NamedDevices>(std::vector<std::string>{}));
-    w.close();
+    given.close();
     advance(1000);
     auto& bare = a.open(ui::views::Sync::kAudioPop, base::ui::views::ViewClass::of<ViewAudio>());
     view = a.content<ViewAudio>(bare);

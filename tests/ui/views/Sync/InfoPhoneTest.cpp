@@ -155,11 +155,15 @@ TEST(InfoPhoneTest, GoingOntoTheTelephoneClosesThePopUpFromEitherPage) {
         ASSERT_TRUE(p.s.control("phone", {{"user", "101"}, {"using", "1"}}));
         ASSERT_TRUE(runUntil([&] { return p.s.sync()->myUser()->usingPhone(); }));
         EXPECT_TRUE(runUntil([&] { return p.screen->popups().length() == 0; }));
-        // Leaving the telephone opens nothing again.
+        // Leaving the telephone brings the information back nowhere; the screen offers the audio
+        // choice instead.
         ASSERT_TRUE(p.s.control("phone", {{"user", "101"}, {"using", "0"}}));
         ASSERT_TRUE(runUntil([&] { return !p.s.sync()->myUser()->usingPhone(); }));
         advance(1000);
-        EXPECT_EQ(p.screen->popups().length(), 0u);
+        ASSERT_EQ(p.screen->popups().length(), 1u);
+        EXPECT_EQ(p.screen->popups().instances()[0]->id(), "audioChoice");
+        p.screen->popups().closeAll(false, base::ui::windows::WindowOpenerOptions(false));
+        advance(1000);
     }
 }
 

@@ -174,15 +174,23 @@ TEST(ViewCameraTest, RightAndSurveillanceAndABrokenDevice) {
     EXPECT_TRUE(view->camera()->problemIcon());
     EXPECT_FALSE(view->activationButton()->enabled());
 
+    // After the entry's grace a right that changes closes the pop-over for the screen's message;
+    // opened again, it reads the new right.
     a.control("right", {{"right", "camera"}, {"flag", "0"}});
+    auto* left = a.screen->popups().get({}, ui::views::Sync::kCameraPop.id);
+    EXPECT_FALSE(left && left->opened());
+    view = a.open();
+    ASSERT_TRUE(view);
     EXPECT_FALSE(view->camera());
     EXPECT_FALSE(view->activationButton());
     ASSERT_TRUE(view->stateLabel());
     EXPECT_EQ(view->stateLabel()->text(), a.text("views.viewCommunication.videoRight.noRight"));
     a.cameras({"Test camera"});
     a.control("right", {{"right", "camera"}, {"flag", "1"}});
+    view = a.open();
+    ASSERT_TRUE(view);
+    advance(1100);
     ASSERT_TRUE(view->camera());
-    // Attached at once after the redraw.
     EXPECT_TRUE(view->camera()->video());
 }
 

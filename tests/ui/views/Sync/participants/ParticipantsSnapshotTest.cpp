@@ -83,6 +83,7 @@ TEST_F(ParticipantsSnapshot, theListAndTheBreakOutHeaderOnTheTabletAndThePhone) 
         s.media().openBreakOut(s.room(), 2, {kAlice, kBob, kEve});
         ASSERT_TRUE(runUntil([&] { return list->breakOutHeader() && list->listedIds().size() == 3; }, 20000))
             << list->breakOutHeader() << " " << list->listedIds().size();
+        advance(8000);  // the break-out notice hides
         EXPECT_TRUE(s.matches("ui/views/Sync/participants/references/participants-breakout"));
     }
 }
