@@ -130,7 +130,7 @@ struct ViewerRig {
         model = std::make_unique<AppSharing>(core::sync::config::KSSConfig{}, "kel/1", false, main, *users);
         touch = &stage.addChild(std::make_unique<base::ui::TouchSurface>(base::geom::Size(kAreaWidth, kAreaHeight)));
         viewer = &stage.addChildAt(std::make_unique<ui::views::Sync::appSharing::AppSharingModule>(
-                                       base::geom::Size(kAreaWidth, kAreaHeight), *model, *touch, planes),
+                                       base::geom::Size(kAreaWidth, kAreaHeight), *model, *touch, planes, nullptr, nullptr),
                                    0);
         for (const char* type : {AppSharingEvent::ACTIVATING, AppSharingEvent::ACTIVATED}) {
             AppSharingEvent e(type);

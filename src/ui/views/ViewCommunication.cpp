@@ -103,14 +103,6 @@ private:
     double _height;
 };
 
-template <class T>
-T* firstChild(Sprite* container) {
-    if (!container) return nullptr;
-    for (std::size_t i = 0; i < container->numChildren(); ++i)
-        if (auto* found = dynamic_cast<T*>(&container->getChildAt(i))) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 const char* ViewCommunication::layerName(Layer which) {
@@ -352,7 +344,7 @@ void ViewCommunication::quitRequest(bool fromInvitation) {
 void ViewCommunication::followContent() {
     using Sync::documents::DocumentModuleEvent;
     namespace cam = Sync::cameras::events;
-    if (auto* documents = firstChild<Sync::documents::DocumentModule>(layer(Layer::Documents))) {
+    if (auto* documents = moduleIn<Sync::documents::DocumentModule>(Layer::Documents)) {
         const auto shown = [this, documents](bool annotable) {
             if (_tearingDown || sharing()) return;
             if (audioDocument())
@@ -384,7 +376,7 @@ void ViewCommunication::followContent() {
                 showModules({Layer::Cameras});
         });
     }
-    if (auto* viewer = firstChild<Sync::appSharing::AppSharingModule>(layer(Layer::AppSharing))) {
+    if (auto* viewer = moduleIn<Sync::appSharing::AppSharingModule>(Layer::AppSharing)) {
         using Sync::appSharing::AppSharingModuleEvent;
         _lifetime += viewer->subscribe(AppSharingModuleEvent::ACTIVATED, [this] {
             _log.info("Activation du partage d'applications");
@@ -395,7 +387,7 @@ void ViewCommunication::followContent() {
             if (!_tearingDown && !videoMeeting()) restoreContent();
         });
     }
-    if (auto* cameras = firstChild<Sync::cameras::CamerasModule>(layer(Layer::Cameras))) {
+    if (auto* cameras = moduleIn<Sync::cameras::CamerasModule>(Layer::Cameras)) {
         _lifetime += cameras->subscribe(cam::CamerasModuleEvent::ZOOM, [this] {
             if (!_tearingDown) showModules({Layer::Cameras});
         });

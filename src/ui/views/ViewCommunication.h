@@ -11,6 +11,7 @@
 #include "base/geom/Size.h"
 #include "base/log/ConsoleChannelORU.h"
 #include "base/ui/mobile/ViewMobile.h"
+#include "platform/display/Sprite.h"
 #include "platform/events/Lifetime.h"
 #include "platform/runtime/Handle.h"
 
@@ -120,6 +121,15 @@ public:
     // What the mount functions subscribe into: released first at teardown.
     [[nodiscard]] platform::events::Lifetime& lifetime() { return _lifetime; }
     [[nodiscard]] static const char* layerName(Layer which);
+    // The first module of type T in a layer; none when the layer holds none.
+    template <class T>
+    [[nodiscard]] T* moduleIn(Layer which) const {
+        platform::display::Sprite* l = layer(which);
+        if (!l) return nullptr;
+        for (std::size_t i = 0; i < l->numChildren(); ++i)
+            if (auto* found = dynamic_cast<T*>(&l->getChildAt(i))) return found;
+        return nullptr;
+    }
     [[nodiscard]] bool tearingDown() const { return _tearingDown; }
 
     // The layer switch: the listed layers show, in their fixed order at the bottom of the screen,

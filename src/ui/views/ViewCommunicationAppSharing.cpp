@@ -23,7 +23,8 @@ void ViewCommunication::mountAppSharing() {
     using Sync::appSharing::AppSharingModule;
     using Sync::appSharing::AppSharingModuleEvent;
     auto& viewer = layer(Layer::AppSharing)->addChild(std::make_unique<AppSharingModule>(
-        moduleArea(), *session->appSharingModel(), *touchSurface(), AppContext::of(context()).shell().stageVideoManager()));
+        moduleArea(), *session->appSharingModel(), *touchSurface(), AppContext::of(context()).shell().stageVideoManager(),
+        &context().texts(), AppContext::of(context()).shell().bg()));
     viewer.setName("appSharing");
     const auto sharing = [this](bool on) {
         core::sync::KelSync* controller = sync();

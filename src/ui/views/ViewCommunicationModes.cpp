@@ -70,20 +70,12 @@ bool voiceIp(const core::sync::KelSync& sync) {
     return sync.config() && sync.config()->session().audioType() == core::sync::activity::EAudioType::VOICEIP;
 }
 
-template <class T>
-T* firstOf(platform::display::Sprite* container) {
-    if (!container) return nullptr;
-    for (std::size_t i = 0; i < container->numChildren(); ++i)
-        if (auto* found = dynamic_cast<T*>(&container->getChildAt(i))) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 bool ViewCommunication::afterGrace() const { return platform::runtime::getTimer() - _enterTime >= kGraceMs; }
 
 bool ViewCommunication::sharing() const {
-    const auto* viewer = firstOf<Sync::appSharing::AppSharingModule>(layer(Layer::AppSharing));
+    const auto* viewer = moduleIn<Sync::appSharing::AppSharingModule>(Layer::AppSharing);
     return viewer && viewer->isActive();
 }
 
@@ -193,7 +185,7 @@ void ViewCommunication::onRightMicrophone() {
 }
 
 void ViewCommunication::onVideoMeeting() {
-    auto* cameras = firstOf<Sync::cameras::CamerasModule>(layer(Layer::Cameras));
+    auto* cameras = moduleIn<Sync::cameras::CamerasModule>(Layer::Cameras);
     const auto closeWindow = [this] {
         _modeWindows.release();
         windows().close(base::ui::windows::WindowClass::of<base::ui::mobile::WindowMobile>(),
@@ -205,7 +197,7 @@ void ViewCommunication::onVideoMeeting() {
         if (cameras && cameras->zoomed()) cameras->unzoom();
         // A viewer left at rest (the screen built during the meeting, or a share ended in it)
         // comes back unless a share runs; its own events then choose the layers.
-        auto* documents = firstOf<Sync::documents::DocumentModule>(layer(Layer::Documents));
+        auto* documents = moduleIn<Sync::documents::DocumentModule>(Layer::Documents);
         if (documents && !documents->active() && !sharing())
             documents->activate();
         else

@@ -8,7 +8,6 @@
 
 #include "AppSharingClick.h"
 #include "AppSharingMouse.h"
-#include "IShell.h"
 #include "base/html/HTMLTools.h"
 #include "base/net/NetStreamBase.h"
 #include "base/ui/Notification.h"
@@ -88,8 +87,13 @@ std::string substitute(std::string_view text, const std::vector<std::pair<std::s
 AppSharingModule::AppSharingModule(std::optional<base::geom::Size> size,
                                    core::sync::module::appSharing::AppSharing& manager,
                                    base::ui::TouchSurface& touchSurface,
-                                   base::stageVideo::StageVideoManager& stageVideoManager)
-    : _manager(&manager), _touchSurface(&touchSurface), _stageVideoManager(&stageVideoManager) {
+                                   base::stageVideo::StageVideoManager& stageVideoManager,
+                                   base::xml::TextsXML* texts, ViewBackground* background)
+    : _manager(&manager),
+      _touchSurface(&touchSurface),
+      _stageVideoManager(&stageVideoManager),
+      _texts(texts),
+      _background(background) {
     if (size) _size = *size;
     auto video = std::make_unique<platform::display::Video>(kVideoBox, kVideoBox);
     video->setSmoothing(true);
@@ -236,13 +240,12 @@ void AppSharingModule::detachStream() {
 // Status panel.
 
 std::string AppSharingModule::text(std::string_view key) const {
-    IShell* shell = IShell::current();
-    if (!shell) return {};
-    return shell->texts().getHTMLText(std::string(kPrefix) + std::string(key));
+    if (!_texts) return {};
+    return _texts->getHTMLText(std::string(kPrefix) + std::string(key));
 }
 
 void AppSharingModule::showStatus(const char* status) {
-    if (IShell* shell = IShell::current(); shell && shell->bg()) shell->bg()->changeTo(ViewBackground::CONTENT, true);
+    if (_background) _background->changeTo(ViewBackground::CONTENT, true);
     const bool loading = std::string_view(status) == MODULESTATUS_LOADING;
     _status->setStatus("", text(loading ? "status.loading.prompt" : "status.error.prompt"),
                        loading ? base::ui::GraphicClass::of<base::ui::ActivityIndicator>()
@@ -252,7 +255,7 @@ void AppSharingModule::showStatus(const char* status) {
 }
 
 void AppSharingModule::hideStatus() {
-    if (IShell* shell = IShell::current(); shell && shell->bg()) shell->bg()->changeTo(ViewBackground::CONTENT, false);
+    if (_background) _background->changeTo(ViewBackground::CONTENT, false);
     _statusShown.clear();
     _status.detach();
 }
@@ -507,9 +510,8 @@ void AppSharingModule::onAssetAnimEnded(platform::display::DisplayObject& clip) 
 
 std::string AppSharingModule::nameOf(const IUser* user) const {
     if (user) return base::html::HTMLTools::escapeText(user->displayName());
-    IShell* shell = IShell::current();
-    return shell ? base::html::HTMLTools::escapeText(shell->texts().getText(std::string(kPrefix) + "unknownUser"))
-                 : std::string();
+    return _texts ? base::html::HTMLTools::escapeText(_texts->getText(std::string(kPrefix) + "unknownUser"))
+                  : std::string();
 }
 
 void AppSharingModule::notify(std::string_view key, IUser* pictured, IUser* user, IUser* publisher) {

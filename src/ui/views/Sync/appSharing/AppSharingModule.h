@@ -42,8 +42,12 @@ class Bitmap;
 class DisplayObject;
 class Video;
 }  // namespace platform::display
+namespace base::xml {
+class TextsXML;
+}
 namespace ui::views {
 class UIModuleStatus;
+class ViewBackground;
 }
 
 namespace ui::views::Sync::appSharing {
@@ -78,8 +82,10 @@ public:
     // Seconds a cursor or laser move takes.
     static constexpr double kMoveSeconds = 0.06;
 
+    // `texts` (none: empty texts) and `background` (none: left alone) are the session's.
     AppSharingModule(std::optional<base::geom::Size> size, core::sync::module::appSharing::AppSharing& manager,
-                     base::ui::TouchSurface& touchSurface, base::stageVideo::StageVideoManager& stageVideoManager);
+                     base::ui::TouchSurface& touchSurface, base::stageVideo::StageVideoManager& stageVideoManager,
+                     base::xml::TextsXML* texts, ViewBackground* background);
     ~AppSharingModule() override;
     AppSharingModule(const AppSharingModule&) = delete;
     AppSharingModule& operator=(const AppSharingModule&) = delete;
@@ -161,6 +167,8 @@ private:
     core::sync::module::appSharing::AppSharing* _manager;
     base::ui::TouchSurface* _touchSurface;
     base::stageVideo::StageVideoManager* _stageVideoManager;
+    base::xml::TextsXML* _texts;
+    ViewBackground* _background;
     bool _isActive = false;
     // Between the model's "Activating" and its "Deactivated".
     bool _inShare = false;

@@ -86,7 +86,8 @@ protected:
         model = std::make_unique<AppSharing>(appSharing::service(), "kel/1001", false, main, *users, &activity,
                                              appSharing::fakeTransports(transport), appSharing::fakeStreams(streams));
         viewer = &stage.addChildAt(
-            std::make_unique<AppSharingModule>(size, *model, *touch, shell.stageVideoManager()), 1);
+            std::make_unique<AppSharingModule>(size, *model, *touch, shell.stageVideoManager(), &shell.texts(), shell.bg()),
+            1);
         for (const char* type : {AppSharingModuleEvent::ACTIVATED, AppSharingModuleEvent::DEACTIVATED})
             lifetime += viewer->subscribe(type, [this](platform::events::Event& e) { log.push_back("viewer " + e.type()); });
     }

@@ -51,7 +51,8 @@ protected:
         ASSERT_NE(sync->appSharingModel(), nullptr);
         touch = &stage.addChild(std::make_unique<base::ui::TouchSurface>(base::geom::Size(1024, 700)));
         viewer = &stage.addChildAt(std::make_unique<AppSharingModule>(base::geom::Size(1024, 700),
-                                                                      *sync->appSharingModel(), *touch, videoPlanes),
+                                                                      *sync->appSharingModel(), *touch, videoPlanes,
+                                                                      &shell.texts(), shell.bg()),
                                    0);
         sync->activitySO()->connect();
     }
