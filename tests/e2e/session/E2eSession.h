@@ -24,6 +24,7 @@
 #include "base/ui/windows/Windows.h"
 #include "core/Kel.h"
 #include "core/sync/KelSync.h"
+#include "platform/media/MediaSettings.h"
 #include "e2e/session/SimProcess.h"
 #include "support/Loop.h"
 #include "support/NavSteps.h"
@@ -162,6 +163,8 @@ private:
         return colon == std::string::npos ? out : out.substr(colon + 2);
     }
     static ShellHarness::Setup setup(const Options& o, const SimProcess& sim) {
+        // The synthetic camera and microphones, as scripts/run lists them against kel-sim.
+        platform::media::MediaSettings::get().testDevices = true;
         ShellHarness::Setup s;
         s.host.device = o.look.device;
         s.host.screenWidth = o.look.width;

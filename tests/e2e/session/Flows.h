@@ -39,7 +39,7 @@ inline ui::views::Sync::surveys::ViewSurveyVote* voteOf(ui::views::ViewCommunica
 }
 
 // kel-sim opens a poll in the user's activity, the user answers it with the vote button; true
-// when the vote is in the journal and the window went.
+// when the vote is in the journal and the window has gone with its veil.
 inline bool answerPoll(E2eSession& e, const std::string& id) {
     auto* screen = e.screen();
     const std::size_t votes = e.sim.count("sendSurveyVote", e.me());
@@ -49,7 +49,7 @@ inline bool answerPoll(E2eSession& e, const std::string& id) {
     if (!e.until([&] { return voteOf(*screen) != nullptr; })) return false;
     e.wait(1000);  // the window's opening slide
     e.tap(*voteOf(*screen)->voteButton());
-    return e.until([&] { return e.sim.count("sendSurveyVote", e.me()) == votes + 1 && !voteOf(*screen); });
+    return e.until([&] { return e.sim.count("sendSurveyVote", e.me()) == votes + 1 && !voteOf(*screen) && e.settled(); });
 }
 
 // Carol writes `n` messages while the panel is hidden; true when the tab's badge counts them.

@@ -56,27 +56,50 @@ public:
             ADD_FAILURE() << "cannot start " << program;
             return;
         }
-        for (int i = 0; i < 200 && _port == 0; ++i) {
+        for (int i = 0; i < 200 && (_port == 0 || _kssPort == 0); ++i) {
             std::ifstream in(_log);
             std::string line;
-            while (std::getline(in, line))
+            while (std::getline(in, line)) {
                 if (line.rfind("kel-sim http 127.0.0.1:", 0) == 0) _port = std::atoi(line.c_str() + 23);
-            if (_port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (line.rfind("kel-sim kss 127.0.0.1 rtmp ", 0) == 0) _kssPort = std::atoi(line.c_str() + 27);
+            }
+            if (_port == 0 || _kssPort == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (_port == 0) ADD_FAILURE() << "kel-sim did not name its address";
         // The media server listens before the address is printed; give its screen share a moment.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ~SimProcess() {
-        if (_pid) {
-            ::kill(_pid, SIGTERM);
+        for (pid_t p : {_screen, _pid}) {
+            if (!p) continue;
+            ::kill(p, SIGTERM);
             int status = 0;
-            ::waitpid(_pid, &status, 0);
+            ::waitpid(p, &status, 0);
         }
         if (!_log.empty()) ::unlink(_log.c_str());
     }
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
+
+    // The sharer's screen sent to the screen-sharing service as scripts/run sends it (ffmpeg), here
+    // a still pattern so that frames compare; false when ffmpeg cannot be started.
+    bool publishScreen() {
+        if (_screen || !_kssPort) return _screen != 0;
+        const std::string to = "rtmp://127.0.0.1:" + std::to_string(_kssPort);
+        std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                      "smptebars=size=1024x768:rate=5", "-c:v", "flashsv", "-f", "flv",
+                                      "-rtmp_app", "kss/screen", "-rtmp_playpath", "screen", to};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (posix_spawnp(&_screen, "ffmpeg", &files, nullptr, argv.data(), environ) != 0) _screen = 0;
+        posix_spawn_file_actions_destroy(&files);
+        return _screen != 0;
+    }
 
     [[nodiscard]] bool running() const { return _pid != 0 && _port != 0; }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(_port); }
@@ -170,7 +193,9 @@ private:
     }
 
     pid_t _pid = 0;
+    pid_t _screen = 0;
     int _port = 0;
+    int _kssPort = 0;
     std::string _log;
 };
 
