@@ -51,7 +51,7 @@ bool chooseState(E2eSession& e, std::uint32_t state, const char* key) {
 // Own state: hand up from the pop-up, then the current one tapped again sends "normal"; cut after
 // the hand, the state pop-up still works after the return.
 TEST(SessionDeviceFlows, ownStateWithAndWithoutACut) {
-    eachLookAndCut({.shareScreen = false}, {}, [](E2eSession& e, bool cut) {
+    eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool cut) {
         ASSERT_TRUE(chooseState(e, EUserState::HAND_UP, "hand"));
         if (cut) {
             ASSERT_TRUE(e.dropAndReturn());
@@ -72,12 +72,18 @@ TEST(SessionDeviceFlows, ownStateWithAndWithoutACut) {
     });
 }
 
-// In the telephone or voice-over-IP room: voice over IP chosen from the audio choice, the test
-// camera published from the camera pop-up (its tile in the strip), the telephone line dialled in,
-// muted and hung up. Cut after the camera, the line is played after the return.
+// In the telephone or voice-over-IP room, given the camera and the microphone by the animator:
+// voice over IP chosen from the audio choice, the test camera published from the camera pop-up
+// (its tile in the strip), the telephone line dialled in, muted and hung up. Cut after the camera, the line is played after the return.
 TEST(SessionDeviceFlows, voiceOverIpCameraAndDialInWithAndWithoutACut) {
-    eachLookAndCut({.activity = "1002", .shareScreen = false}, {}, [](E2eSession& e, bool cut) {
+    eachLookAndCut({.activity = "1002", .shareScreen = false}, {kCarol}, [](E2eSession& e, bool cut) {
         auto* screen = e.screen();
+        // The animator gives the participant the camera and the microphone; their messages go.
+        for (const char* right : {"camera", "micro"})
+            ASSERT_TRUE(e.sim.control("right", {{"user", std::to_string(e.me())}, {"right", right}, {"flag", "1"}}));
+        ASSERT_TRUE(e.until([&] { return e.sync()->myUser()->rights().camera && e.sync()->myUser()->rights().microphone; }));
+        e.wait(500);
+        ASSERT_TRUE(e.until([&] { return screen->popups().length() == 0; }));
         ASSERT_TRUE(screen->microphoneButton());
         e.tap(*screen->microphoneButton());
         auto* choice = popup<ViewAudioChoice>(e);

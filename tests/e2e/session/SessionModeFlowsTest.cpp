@@ -8,7 +8,9 @@
 #include "e2e/session/Flows.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/views/Sync/cameras/ViewVideoMeetingActivation.h"
+#include "ui/views/Sync/ViewInfo.h"
 #include "ui/views/Sync/cameras/ViewVideoSurveillanceActivation.h"
+#include "platform/display/TextField.h"
 
 using namespace kel::test::e2e;
 using ui::views::Sync::cameras::ViewVideoMeetingActivation;
@@ -72,7 +74,7 @@ TEST(SessionModeFlows, videoSurveillanceWithAndWithoutACut) {
 // Role and rights: alice made a participant keeps her top bar; the microphone right withdrawn
 // and given back shows in the microphone button. Cut between the two, the right holds.
 TEST(SessionModeFlows, roleAndRightsChangesWithAndWithoutACut) {
-    eachLookAndCut({.shareScreen = false}, {}, [](E2eSession& e, bool withCut) {
+    eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool withCut) {
         auto* screen = e.screen();
         auto* micro = screen->microphoneButton();
         ASSERT_TRUE(micro);
@@ -86,17 +88,30 @@ TEST(SessionModeFlows, roleAndRightsChangesWithAndWithoutACut) {
     });
 }
 
-// Connection quality: poor figures for longer than five seconds bring the warning once; cut while
-// poor, the figures read again after the return.
+// Connection quality: poor figures for five seconds bring the warning on the information button,
+// shown for ten seconds and once in the poor period; the information pop-up reads the figures.
+// Cut after the warning, the pop-up reads them again after the return.
 TEST(SessionModeFlows, connectionQualityWithAndWithoutACut) {
-    eachLookAndCut({.shareScreen = false}, {}, [](E2eSession& e, bool withCut) {
+    eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool withCut) {
         auto* screen = e.screen();
-        const std::size_t shown = e.scene().shownTexts().size();
-        ASSERT_TRUE(e.sim.control("stats", {{"user", "101"}, {"in", "100"}, {"out", "100"}, {"ping", "2000"}}));
-        if (withCut) ASSERT_TRUE(cut(e));
+        auto warned = [&] { return screen->popups().get({}, "connectionProblem") != nullptr; };
+        ASSERT_TRUE(e.sim.control("stats", {{"user", "101"}, {"in", "1536"}, {"out", "511"}, {"ping", "2000"}}));
         ASSERT_TRUE(e.sim.control("stats", {{"every", "1000"}}));
-        e.wait(6000);
-        EXPECT_GT(e.scene().shownTexts().size(), shown) << "no warning after five seconds of poor figures";
+        e.wait(4000);
+        EXPECT_FALSE(warned()) << "warned before five seconds";
+        EXPECT_TRUE(e.until(warned, 8000));
+        EXPECT_TRUE(e.until([&] { return !warned(); }, 15000));
+        e.wait(3000);
+        EXPECT_FALSE(warned()) << "warned twice in one poor period";
+        if (withCut) ASSERT_TRUE(cut(e));
+
+        e.tap(*screen->infoButton());
+        ui::views::Sync::ViewInfo* info = nullptr;
+        ASSERT_TRUE(e.until([&] { return (info = e.scene().first<ui::views::Sync::ViewInfo>()) != nullptr; }));
+        EXPECT_TRUE(e.until([&] {
+            const std::string figures = info->figuresText() ? info->figuresText()->text() : std::string();
+            return figures.find("2000") != std::string::npos && figures.find("< 1") != std::string::npos;
+        })) << (info->figuresText() ? info->figuresText()->text() : std::string("no figures"));
         ASSERT_TRUE(e.sim.control("stats", {{"every", "0"}}));
     });
 }
