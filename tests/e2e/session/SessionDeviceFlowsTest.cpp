@@ -3,10 +3,13 @@
 // telephone line, muted and hung up; both looks, each once more cut at its middle step.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "core/sync/module/users/EUserState.h"
 #include "core/sync/module/users/UserCurrent.h"
 #include "e2e/session/E2eSession.h"
 #include "e2e/session/Flows.h"
+#include "platform/display/TextField.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/views/Sync/ViewAudio.h"
 #include "ui/views/Sync/ViewAudioChoice.h"
@@ -46,6 +49,17 @@ bool chooseState(E2eSession& e, std::uint32_t state, const char* key) {
     return e.until([&] { return !e.scene().first<ViewStates>() && e.sync()->myUser()->state() == state; });
 }
 
+std::string popupIds(ui::views::ViewCommunication& screen) {
+    std::string ids = "pop-ups:";
+    for (auto* w : screen.popups().instances()) ids += " " + w->id();
+    ids += ", windows:";
+    for (auto* w : screen.windows().instances()) {
+        auto* shown = w->contents() ? w->contents()->activeView() : nullptr;
+        ids += " " + w->id() + (shown ? std::string("(") + typeid(*shown).name() + ")" : "");
+    }
+    return ids;
+}
+
 }  // namespace
 
 // Own state: hand up from the pop-up, then the current one tapped again sends "normal"; cut after
@@ -78,23 +92,37 @@ TEST(SessionDeviceFlows, ownStateWithAndWithoutACut) {
 TEST(SessionDeviceFlows, voiceOverIpCameraAndDialInWithAndWithoutACut) {
     eachLookAndCut({.activity = "1002", .shareScreen = false}, {kCarol}, [](E2eSession& e, bool cut) {
         auto* screen = e.screen();
-        // The animator gives the participant the camera and the microphone; their messages go.
+        // The animator gives the participant the camera and the microphone; their messages go. The
+        // room asks how to join its audio, or the microphone button does.
         for (const char* right : {"camera", "micro"})
             ASSERT_TRUE(e.sim.control("right", {{"user", std::to_string(e.me())}, {"right", right}, {"flag", "1"}}));
         ASSERT_TRUE(e.until([&] { return e.sync()->myUser()->rights().camera && e.sync()->myUser()->rights().microphone; }));
         e.wait(500);
-        ASSERT_TRUE(e.until([&] { return screen->popups().length() == 0; }));
+        const auto choiceOnly = [&] {
+            for (auto* w : screen->popups().instances())
+                if (w->id() != "audioChoice") return false;
+            return true;
+        };
+        ASSERT_TRUE(e.until(choiceOnly)) << popupIds(*screen);
         ASSERT_TRUE(screen->microphoneButton());
-        e.tap(*screen->microphoneButton());
+        if (!screen->popups().get({}, "audioChoice")) e.tap(*screen->microphoneButton());
         auto* choice = popup<ViewAudioChoice>(e);
         ASSERT_TRUE(choice && choice->voiceIPButton());
         e.tap(*choice->voiceIPButton());
         EXPECT_TRUE(e.until([&] { return e.sim.count("changeAudioMode", e.me()) == 1; }));
+        e.closeWindows();  // what the audio choice stood in front of (the phone's role warning)
 
+        ASSERT_TRUE(e.until([&] { return screen->popups().length() == 0; })) << popupIds(*screen);
         ASSERT_TRUE(screen->cameraButton());
+        const bool selectedBefore = screen->cameraButton()->selected();
+        const auto at = Scene::worldBounds(*screen->cameraButton());
         e.tap(*screen->cameraButton());
         auto* camera = popup<ViewCamera>(e);
-        ASSERT_TRUE(camera && camera->activationButton());
+        ASSERT_TRUE(camera && camera->activationButton())
+            << (camera ? "no activation button" : "no camera pop-up") << (selectedBefore ? ", selected before" : "")
+            << ", button at " << at.x << "," << at.y << " " << at.width << "x" << at.height << ", under the tap "
+            << under(e) << ", " << popupIds(*screen) << ", label "
+            << (camera && camera->stateLabel() ? camera->stateLabel()->text() : "");
         e.tap(*camera->activationButton());
         EXPECT_TRUE(e.until([&] { return e.sim.count("sendWebcamLogin", e.me()) >= 1; }));
         auto* cameras = e.scene().named<CamerasModule>("cameras");

@@ -41,6 +41,7 @@ TEST(SessionModeFlows, videoMeetingWithAndWithoutACut) {
         ASSERT_TRUE(e.sim.control("mode", {{"videoMeeting", "1"}}));
         auto* ask = e.steps.untilContent<ViewVideoMeetingActivation>(kStepMs);
         ASSERT_TRUE(ask);
+        if (!withCut) EXPECT_TRUE(e.matches("video-meeting-ask"));
         e.tap(*ask->acceptButton());
         EXPECT_TRUE(e.until([&] { return meeting(*screen) && cameraOn(e); }));
         EXPECT_TRUE(e.until([&] { return e.sim.count("sendWebcamLogin", e.me()) >= 1; }));
@@ -95,15 +96,20 @@ TEST(SessionModeFlows, connectionQualityWithAndWithoutACut) {
     eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool withCut) {
         auto* screen = e.screen();
         auto warned = [&] { return screen->popups().get({}, "connectionProblem") != nullptr; };
-        ASSERT_TRUE(e.sim.control("stats", {{"user", "101"}, {"in", "1536"}, {"out", "511"}, {"ping", "2000"}}));
+        auto poor = [&] {
+            return e.sim.control("stats", {{"user", "101"}, {"in", "1536"}, {"out", "511"}, {"ping", "2000"}});
+        };
+        ASSERT_TRUE(poor());
         ASSERT_TRUE(e.sim.control("stats", {{"every", "1000"}}));
         e.wait(4000);
         EXPECT_FALSE(warned()) << "warned before five seconds";
         EXPECT_TRUE(e.until(warned, 8000));
+        if (!withCut) EXPECT_TRUE(e.matches("connection-warning"));
         EXPECT_TRUE(e.until([&] { return !warned(); }, 15000));
         e.wait(3000);
         EXPECT_FALSE(warned()) << "warned twice in one poor period";
-        if (withCut) ASSERT_TRUE(cut(e));
+        // The new connection is measured afresh.
+        if (withCut) ASSERT_TRUE(cut(e) && poor());
 
         e.tap(*screen->infoButton());
         ui::views::Sync::ViewInfo* info = nullptr;
