@@ -192,6 +192,7 @@ void Graphics::flushStroke(Open& open, std::vector<Op>& out, Point pen) {
     if (open.line && draws(open.strokePath)) {
         Op op;
         op.path = std::move(open.strokePath);
+        op.path.shrink_to_fit();  // drawings are kept for long, and many are alike
         op.line = *open.line;
         out.push_back(std::move(op));
     }
@@ -216,6 +217,7 @@ void Graphics::finishFill(Open& open, Point& pen, std::vector<Op>& out) {
     if (draws(open.fillPath)) {
         Op op;
         op.path = std::move(open.fillPath);
+        op.path.shrink_to_fit();
         op.fill = std::move(open.fill);
         out.push_back(std::move(op));
     }
