@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,5 +136,7 @@ int main() {
                 session.hwmKiB / 1024);
     host->stage().removeChild(app);
     runtime.runFor(500);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }
