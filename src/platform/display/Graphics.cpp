@@ -184,12 +184,15 @@ void Graphics::drawSvg(std::shared_ptr<const SvgImage> picture, double x, double
     changed();
 }
 
+bool Graphics::draws(const std::vector<Seg>& path) {
+    return std::any_of(path.begin(), path.end(), [](const Seg& s) { return s.kind != Seg::Move; });
+}
+
 void Graphics::flushStroke(Open& open, std::vector<Op>& out, Point pen) {
-    const bool drawsSomething =
-        std::any_of(open.strokePath.begin(), open.strokePath.end(), [](const Seg& s) { return s.kind != Seg::Move; });
-    if (open.line && drawsSomething) {
+    if (open.line && draws(open.strokePath)) {
         Op op;
         op.path = std::move(open.strokePath);
+        op.path.shrink_to_fit();  // drawings are kept for long, and many are alike
         op.line = *open.line;
         out.push_back(std::move(op));
     }
@@ -211,11 +214,10 @@ void Graphics::finishFill(Open& open, Point& pen, std::vector<Op>& out) {
         pen = open.subStart;
     }
     flushStroke(open, open.pendingStrokes, pen);
-    const bool fills =
-        std::any_of(open.fillPath.begin(), open.fillPath.end(), [](const Seg& s) { return s.kind != Seg::Move; });
-    if (fills) {
+    if (draws(open.fillPath)) {
         Op op;
         op.path = std::move(open.fillPath);
+        op.path.shrink_to_fit();
         op.fill = std::move(open.fill);
         out.push_back(std::move(op));
     }
@@ -226,6 +228,8 @@ void Graphics::finishFill(Open& open, Point& pen, std::vector<Op>& out) {
 }
 
 const std::vector<Graphics::Op>& Graphics::ops() const {
+    // With nothing open, what is done is the whole drawing: no copy is kept.
+    if (!_open.fill && !(_open.line && draws(_open.strokePath))) return _done;
     if (!_ops) {
         std::vector<Op> all = _done;
         Open open = _open;

@@ -133,6 +133,8 @@ private:
     void changed();
     void segment(const Seg& s);
     void closedShape(const std::vector<Seg>& segs);
+    // Whether a path has more than moves.
+    static bool draws(const std::vector<Seg>& path);
     static void flushStroke(Open& open, std::vector<Op>& out, Point pen);
     static void finishFill(Open& open, Point& pen, std::vector<Op>& out);
     const std::vector<Op>& ops() const;

@@ -50,15 +50,6 @@ ChunkReader::StreamState* ChunkReader::makeState(std::uint32_t cs, bool create) 
     return slot->get();
 }
 
-void ChunkReader::recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial) {
-    // The sink kept the payload, or it is too large to hold on to.
-    if (payload.capacity() == 0 || payload.capacity() > kRecycledBytes) return;
-    payload.clear();
-    // The sink may have fed the reader again and started a message on the stream meanwhile.
-    if (forPartial && !st.inProgress && st.partial.capacity() == 0) st.partial = std::move(payload);
-    else if (st.spare.capacity() == 0) st.spare = std::move(payload);
-}
-
 void ChunkReader::abort(std::uint32_t cs) {
     if (StreamState* st = state(cs, false)) {
         _buffered -= st->partial.size();
@@ -237,13 +228,15 @@ std::size_t ChunkReader::parse(const std::uint8_t* data, std::size_t size, const
         // The bytes of the payload in this read; the rest comes with the next one.
         const std::size_t here = std::min(chunk, avail - cursor);
         pos += cursor + here;
+        // The next header is fetched while the payload is copied.
+        __builtin_prefetch(payload + here);
         if (here == chunk && st->partial.empty() && chunk == length) {
             // A message in one chunk goes out without passing through the buffer, in the
             // stream's spare buffer.
             st->inProgress = false;
             Message m{st->type, st->streamId, st->timestamp, std::move(st->spare), cs};
             m.payload.assign(payload, payload + chunk);
-            applyControl(m);
+            if (isControl(m)) applyControl(m);
             if (_error == Error::None) sink(std::move(m));
             recycle(*st, std::move(m.payload), false);
             continue;

@@ -77,7 +77,14 @@ private:
 
     // Keeps the buffer of a payload the sink left for the next message of its chunk stream
     // (stream states live as long as the reader).
-    static void recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial);
+    static void recycle(StreamState& st, std::vector<std::uint8_t>&& payload, bool forPartial) {
+        // The sink kept the payload, or it is too large to hold on to.
+        if (payload.capacity() == 0 || payload.capacity() > kRecycledBytes) return;
+        payload.clear();
+        // The sink may have fed the reader again and started a message on the stream meanwhile.
+        if (forPartial && !st.inProgress && st.partial.capacity() == 0) st.partial = std::move(payload);
+        else if (st.spare.capacity() == 0) st.spare = std::move(payload);
+    }
 
     // Hands on the message whose last byte came in.
     void complete(StreamState& st, std::uint32_t chunkStream, const Sink& sink);
@@ -94,6 +101,9 @@ private:
         if (_error == Error::None) _error = e;
     }
     void applyControl(const Message& m);
+    static bool isControl(const Message& m) {
+        return m.streamId == 0 && (m.kind() == MessageType::SetChunkSize || m.kind() == MessageType::Abort);
+    }
 
     Limits _limits;
     Error _error = Error::None;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,6 +151,30 @@ TEST(Graphics, boundsIncludeStrokesAndRectDoesNot) {
     s.graphics().clear();
     EXPECT_TRUE(s.graphics().empty());
     EXPECT_EQ(s.width(), 0);
+}
+
+// Read after every step: what is still open (a fill, a stroke run) counts as much as what is done.
+TEST(Graphics, boundsFollowEachStepWhetherTheDrawingIsOpenOrDone) {
+    Shape s;
+    auto& g = s.graphics();
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        Rectangle bounds;
+    };
+    const Step steps[] = {
+        {"an open fill", [&] { g.beginFill(0); g.drawRect(0, 0, 10, 10); }, {0, 0, 10, 10}},
+        {"more in the same fill", [&] { g.drawRect(20, 0, 10, 10); }, {0, 0, 30, 10}},
+        {"the fill ended", [&] { g.endFill(); }, {0, 0, 30, 10}},
+        {"a stroke run left open", [&] { g.lineStyle(2, 0); g.moveTo(0, 40); g.lineTo(30, 40); }, {-1, 0, 32, 41}},
+        {"the run goes on", [&] { g.lineTo(60, 40); }, {-1, 0, 62, 41}},
+        {"a fill over the strokes", [&] { g.lineStyle(0, 0, 0); g.beginFill(0); g.drawRect(50, 50, 10, 10); g.endFill(); },
+         {-1, 0, 62, 60}},
+    };
+    for (const Step& step : steps) {
+        step.draw();
+        EXPECT_EQ(s.getBounds(s), step.bounds) << step.what;
+    }
 }
 
 TEST(Graphics, hitTestFindsFillsAndStrokesEvenTransparentOnes) {
