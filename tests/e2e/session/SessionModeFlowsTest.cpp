@@ -3,8 +3,12 @@
 // with the connection cut at its middle step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/sync/module/streams/IStreams.h"
+#include "core/sync/module/users/UserCurrent.h"
 #include "e2e/session/E2eSession.h"
+#include "platform/runtime/Runtime.h"
 #include "e2e/session/Flows.h"
 #include "ui/buttons/ButtonIcon.h"
 #include "ui/views/Sync/cameras/ViewVideoMeetingActivation.h"
@@ -63,6 +67,7 @@ TEST(SessionModeFlows, videoSurveillanceWithAndWithoutACut) {
         ASSERT_TRUE(e.sim.control("mode", {{"videoSurveillance", "1"}}));
         auto* notice = e.steps.untilContent<ViewVideoSurveillanceActivation>(kStepMs);
         ASSERT_TRUE(notice);
+        if (!withCut) EXPECT_TRUE(e.matches("surveillance-notice"));
         e.tap(*notice->okButton());
         if (withCut) ASSERT_TRUE(cut(e));
         ASSERT_TRUE(e.sim.control("right", {{"user", std::to_string(e.me())}, {"right", "camera"}, {"flag", "1"}}));
@@ -73,19 +78,24 @@ TEST(SessionModeFlows, videoSurveillanceWithAndWithoutACut) {
 }
 
 // Role and rights: alice made a participant keeps her top bar; the microphone right withdrawn
-// and given back shows in the microphone button. Cut between the two, the right holds.
+// (past the entry's two seconds of grace) says so on the microphone button, and given back says so
+// again. Cut between the two, the right given after the return is announced.
 TEST(SessionModeFlows, roleAndRightsChangesWithAndWithoutACut) {
     eachLookAndCut({.shareScreen = false}, {kCarol}, [](E2eSession& e, bool withCut) {
         auto* screen = e.screen();
         auto* micro = screen->microphoneButton();
         ASSERT_TRUE(micro);
+        auto message = [&] { return screen->popups().get({}, "audioRight"); };
+        e.wait(std::max<std::int64_t>(0, screen->enterTime() + 2100 - platform::runtime::getTimer()));
         ASSERT_TRUE(e.sim.control("role", {{"user", "101"}, {"type", "participant"}}));
         ASSERT_TRUE(e.sim.control("right", {{"user", "101"}, {"right", "micro"}, {"flag", "0"}}));
-        EXPECT_TRUE(e.until([&] { return !micro->enabled() || micro->emphasized() == false; }));
+        EXPECT_TRUE(e.until([&] { return !e.sync()->myUser()->rights().microphone && message(); }));
         EXPECT_EQ(screen->microphoneButton(), micro) << "the top bar follows the entry's role";
+        if (!withCut) EXPECT_TRUE(e.matches("micro-right-withdrawn"));
+        EXPECT_TRUE(e.until([&] { return !message(); }));
         if (withCut) ASSERT_TRUE(cut(e));
         ASSERT_TRUE(e.sim.control("right", {{"user", "101"}, {"right", "micro"}, {"flag", "1"}}));
-        EXPECT_TRUE(e.until([&] { return micro->enabled(); }));
+        EXPECT_TRUE(e.until([&] { return e.sync()->myUser()->rights().microphone && message(); }));
     });
 }
 
