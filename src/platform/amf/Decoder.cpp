@@ -123,7 +123,12 @@ private:
 };
 
 Decoder::Decoder(std::span<const std::uint8_t> bytes, Encoding encoding, const Settings& settings)
-    : _in(bytes), _encoding(encoding), _settings(settings), _budget(settings.maxDecodedBytes) {}
+    : _in(bytes),
+      _encoding(encoding),
+      _settings(settings),
+      _budget(settings.maxDecodedBytes),
+      // Decoded payloads take about twice the bytes they came in.
+      _arena(std::clamp<std::size_t>(bytes.size() * 2, 256, std::size_t{1} << 20)) {}
 
 Decoder::~Decoder() = default;
 
@@ -297,7 +302,7 @@ bool Decoder::amf0Text(Value& out, std::size_t length, Value::Type kind) {
     if (!need(length, kind == Value::Type::String ? "string" : "XML document") || !charge(length)) return false;
     std::string_view s(reinterpret_cast<const char*>(_in.data() + _pos), length);
     _pos += length;
-    out = kind == Value::Type::String ? Value(s) : Value::xml(std::string(s), kind);
+    out = kind == Value::Type::String ? Value::text(_arena, s) : Value::xml(std::string(s), kind);
     return true;
 }
 
@@ -385,7 +390,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             Members members(0, expected(depth));
             if (!amf0Members(members, depth, nullptr)) return false;
             expected(depth) = members.size();
-            out = Value::object(members.take(), std::string(className));
+            out = Value::object(_arena, members.take(), std::string(className), 0, true);
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -399,7 +404,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             std::vector<Value> dense;
             Members assoc(0, 0);
             if (!amf0Members(assoc, depth, &dense)) return false;
-            out = Value::array(std::move(dense), assoc.take());
+            out = Value::array(_arena, std::move(dense), assoc.take());
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -423,7 +428,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
                 dense.push_back(std::move(v));
             }
             _height = maxChild + 1;
-            out = Value::array(std::move(dense));
+            out = Value::array(_arena, std::move(dense), {});
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -505,7 +510,7 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
         case Amf3Marker::String: {
             std::string_view s;
             if (!amf3String(s, "string") || !charge(s.size())) return false;
-            out = Value(s);
+            out = Value::text(_arena, s);
             return true;
         }
         default: break;
@@ -592,7 +597,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
                         " bytes remain");
     std::vector<Value> dense;
     if (!amf3Items(dense, count, depth, maxChild)) return false;
-    out = Value::array(std::move(dense), assoc.take());
+    out = Value::array(_arena, std::move(dense), assoc.take());
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -678,10 +683,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     if (dynamic && !amf3Members(members, depth, maxChild)) return false;
     _traits[ti].lastCount = expected(depth) = members.size();
     _traits[ti].lastDepth = depth;
-    out = Value::object(members.take(), std::string(className));
-    Value::ObjectData& o = out.mutableObject();
-    o.sealedCount = sealedCount;
-    o.dynamic = dynamic;
+    out = Value::object(_arena, members.take(), std::string(className), sealedCount, dynamic);
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -730,7 +732,7 @@ bool Decoder::amf3Vector(Value& out, std::uint8_t marker, std::uint32_t count, s
         }
         maxChild = count ? 1 : 0;
     }
-    out = Value::vector(kind, std::move(items), fixed != 0, std::string(typeName));
+    out = Value::vector(_arena, kind, std::move(items), fixed != 0, std::string(typeName));
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -757,7 +759,7 @@ bool Decoder::amf3Dictionary(Value& out, std::uint32_t count, std::size_t depth)
         maxChild = std::max(maxChild, _height);
         entries.emplace_back(std::move(k), std::move(v));
     }
-    out = Value::dictionary(std::move(entries), weak != 0);
+    out = Value::dictionary(_arena, std::move(entries), weak != 0);
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;

@@ -18,7 +18,8 @@ namespace platform::amf {
 // row (a command: name, transaction id, command object, arguments); next() reads one at a time
 // and readAll() reads to the end. In AMF0 each value may switch to AMF3 with the avmplus marker.
 // The reference tables (AMF0 objects; AMF3 strings, objects and traits) live as long as the
-// decoder: one decoder per message.
+// decoder: one decoder per message. The payloads of the values it reads share one arena, kept
+// alive by the decoder and by any value that points into it.
 //
 // Every length is checked against what remains; depth and decoded size are capped by Settings;
 // a reference outside its table or to a value still being read is an error. After the first
@@ -119,6 +120,7 @@ private:
     std::size_t _depth = 0;   // nesting of the value being read, for readers of externalizable bodies
     std::size_t _height = 0;  // height of the value read last
     std::optional<Error> _error;
+    ValueArena::Handle _arena;
     std::vector<Entry> _amf0Objects;
     std::vector<std::string_view> _strings;
     std::vector<Entry> _objects;

@@ -243,3 +243,47 @@ TEST(Decoder, valuesOutliveTheirReaderAndItsBytes) {
         EXPECT_EQ(kept.getString("lastName"), "Nom-de-famille-37");
     }
 }
+
+// Decoded values share their message's memory: writing to one (held alone or shared with the
+// rest of the message) and grafting one into a tree built elsewhere must leave every other value
+// as it was, and the grafted part must outlive the message.
+TEST(Decoder, decodedValuesCanBeWrittenAndGraftedAfterTheirMessage) {
+    std::vector<Value> users;
+    for (int i = 0; i < 30; ++i)
+        users.push_back(Value::object({{"uID", i},
+                                       {"email", "utilisateur" + std::to_string(i) + "@example.org"},
+                                       {"rights", Value::object({{"micro", true}})}}));
+    const Value list = Value::array(std::move(users));
+    for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+        SCOPED_TRACE(e == Encoding::Amf0 ? "AMF0" : "AMF3");
+        Value tree = Value::object({{"room", "main"}});
+        Value alone, shared;
+        {
+            const std::vector<Value> message = {list};
+            const auto bytes = platform::amf::encode(message, e).value();
+            Decoder d(bytes, e);
+            Value all = d.next().value();
+            // Held only here once `all` is gone: written where it lies.
+            alone = all.at(4);
+            // Also held by `all` while it is written: copied out first.
+            shared = all.at(5);
+            shared.set("email", "changed@example.org");
+            shared.mutableObject().properties[2].second.set("micro", false);
+            EXPECT_EQ(all.at(5), list.at(5));
+            tree.set("user", all.at(6));
+            tree.set("rights", all.at(7).get("rights"));
+            all.mutableArray().dense.clear();
+        }
+        alone.set("uID", 400);
+        alone.erase("rights");
+        EXPECT_EQ(alone, Value::object({{"uID", 400}, {"email", "utilisateur4@example.org"}}));
+        EXPECT_EQ(shared.getString("email"), "changed@example.org");
+        EXPECT_FALSE(shared.get("rights").getBool("micro"));
+        EXPECT_EQ(tree.get("user"), list.at(6));
+        EXPECT_EQ(tree.get("rights"), Value::object({{"micro", true}}));
+        // A copy of the grafted tree is written apart from it.
+        Value copy = tree;
+        copy.mutableObject().properties[1].second.set("email", "x@example.org");
+        EXPECT_EQ(tree.get("user"), list.at(6));
+    }
+}
