@@ -73,18 +73,17 @@ public:
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
 
-    void add(std::string_view key, Value v) {
+    // The place of the member named `key`, empty: its value is read straight into it. The
+    // storage is this object's own, which reading the value (other objects) does not touch.
+    Value& slot(std::string_view key) {
         std::size_t i = find(key);
-        if (i != kNpos) {
-            _props[i].second = std::move(v);
-            return;
-        }
+        if (i != kNpos) return _props[i].second = Value();
         if (_index.empty() && _props.size() >= kIndexFrom) {
             for (std::size_t k = 0; k < _props.size(); ++k) _index.emplace(_props[k].first, k);
         }
         if (!_index.empty()) _index.emplace(key, _props.size());
         _seen[bucket(key) >> 6] |= std::uint64_t{1} << (bucket(key) & 63);
-        _props.emplace_back(std::string(key), std::move(v));
+        return _props.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
     }
     [[nodiscard]] std::size_t size() const { return _props.size(); }
     std::vector<Value::Property> take() {
@@ -245,7 +244,7 @@ bool Decoder::f64(double& v, const char* what) {
 }
 
 // Up to three bytes of seven bits with a continuation flag, then a fourth of eight bits.
-bool Decoder::u29(std::uint32_t& v, const char* what) {
+bool Decoder::u29Long(std::uint32_t& v, const char* what) {
     std::uint32_t r = 0;
     for (int i = 0; i < 3; ++i) {
         if (_pos >= _in.size()) return need(1, what);
@@ -322,16 +321,17 @@ bool Decoder::amf0Members(Members& members, std::size_t depth, std::vector<Value
         if (!need(n, "member name") || !charge(kMemberCost + n)) return false;
         std::string_view key(reinterpret_cast<const char*>(_in.data() + _pos), n);
         _pos += n;
-        Value v;
-        if (!amf0(v, depth + 1)) return false;
-        maxChild = std::max(maxChild, _height);
+        // Keys that name the next or an earlier dense index go to the dense part.
         const std::size_t i = dense ? arrayIndex(key) : kNpos;
+        Value* slot;
         if (i != kNpos && i < dense->size())
-            (*dense)[i] = std::move(v);
+            slot = &((*dense)[i] = Value());
         else if (i != kNpos && i == dense->size())
-            dense->push_back(std::move(v));
+            slot = &dense->emplace_back();
         else
-            members.add(key, std::move(v));
+            slot = &members.slot(key);
+        if (!amf0(*slot, depth + 1)) return false;
+        maxChild = std::max(maxChild, _height);
     }
     _height = maxChild + 1;
     return true;
@@ -456,12 +456,8 @@ bool Decoder::amf3String(std::string_view& out, const char* what) {
     std::uint32_t h = 0;
     if (!u29(h, what)) return false;
     if (!(h & 1)) {
-        const std::uint32_t index = h >> 1;
-        if (index >= _strings.size())
-            return fail(ErrorCode::BadReference, at,
-                        "string reference " + std::to_string(index) + " outside the table of " +
-                            std::to_string(_strings.size()));
-        out = _strings[index];
+        if ((h >> 1) >= _strings.size()) return badStringReference(at, h >> 1);
+        out = _strings[h >> 1];
         return true;
     }
     const std::uint32_t n = h >> 1;
@@ -473,6 +469,12 @@ bool Decoder::amf3String(std::string_view& out, const char* what) {
         _strings.push_back(out);
     }
     return true;
+}
+
+bool Decoder::badStringReference(std::size_t at, std::uint32_t index) {
+    return fail(ErrorCode::BadReference, at,
+                "string reference " + std::to_string(index) + " outside the table of " +
+                    std::to_string(_strings.size()));
 }
 
 Decoder::Head Decoder::amf3Head(Value& out, std::uint32_t& bits, std::size_t depth) {
@@ -564,11 +566,8 @@ bool Decoder::amf3Members(Members& members, std::size_t depth, std::size_t& maxC
         std::string_view key;
         if (!amf3String(key, "member name")) return false;
         if (key.empty()) return true;
-        if (!charge(kMemberCost + key.size())) return false;
-        Value v;
-        if (!amf3(v, depth + 1)) return false;
+        if (!charge(kMemberCost + key.size()) || !amf3(members.slot(key), depth + 1)) return false;
         maxChild = std::max(maxChild, _height);
-        members.add(key, std::move(v));
     }
 }
 
@@ -673,11 +672,8 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     Members members(sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
-        if (!charge(kMemberCost + name.size())) return false;
-        Value v;
-        if (!amf3(v, depth + 1)) return false;
+        if (!charge(kMemberCost + name.size()) || !amf3(members.slot(name), depth + 1)) return false;
         maxChild = std::max(maxChild, _height);
-        members.add(name, std::move(v));
     }
     const std::size_t sealedCount = members.size();
     if (dynamic && !amf3Members(members, depth, maxChild)) return false;

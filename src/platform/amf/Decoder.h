@@ -88,7 +88,15 @@ private:
     bool u16(std::uint16_t& v, const char* what);
     bool u32(std::uint32_t& v, const char* what);
     bool f64(double& v, const char* what);
-    bool u29(std::uint32_t& v, const char* what);
+    // Most 29-bit integers (references, small lengths) take one byte.
+    bool u29(std::uint32_t& v, const char* what) {
+        if (_pos < _in.size() && _in[_pos] < 0x80) {
+            v = _in[_pos++];
+            return true;
+        }
+        return u29Long(v, what);
+    }
+    bool u29Long(std::uint32_t& v, const char* what);
 
     bool amf0(Value& out, std::size_t depth);
     bool amf0Members(Members& members, std::size_t depth, std::vector<Value>* dense);
@@ -96,6 +104,7 @@ private:
 
     bool amf3(Value& out, std::size_t depth);
     bool amf3String(std::string_view& out, const char* what);
+    [[gnu::cold]] bool badStringReference(std::size_t at, std::uint32_t index);
     Head amf3Head(Value& out, std::uint32_t& bits, std::size_t depth);
     bool amf3Members(Members& members, std::size_t depth, std::size_t& maxChild);
     bool amf3Items(std::vector<Value>& items, std::uint32_t count, std::size_t depth, std::size_t& maxChild);
