@@ -53,6 +53,7 @@ struct Decoder::Entry {
 struct Decoder::Traits {
     std::string_view className;
     std::vector<std::string_view> names;
+    std::vector<std::uint32_t> ids;  // the names' interned ids
     bool dynamic = false;
     bool externalizable = false;
     // Members of the last object of these traits, and its depth: anonymous traits serve objects
@@ -75,15 +76,22 @@ public:
 
     // The place of the member named `key`, empty: its value is read straight into it. The
     // storage is this object's own, which reading the value (other objects) does not touch.
-    Value& slot(std::string_view key) {
-        std::size_t i = find(key);
+    // `hint` is the same for every equal name within one object (textHint or an interned id).
+    Value& slot(std::string_view key, std::size_t hint) {
+        std::size_t i = find(key, hint);
         if (i != kNpos) return _props[i].second = Value();
         if (_index.empty() && _props.size() >= kIndexFrom) {
             for (std::size_t k = 0; k < _props.size(); ++k) _index.emplace(_props[k].first, k);
         }
         if (!_index.empty()) _index.emplace(key, _props.size());
-        _seen[bucket(key) >> 6] |= std::uint64_t{1} << (bucket(key) & 63);
+        hint &= 255u;
+        _seen[hint >> 6] |= std::uint64_t{1} << (hint & 63);
         return _props.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
+    }
+    static std::size_t textHint(std::string_view k) {
+        if (k.empty()) return 0;
+        return k.size() * 0x9E3779B1u ^ static_cast<unsigned char>(k[0]) * 131u ^
+               static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u;
     }
     [[nodiscard]] std::size_t size() const { return _props.size(); }
     std::vector<Value::Property> take() {
@@ -96,21 +104,14 @@ private:
     // Past this many members a lookup table keeps hostile input from going quadratic.
     static constexpr std::size_t kIndexFrom = 48;
 
-    // A cheap filter that spares most new names the scan for a duplicate.
-    static std::size_t bucket(std::string_view k) {
-        if (k.empty()) return 0;
-        return (k.size() * 0x9E3779B1u ^ static_cast<unsigned char>(k[0]) * 131u ^
-                static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u) &
-               255u;
-    }
-
-    [[nodiscard]] std::size_t find(std::string_view key) const {
+    // The hints seen make a cheap filter that spares most new names the scan for a duplicate.
+    [[nodiscard]] std::size_t find(std::string_view key, std::size_t hint) const {
         if (!_index.empty()) {
             auto it = _index.find(key);
             return it == _index.end() ? kNpos : it->second;
         }
-        const std::size_t b = bucket(key);
-        if (!(_seen[b >> 6] & (std::uint64_t{1} << (b & 63)))) return kNpos;
+        hint &= 255u;
+        if (!(_seen[hint >> 6] & (std::uint64_t{1} << (hint & 63)))) return kNpos;
         for (std::size_t i = 0; i < _props.size(); ++i)
             if (_props[i].first == key) return i;
         return kNpos;
@@ -329,7 +330,7 @@ bool Decoder::amf0Members(Members& members, std::size_t depth, std::vector<Value
         else if (i != kNpos && i == dense->size())
             slot = &dense->emplace_back();
         else
-            slot = &members.slot(key);
+            slot = &members.slot(key, Members::textHint(key));
         if (!amf0(*slot, depth + 1)) return false;
         maxChild = std::max(maxChild, _height);
     }
@@ -451,13 +452,14 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
 
 // ---- AMF3 ----
 
-bool Decoder::amf3String(std::string_view& out, const char* what) {
+bool Decoder::amf3String(std::string_view& out, const char* what, std::uint32_t* index) {
     const std::size_t at = _pos;
     std::uint32_t h = 0;
     if (!u29(h, what)) return false;
     if (!(h & 1)) {
         if ((h >> 1) >= _strings.size()) return badStringReference(at, h >> 1);
         out = _strings[h >> 1];
+        if (index) *index = h >> 1;
         return true;
     }
     const std::uint32_t n = h >> 1;
@@ -466,9 +468,22 @@ bool Decoder::amf3String(std::string_view& out, const char* what) {
     _pos += n;
     if (n > 0) {  // the empty string is never sent by reference
         if (!charge(sizeof(std::string_view))) return false;
+        if (index) *index = static_cast<std::uint32_t>(_strings.size());
         _strings.push_back(out);
     }
     return true;
+}
+
+std::uint32_t Decoder::keyId(std::string_view name, std::uint32_t index) {
+    if (index == kNoIndex) return intern(name);
+    if (index >= _keyIds.size()) _keyIds.resize(_strings.size(), kNoIndex);
+    std::uint32_t& id = _keyIds[index];
+    if (id == kNoIndex) id = intern(name);
+    return id;
+}
+
+std::uint32_t Decoder::intern(std::string_view name) {
+    return _keyIdOf.try_emplace(name, static_cast<std::uint32_t>(_keyIdOf.size())).first->second;
 }
 
 bool Decoder::badStringReference(std::size_t at, std::uint32_t index) {
@@ -564,9 +579,11 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
 bool Decoder::amf3Members(Members& members, std::size_t depth, std::size_t& maxChild) {
     for (;;) {
         std::string_view key;
-        if (!amf3String(key, "member name")) return false;
+        std::uint32_t index = kNoIndex;
+        if (!amf3String(key, "member name", &index)) return false;
         if (key.empty()) return true;
-        if (!charge(kMemberCost + key.size()) || !amf3(members.slot(key), depth + 1)) return false;
+        if (!charge(kMemberCost + key.size()) || !amf3(members.slot(key, keyId(key, index)), depth + 1))
+            return false;
         maxChild = std::max(maxChild, _height);
     }
 }
@@ -629,10 +646,13 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                                 std::to_string(remaining()) + " bytes remain");
             if (!charge(std::size_t{n} * sizeof(std::string_view))) return false;
             t.names.reserve(n);
+            t.ids.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
                 std::string_view name;
-                if (!amf3String(name, "member name")) return false;
+                std::uint32_t index = kNoIndex;
+                if (!amf3String(name, "member name", &index)) return false;
                 t.names.push_back(name);
+                t.ids.push_back(keyId(name, index));
             }
         }
         _traits.push_back(std::move(t));
@@ -672,7 +692,8 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     Members members(sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
-        if (!charge(kMemberCost + name.size()) || !amf3(members.slot(name), depth + 1)) return false;
+        if (!charge(kMemberCost + name.size()) || !amf3(members.slot(name, _traits[ti].ids[i]), depth + 1))
+            return false;
         maxChild = std::max(maxChild, _height);
     }
     const std::size_t sealedCount = members.size();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/amf/Encoding.h"
@@ -103,7 +104,14 @@ private:
     bool amf0Text(Value& out, std::size_t length, Value::Type kind);
 
     bool amf3(Value& out, std::size_t depth);
-    bool amf3String(std::string_view& out, const char* what);
+    static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+    // A text of the string table; `index` (when asked) is its place there, or kNoIndex for the
+    // empty text.
+    bool amf3String(std::string_view& out, const char* what, std::uint32_t* index = nullptr);
+    // One id per distinct member name of the message, found by the name's place in the string
+    // table after its first use.
+    std::uint32_t keyId(std::string_view name, std::uint32_t index);
+    std::uint32_t intern(std::string_view name);
     [[gnu::cold]] bool badStringReference(std::size_t at, std::uint32_t index);
     Head amf3Head(Value& out, std::uint32_t& bits, std::size_t depth);
     bool amf3Members(Members& members, std::size_t depth, std::size_t& maxChild);
@@ -132,6 +140,8 @@ private:
     ValueArena::Handle _arena;
     std::vector<Entry> _amf0Objects;
     std::vector<std::string_view> _strings;
+    std::vector<std::uint32_t> _keyIds;  // by place in _strings
+    std::unordered_map<std::string_view, std::uint32_t> _keyIdOf;
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
     // Members of the last object read at each depth, the size the next one starts with.

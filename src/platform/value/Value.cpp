@@ -40,19 +40,18 @@ ValueArena::~ValueArena() {
     while (_last) {
         Block* b = _last;
         _last = b->previous;
-        ::operator delete(b, b->size);
+        ::operator delete(b);
     }
 }
 
 void* ValueArena::grow(std::size_t size, std::size_t align) {
-    // Blocks double up to a megabyte; a payload larger than that gets a block of its own.
+    // Blocks double up to a megabyte; what is left of the last one is given up.
     constexpr std::size_t kLargest = std::size_t{1} << 20;
     const std::size_t need = sizeof(Block) + size + align;
     const std::size_t bytes = std::max(_nextBlock, need);
     _nextBlock = std::min(_nextBlock * 2, kLargest);
     auto* b = static_cast<Block*>(::operator new(bytes));
     b->previous = _last;
-    b->size = bytes;
     _last = b;
     _free = reinterpret_cast<char*>(b + 1);
     _end = reinterpret_cast<char*>(b) + bytes;

@@ -68,7 +68,6 @@ public:
 private:
     struct Block {
         Block* previous;
-        std::size_t size;
     };
     explicit ValueArena(std::size_t firstBlock) : _nextBlock(firstBlock) {}
     ~ValueArena();

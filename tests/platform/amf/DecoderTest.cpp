@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,36 @@ TEST(Decoder, repeatedMemberNamesKeepTheirPlaceAndTakeTheLastValue) {
     auto w = platform::amf::decodeOne(hex(bytes), Encoding::Amf0);
     ASSERT_TRUE(w) << w.error().text();
     EXPECT_EQ(w.value().size(), 10u);
+}
+
+// Names are told apart by their text, however they came: inline twice, by reference, sealed
+// then dynamic, or after enough other names that their cheap hints collide.
+TEST(Decoder, equalMemberNamesAreOneMemberHoweverTheyAreSent) {
+    // Past 256 names, under the count at which an object indexes its members.
+    std::string many = "0a 0b 01";
+    char name[16];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, " 09 6b %02x %02x %02x", '0' + i / 100, '0' + i / 10 % 10, '0' + i % 10);
+        many += name + std::string(" 04 01");
+    }
+    many += " 01 0a 01 0a 04 02 84 0a 04 03 84 0a 04 04 01";  // k005, k261, k261 again
+    const struct {
+        const char* name;
+        std::string bytes;
+        Value expected;
+    } cases[] = {
+        {"inline twice", "0a 0b 01 03 61 04 01 03 61 04 02 01", Value::object({{"a", 2}})},
+        {"sealed then dynamic", "0a 1b 01 03 61 04 01 00 04 02 01", kel::test::sealedObject("", {{"a", 2}}, 1, true)},
+        {"a value's text as a name", "0a 0b 01 03 61 06 03 61 02 04 02 01", Value::object({{"a", 2}})},
+        {"colliding hints", many, Value::object({{"k005", 2}, {"k261", 4}})},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = hex(c.bytes);
+        Decoder d(bytes, Encoding::Amf3);
+        auto all = d.readAll();
+        ASSERT_TRUE(all) << c.name << ": " << all.error().text();
+        EXPECT_EQ(all.value().back(), c.expected) << c.name << ": " << all.value().back().debugString();
+    }
 }
 
 TEST(Decoder, errorsStickAndValuesReadOneByOne) {
