@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kValueCost = sizeof(Value);
 constexpr std::size_t kMemberCost = sizeof(Value::Property);
 constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
+// Messages from this size on intern their member names.
+constexpr std::size_t kInternFrom = 4096;
 
 std::string hex(std::uint8_t b) {
     constexpr char digits[] = "0123456789abcdef";
@@ -475,6 +477,8 @@ bool Decoder::amf3String(std::string_view& out, const char* what, std::uint32_t*
 }
 
 std::uint32_t Decoder::keyId(std::string_view name, std::uint32_t index) {
+    // Interning pays for its tables only over many objects.
+    if (_in.size() < kInternFrom) return static_cast<std::uint32_t>(Members::textHint(name));
     if (index == kNoIndex) return intern(name);
     if (index >= _keyIds.size()) _keyIds.resize(_strings.size(), kNoIndex);
     std::uint32_t& id = _keyIds[index];
@@ -483,7 +487,8 @@ std::uint32_t Decoder::keyId(std::string_view name, std::uint32_t index) {
 }
 
 std::uint32_t Decoder::intern(std::string_view name) {
-    return _keyIdOf.try_emplace(name, static_cast<std::uint32_t>(_keyIdOf.size())).first->second;
+    const std::uint32_t id = _names.find(name);
+    return id != StringTable::kNone ? id : _names.add(name);
 }
 
 bool Decoder::badStringReference(std::size_t at, std::uint32_t index) {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/amf/Encoding.h"
 #include "platform/amf/Result.h"
 #include "platform/amf/Settings.h"
+#include "platform/amf/StringTable.h"
 #include "platform/value/Value.h"
 
 namespace platform::amf {
@@ -108,8 +108,8 @@ private:
     // A text of the string table; `index` (when asked) is its place there, or kNoIndex for the
     // empty text.
     bool amf3String(std::string_view& out, const char* what, std::uint32_t* index = nullptr);
-    // One id per distinct member name of the message, found by the name's place in the string
-    // table after its first use.
+    // The same hint for every equal member name of the message: in a large message an id per
+    // distinct name, found by the name's place in the string table after its first use.
     std::uint32_t keyId(std::string_view name, std::uint32_t index);
     std::uint32_t intern(std::string_view name);
     [[gnu::cold]] bool badStringReference(std::size_t at, std::uint32_t index);
@@ -141,7 +141,7 @@ private:
     std::vector<Entry> _amf0Objects;
     std::vector<std::string_view> _strings;
     std::vector<std::uint32_t> _keyIds;  // by place in _strings
-    std::unordered_map<std::string_view, std::uint32_t> _keyIdOf;
+    StringTable _names;  // the distinct member names, in order of first use
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
     // Members of the last object read at each depth, the size the next one starts with.

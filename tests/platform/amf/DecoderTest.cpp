@@ -138,7 +138,7 @@ TEST(Decoder, repeatedMemberNamesKeepTheirPlaceAndTakeTheLastValue) {
 }
 
 // Names are told apart by their text, however they came: inline twice, by reference, sealed
-// then dynamic, or after enough other names that their cheap hints collide.
+// then dynamic, or after enough other names that their hints collide.
 TEST(Decoder, equalMemberNamesAreOneMemberHoweverTheyAreSent) {
     // Past 256 names, under the count at which an object indexes its members.
     std::string many = "0a 0b 01";
@@ -158,12 +158,16 @@ TEST(Decoder, equalMemberNamesAreOneMemberHoweverTheyAreSent) {
         {"a value's text as a name", "0a 0b 01 03 61 06 03 61 02 04 02 01", Value::object({{"a", 2}})},
         {"colliding hints", many, Value::object({{"k005", 2}, {"k261", 4}})},
     };
+    // Each alone and after 4 KB of bytes, for large messages that intern their names.
+    const std::string filler = "0c c0 09" + repeat(" 00", 4100);
     for (const auto& c : cases) {
-        const auto bytes = hex(c.bytes);
-        Decoder d(bytes, Encoding::Amf3);
-        auto all = d.readAll();
-        ASSERT_TRUE(all) << c.name << ": " << all.error().text();
-        EXPECT_EQ(all.value().back(), c.expected) << c.name << ": " << all.value().back().debugString();
+        for (const std::string& text : {c.bytes, filler + " " + c.bytes}) {
+            const auto bytes = hex(text);
+            Decoder d(bytes, Encoding::Amf3);
+            auto all = d.readAll();
+            ASSERT_TRUE(all) << c.name << ": " << all.error().text();
+            EXPECT_EQ(all.value().back(), c.expected) << c.name << ": " << all.value().back().debugString();
+        }
     }
 }
 
