@@ -479,16 +479,16 @@ bool Decoder::amf3String(std::string_view& out, const char* what, std::uint32_t*
 std::uint32_t Decoder::keyId(std::string_view name, std::uint32_t index) {
     // Interning pays for its tables only over many objects.
     if (_in.size() < kInternFrom) return static_cast<std::uint32_t>(Members::textHint(name));
-    if (index == kNoIndex) return intern(name);
-    if (index >= _keyIds.size()) _keyIds.resize(_strings.size(), kNoIndex);
-    std::uint32_t& id = _keyIds[index];
-    if (id == kNoIndex) id = intern(name);
-    return id;
+    if (index < _keyIds.size() && _keyIds[index] != kNoIndex) return _keyIds[index];
+    return intern(name, index);
 }
 
-std::uint32_t Decoder::intern(std::string_view name) {
-    const std::uint32_t id = _names.find(name);
-    return id != StringTable::kNone ? id : _names.add(name);
+std::uint32_t Decoder::intern(std::string_view name, std::uint32_t index) {
+    std::uint32_t id = _names.find(name);
+    if (id == StringTable::kNone) id = _names.add(name);
+    if (index == kNoIndex) return id;
+    if (index >= _keyIds.size()) _keyIds.resize(_strings.size(), kNoIndex);
+    return _keyIds[index] = id;
 }
 
 bool Decoder::badStringReference(std::size_t at, std::uint32_t index) {

@@ -111,7 +111,7 @@ private:
     // The same hint for every equal member name of the message: in a large message an id per
     // distinct name, found by the name's place in the string table after its first use.
     std::uint32_t keyId(std::string_view name, std::uint32_t index);
-    std::uint32_t intern(std::string_view name);
+    std::uint32_t intern(std::string_view name, std::uint32_t index);
     [[gnu::cold]] bool badStringReference(std::size_t at, std::uint32_t index);
     Head amf3Head(Value& out, std::uint32_t& bits, std::size_t depth);
     bool amf3Members(Members& members, std::size_t depth, std::size_t& maxChild);
