@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kValueCost = sizeof(Value);
 constexpr std::size_t kMemberCost = sizeof(Value::Property);
 constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
+// Messages from this size on intern their member names.
+constexpr std::size_t kInternFrom = 4096;
 
 std::string hex(std::uint8_t b) {
     constexpr char digits[] = "0123456789abcdef";
@@ -53,6 +55,7 @@ struct Decoder::Entry {
 struct Decoder::Traits {
     std::string_view className;
     std::vector<std::string_view> names;
+    std::vector<std::uint32_t> ids;  // the names' interned ids
     bool dynamic = false;
     bool externalizable = false;
     // Members of the last object of these traits, and its depth: anonymous traits serve objects
@@ -73,18 +76,24 @@ public:
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
 
-    void add(std::string_view key, Value v) {
-        std::size_t i = find(key);
-        if (i != kNpos) {
-            _props[i].second = std::move(v);
-            return;
-        }
+    // The place of the member named `key`, empty: its value is read straight into it. The
+    // storage is this object's own, which reading the value (other objects) does not touch.
+    // `hint` is the same for every equal name within one object (textHint or an interned id).
+    Value& slot(std::string_view key, std::size_t hint) {
+        std::size_t i = find(key, hint);
+        if (i != kNpos) return _props[i].second = Value();
         if (_index.empty() && _props.size() >= kIndexFrom) {
             for (std::size_t k = 0; k < _props.size(); ++k) _index.emplace(_props[k].first, k);
         }
         if (!_index.empty()) _index.emplace(key, _props.size());
-        _seen[bucket(key) >> 6] |= std::uint64_t{1} << (bucket(key) & 63);
-        _props.emplace_back(std::string(key), std::move(v));
+        hint &= 255u;
+        _seen[hint >> 6] |= std::uint64_t{1} << (hint & 63);
+        return _props.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
+    }
+    static std::size_t textHint(std::string_view k) {
+        if (k.empty()) return 0;
+        return k.size() * 0x9E3779B1u ^ static_cast<unsigned char>(k[0]) * 131u ^
+               static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u;
     }
     [[nodiscard]] std::size_t size() const { return _props.size(); }
     std::vector<Value::Property> take() {
@@ -97,21 +106,14 @@ private:
     // Past this many members a lookup table keeps hostile input from going quadratic.
     static constexpr std::size_t kIndexFrom = 48;
 
-    // A cheap filter that spares most new names the scan for a duplicate.
-    static std::size_t bucket(std::string_view k) {
-        if (k.empty()) return 0;
-        return (k.size() * 0x9E3779B1u ^ static_cast<unsigned char>(k[0]) * 131u ^
-                static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u) &
-               255u;
-    }
-
-    [[nodiscard]] std::size_t find(std::string_view key) const {
+    // The hints seen make a cheap filter that spares most new names the scan for a duplicate.
+    [[nodiscard]] std::size_t find(std::string_view key, std::size_t hint) const {
         if (!_index.empty()) {
             auto it = _index.find(key);
             return it == _index.end() ? kNpos : it->second;
         }
-        const std::size_t b = bucket(key);
-        if (!(_seen[b >> 6] & (std::uint64_t{1} << (b & 63)))) return kNpos;
+        hint &= 255u;
+        if (!(_seen[hint >> 6] & (std::uint64_t{1} << (hint & 63)))) return kNpos;
         for (std::size_t i = 0; i < _props.size(); ++i)
             if (_props[i].first == key) return i;
         return kNpos;
@@ -123,7 +125,12 @@ private:
 };
 
 Decoder::Decoder(std::span<const std::uint8_t> bytes, Encoding encoding, const Settings& settings)
-    : _in(bytes), _encoding(encoding), _settings(settings), _budget(settings.maxDecodedBytes) {}
+    : _in(bytes),
+      _encoding(encoding),
+      _settings(settings),
+      _budget(settings.maxDecodedBytes),
+      // Decoded payloads take about twice the bytes they came in.
+      _arena(std::clamp<std::size_t>(bytes.size() * 2, 256, std::size_t{1} << 20)) {}
 
 Decoder::~Decoder() = default;
 
@@ -240,7 +247,7 @@ bool Decoder::f64(double& v, const char* what) {
 }
 
 // Up to three bytes of seven bits with a continuation flag, then a fourth of eight bits.
-bool Decoder::u29(std::uint32_t& v, const char* what) {
+bool Decoder::u29Long(std::uint32_t& v, const char* what) {
     std::uint32_t r = 0;
     for (int i = 0; i < 3; ++i) {
         if (_pos >= _in.size()) return need(1, what);
@@ -297,7 +304,7 @@ bool Decoder::amf0Text(Value& out, std::size_t length, Value::Type kind) {
     if (!need(length, kind == Value::Type::String ? "string" : "XML document") || !charge(length)) return false;
     std::string_view s(reinterpret_cast<const char*>(_in.data() + _pos), length);
     _pos += length;
-    out = kind == Value::Type::String ? Value(s) : Value::xml(std::string(s), kind);
+    out = kind == Value::Type::String ? Value::text(_arena, s) : Value::xml(std::string(s), kind);
     return true;
 }
 
@@ -317,16 +324,17 @@ bool Decoder::amf0Members(Members& members, std::size_t depth, std::vector<Value
         if (!need(n, "member name") || !charge(kMemberCost + n)) return false;
         std::string_view key(reinterpret_cast<const char*>(_in.data() + _pos), n);
         _pos += n;
-        Value v;
-        if (!amf0(v, depth + 1)) return false;
-        maxChild = std::max(maxChild, _height);
+        // Keys that name the next or an earlier dense index go to the dense part.
         const std::size_t i = dense ? arrayIndex(key) : kNpos;
+        Value* slot;
         if (i != kNpos && i < dense->size())
-            (*dense)[i] = std::move(v);
+            slot = &((*dense)[i] = Value());
         else if (i != kNpos && i == dense->size())
-            dense->push_back(std::move(v));
+            slot = &dense->emplace_back();
         else
-            members.add(key, std::move(v));
+            slot = &members.slot(key, Members::textHint(key));
+        if (!amf0(*slot, depth + 1)) return false;
+        maxChild = std::max(maxChild, _height);
     }
     _height = maxChild + 1;
     return true;
@@ -385,7 +393,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             Members members(0, expected(depth));
             if (!amf0Members(members, depth, nullptr)) return false;
             expected(depth) = members.size();
-            out = Value::object(members.take(), std::string(className));
+            out = Value::object(_arena, members.take(), std::string(className), 0, true);
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -399,7 +407,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             std::vector<Value> dense;
             Members assoc(0, 0);
             if (!amf0Members(assoc, depth, &dense)) return false;
-            out = Value::array(std::move(dense), assoc.take());
+            out = Value::array(_arena, std::move(dense), assoc.take());
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -423,7 +431,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
                 dense.push_back(std::move(v));
             }
             _height = maxChild + 1;
-            out = Value::array(std::move(dense));
+            out = Value::array(_arena, std::move(dense), {});
             close(_amf0Objects, slot, out, before);
             return true;
         }
@@ -446,17 +454,14 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
 
 // ---- AMF3 ----
 
-bool Decoder::amf3String(std::string_view& out, const char* what) {
+bool Decoder::amf3String(std::string_view& out, const char* what, std::uint32_t* index) {
     const std::size_t at = _pos;
     std::uint32_t h = 0;
     if (!u29(h, what)) return false;
     if (!(h & 1)) {
-        const std::uint32_t index = h >> 1;
-        if (index >= _strings.size())
-            return fail(ErrorCode::BadReference, at,
-                        "string reference " + std::to_string(index) + " outside the table of " +
-                            std::to_string(_strings.size()));
-        out = _strings[index];
+        if ((h >> 1) >= _strings.size()) return badStringReference(at, h >> 1);
+        out = _strings[h >> 1];
+        if (index) *index = h >> 1;
         return true;
     }
     const std::uint32_t n = h >> 1;
@@ -465,9 +470,31 @@ bool Decoder::amf3String(std::string_view& out, const char* what) {
     _pos += n;
     if (n > 0) {  // the empty string is never sent by reference
         if (!charge(sizeof(std::string_view))) return false;
+        if (index) *index = static_cast<std::uint32_t>(_strings.size());
         _strings.push_back(out);
     }
     return true;
+}
+
+std::uint32_t Decoder::keyId(std::string_view name, std::uint32_t index) {
+    // Interning pays for its tables only over many objects.
+    if (_in.size() < kInternFrom) return static_cast<std::uint32_t>(Members::textHint(name));
+    if (index < _keyIds.size() && _keyIds[index] != kNoIndex) return _keyIds[index];
+    return intern(name, index);
+}
+
+std::uint32_t Decoder::intern(std::string_view name, std::uint32_t index) {
+    std::uint32_t id = _names.find(name);
+    if (id == StringTable::kNone) id = _names.add(name);
+    if (index == kNoIndex) return id;
+    if (index >= _keyIds.size()) _keyIds.resize(_strings.size(), kNoIndex);
+    return _keyIds[index] = id;
+}
+
+bool Decoder::badStringReference(std::size_t at, std::uint32_t index) {
+    return fail(ErrorCode::BadReference, at,
+                "string reference " + std::to_string(index) + " outside the table of " +
+                    std::to_string(_strings.size()));
 }
 
 Decoder::Head Decoder::amf3Head(Value& out, std::uint32_t& bits, std::size_t depth) {
@@ -505,7 +532,7 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
         case Amf3Marker::String: {
             std::string_view s;
             if (!amf3String(s, "string") || !charge(s.size())) return false;
-            out = Value(s);
+            out = Value::text(_arena, s);
             return true;
         }
         default: break;
@@ -557,13 +584,12 @@ bool Decoder::amf3(Value& out, std::size_t depth) {
 bool Decoder::amf3Members(Members& members, std::size_t depth, std::size_t& maxChild) {
     for (;;) {
         std::string_view key;
-        if (!amf3String(key, "member name")) return false;
+        std::uint32_t index = kNoIndex;
+        if (!amf3String(key, "member name", &index)) return false;
         if (key.empty()) return true;
-        if (!charge(kMemberCost + key.size())) return false;
-        Value v;
-        if (!amf3(v, depth + 1)) return false;
+        if (!charge(kMemberCost + key.size()) || !amf3(members.slot(key, keyId(key, index)), depth + 1))
+            return false;
         maxChild = std::max(maxChild, _height);
-        members.add(key, std::move(v));
     }
 }
 
@@ -592,7 +618,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
                         " bytes remain");
     std::vector<Value> dense;
     if (!amf3Items(dense, count, depth, maxChild)) return false;
-    out = Value::array(std::move(dense), assoc.take());
+    out = Value::array(_arena, std::move(dense), assoc.take());
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -625,10 +651,13 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                                 std::to_string(remaining()) + " bytes remain");
             if (!charge(std::size_t{n} * sizeof(std::string_view))) return false;
             t.names.reserve(n);
+            t.ids.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
                 std::string_view name;
-                if (!amf3String(name, "member name")) return false;
+                std::uint32_t index = kNoIndex;
+                if (!amf3String(name, "member name", &index)) return false;
                 t.names.push_back(name);
+                t.ids.push_back(keyId(name, index));
             }
         }
         _traits.push_back(std::move(t));
@@ -668,20 +697,15 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
     Members members(sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
-        if (!charge(kMemberCost + name.size())) return false;
-        Value v;
-        if (!amf3(v, depth + 1)) return false;
+        if (!charge(kMemberCost + name.size()) || !amf3(members.slot(name, _traits[ti].ids[i]), depth + 1))
+            return false;
         maxChild = std::max(maxChild, _height);
-        members.add(name, std::move(v));
     }
     const std::size_t sealedCount = members.size();
     if (dynamic && !amf3Members(members, depth, maxChild)) return false;
     _traits[ti].lastCount = expected(depth) = members.size();
     _traits[ti].lastDepth = depth;
-    out = Value::object(members.take(), std::string(className));
-    Value::ObjectData& o = out.mutableObject();
-    o.sealedCount = sealedCount;
-    o.dynamic = dynamic;
+    out = Value::object(_arena, members.take(), std::string(className), sealedCount, dynamic);
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -730,7 +754,7 @@ bool Decoder::amf3Vector(Value& out, std::uint8_t marker, std::uint32_t count, s
         }
         maxChild = count ? 1 : 0;
     }
-    out = Value::vector(kind, std::move(items), fixed != 0, std::string(typeName));
+    out = Value::vector(_arena, kind, std::move(items), fixed != 0, std::string(typeName));
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;
@@ -757,7 +781,7 @@ bool Decoder::amf3Dictionary(Value& out, std::uint32_t count, std::size_t depth)
         maxChild = std::max(maxChild, _height);
         entries.emplace_back(std::move(k), std::move(v));
     }
-    out = Value::dictionary(std::move(entries), weak != 0);
+    out = Value::dictionary(_arena, std::move(entries), weak != 0);
     _height = maxChild + 1;
     close(_objects, slot, out, before);
     return true;

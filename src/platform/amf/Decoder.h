@@ -10,6 +10,7 @@
 #include "platform/amf/Encoding.h"
 #include "platform/amf/Result.h"
 #include "platform/amf/Settings.h"
+#include "platform/amf/StringTable.h"
 #include "platform/value/Value.h"
 
 namespace platform::amf {
@@ -18,7 +19,8 @@ namespace platform::amf {
 // row (a command: name, transaction id, command object, arguments); next() reads one at a time
 // and readAll() reads to the end. In AMF0 each value may switch to AMF3 with the avmplus marker.
 // The reference tables (AMF0 objects; AMF3 strings, objects and traits) live as long as the
-// decoder: one decoder per message.
+// decoder: one decoder per message. The payloads of the values it reads share one arena, kept
+// alive by the decoder and by any value that points into it.
 //
 // Every length is checked against what remains; depth and decoded size are capped by Settings;
 // a reference outside its table or to a value still being read is an error. After the first
@@ -87,14 +89,30 @@ private:
     bool u16(std::uint16_t& v, const char* what);
     bool u32(std::uint32_t& v, const char* what);
     bool f64(double& v, const char* what);
-    bool u29(std::uint32_t& v, const char* what);
+    // Most 29-bit integers (references, small lengths) take one byte.
+    bool u29(std::uint32_t& v, const char* what) {
+        if (_pos < _in.size() && _in[_pos] < 0x80) {
+            v = _in[_pos++];
+            return true;
+        }
+        return u29Long(v, what);
+    }
+    bool u29Long(std::uint32_t& v, const char* what);
 
     bool amf0(Value& out, std::size_t depth);
     bool amf0Members(Members& members, std::size_t depth, std::vector<Value>* dense);
     bool amf0Text(Value& out, std::size_t length, Value::Type kind);
 
     bool amf3(Value& out, std::size_t depth);
-    bool amf3String(std::string_view& out, const char* what);
+    static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+    // A text of the string table; `index` (when asked) is its place there, or kNoIndex for the
+    // empty text.
+    bool amf3String(std::string_view& out, const char* what, std::uint32_t* index = nullptr);
+    // The same hint for every equal member name of the message: in a large message an id per
+    // distinct name, found by the name's place in the string table after its first use.
+    std::uint32_t keyId(std::string_view name, std::uint32_t index);
+    std::uint32_t intern(std::string_view name, std::uint32_t index);
+    [[gnu::cold]] bool badStringReference(std::size_t at, std::uint32_t index);
     Head amf3Head(Value& out, std::uint32_t& bits, std::size_t depth);
     bool amf3Members(Members& members, std::size_t depth, std::size_t& maxChild);
     bool amf3Items(std::vector<Value>& items, std::uint32_t count, std::size_t depth, std::size_t& maxChild);
@@ -119,8 +137,11 @@ private:
     std::size_t _depth = 0;   // nesting of the value being read, for readers of externalizable bodies
     std::size_t _height = 0;  // height of the value read last
     std::optional<Error> _error;
+    ValueArena::Handle _arena;
     std::vector<Entry> _amf0Objects;
     std::vector<std::string_view> _strings;
+    std::vector<std::uint32_t> _keyIds;  // by place in _strings
+    StringTable _names;  // the distinct member names, in order of first use
     std::vector<Entry> _objects;
     std::vector<Traits> _traits;
     // Members of the last object read at each depth, the size the next one starts with.

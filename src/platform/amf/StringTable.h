@@ -7,8 +7,9 @@
 
 namespace platform::amf {
 
-// The encoder's reference table of texts: each distinct text gets the next index. Open
-// addressing over a copy of the bytes, so that lookups cost one hash and rarely one compare.
+// A table of distinct texts, each given the next index: the encoder's references, the decoder's
+// member names. Open addressing over a copy of the bytes, so that lookups cost one hash and
+// rarely one compare.
 class StringTable {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

@@ -1,5 +1,6 @@
 #include "platform/value/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,28 @@ const Value* findProp(const std::vector<Value::Property>& props, std::string_vie
     return nullptr;
 }
 }  // namespace
+
+ValueArena::~ValueArena() {
+    while (_last) {
+        Block* b = _last;
+        _last = b->previous;
+        ::operator delete(b);
+    }
+}
+
+void* ValueArena::grow(std::size_t size, std::size_t align) {
+    // Blocks double up to a megabyte; what is left of the last one is given up.
+    constexpr std::size_t kLargest = std::size_t{1} << 20;
+    const std::size_t need = sizeof(Block) + size + align;
+    const std::size_t bytes = std::max(_nextBlock, need);
+    _nextBlock = std::min(_nextBlock * 2, kLargest);
+    auto* b = static_cast<Block*>(::operator new(bytes));
+    b->previous = _last;
+    _last = b;
+    _free = reinterpret_cast<char*>(b + 1);
+    _end = reinterpret_cast<char*>(b) + bytes;
+    return allocate(size, align);
+}
 
 template <class T>
 const T& Value::view() const {
@@ -131,49 +154,54 @@ Value Value::date(double ms) {
     return v;
 }
 
-Value Value::array(std::vector<Value> dense, std::vector<Property> associative) {
+template <class T>
+Value Value::placed(ValueArena* arena, Type t, T&& data) {
     Value v;
-    v.share(std::make_shared<ArrayData>(ArrayData{std::move(dense), std::move(associative)}));
-    v._type = Type::Array;
+    if (arena) v.share(std::allocate_shared<T>(ValueArena::Allocator<T>(*arena), std::move(data)));
+    else v.share(std::make_shared<T>(std::move(data)));
+    v._type = t;
     return v;
+}
+
+Value Value::text(ValueArena::Handle& arena, std::string_view s) {
+    return s.size() <= kInlineText ? Value(s) : placed(&arena.get(), Type::String, std::string(s));
+}
+
+Value Value::array(std::vector<Value> dense, std::vector<Property> associative) {
+    return placed(nullptr, Type::Array, ArrayData{std::move(dense), std::move(associative)});
+}
+Value Value::array(ValueArena::Handle& arena, std::vector<Value> dense, std::vector<Property> associative) {
+    return placed(&arena.get(), Type::Array, ArrayData{std::move(dense), std::move(associative)});
 }
 
 Value Value::object(std::vector<Property> properties, std::string className) {
-    Value v;
-    auto d = std::make_shared<ObjectData>();
-    d->className = std::move(className);
-    d->properties = std::move(properties);
-    v.share(std::move(d));
-    v._type = Type::Object;
-    return v;
+    return placed(nullptr, Type::Object, ObjectData{std::move(className), std::move(properties)});
+}
+Value Value::object(ValueArena::Handle& arena, std::vector<Property> properties, std::string className,
+                    std::size_t sealedCount, bool dynamic) {
+    return placed(&arena.get(), Type::Object,
+                  ObjectData{std::move(className), std::move(properties), sealedCount, dynamic});
 }
 
-Value Value::bytes(std::vector<std::uint8_t> data) {
-    Value v;
-    v.share(std::make_shared<std::vector<std::uint8_t>>(std::move(data)));
-    v._type = Type::Bytes;
-    return v;
-}
+Value Value::bytes(std::vector<std::uint8_t> data) { return placed(nullptr, Type::Bytes, std::move(data)); }
 
 Value Value::xml(std::string text, Type kind) {
-    Value v;
-    v.share(std::make_shared<std::string>(std::move(text)));
-    v._type = kind == Type::XmlDocument ? Type::XmlDocument : Type::Xml;
-    return v;
+    return placed(nullptr, kind == Type::XmlDocument ? Type::XmlDocument : Type::Xml, std::move(text));
 }
 
 Value Value::vector(VectorKind kind, std::vector<Value> items, bool fixed, std::string typeName) {
-    Value v;
-    v.share(std::make_shared<VectorData>(VectorData{kind, fixed, std::move(typeName), std::move(items)}));
-    v._type = Type::Vector;
-    return v;
+    return placed(nullptr, Type::Vector, VectorData{kind, fixed, std::move(typeName), std::move(items)});
+}
+Value Value::vector(ValueArena::Handle& arena, VectorKind kind, std::vector<Value> items, bool fixed,
+                    std::string typeName) {
+    return placed(&arena.get(), Type::Vector, VectorData{kind, fixed, std::move(typeName), std::move(items)});
 }
 
 Value Value::dictionary(std::vector<std::pair<Value, Value>> entries, bool weakKeys) {
-    Value v;
-    v.share(std::make_shared<DictionaryData>(DictionaryData{weakKeys, std::move(entries)}));
-    v._type = Type::Dictionary;
-    return v;
+    return placed(nullptr, Type::Dictionary, DictionaryData{weakKeys, std::move(entries)});
+}
+Value Value::dictionary(ValueArena::Handle& arena, std::vector<std::pair<Value, Value>> entries, bool weakKeys) {
+    return placed(&arena.get(), Type::Dictionary, DictionaryData{weakKeys, std::move(entries)});
 }
 
 const std::string& Value::asString() const {

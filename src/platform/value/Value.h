@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -10,6 +12,73 @@
 #include <vector>
 
 namespace platform {
+
+// Memory for the payloads of one decoded message: a few large blocks handed out in order and
+// freed together once the owner and every payload placed in them are gone. A payload kept
+// after its message keeps the whole arena alive.
+// Placing happens on the owner's thread; payloads may be released on any thread.
+class ValueArena {
+public:
+    // The owner's hold on an arena, made with the first placement.
+    class Handle {
+    public:
+        explicit Handle(std::size_t firstBlock) : _firstBlock(firstBlock) {}
+        ~Handle() {
+            if (_arena) _arena->release();
+        }
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
+        ValueArena& get() {
+            if (!_arena) _arena = new ValueArena(_firstBlock);
+            return *_arena;
+        }
+
+    private:
+        std::size_t _firstBlock;
+        ValueArena* _arena = nullptr;
+    };
+
+    // Room for one payload, held until release().
+    void* allocate(std::size_t size, std::size_t align) {
+        const std::size_t skip = -reinterpret_cast<std::uintptr_t>(_free) & (align - 1);
+        if (static_cast<std::size_t>(_end - _free) < size + skip) return grow(size, align);
+        void* p = _free + skip;
+        _free += skip + size;
+        _holds.fetch_add(1, std::memory_order_relaxed);
+        return p;
+    }
+    void release() noexcept {
+        if (_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+    // The allocator of payloads placed here: freeing one only gives up its hold.
+    template <class T>
+    struct Allocator {
+        using value_type = T;
+        ValueArena* arena;
+        explicit Allocator(ValueArena& a) : arena(&a) {}
+        template <class U>
+        Allocator(const Allocator<U>& o) : arena(o.arena) {}
+        T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+        void deallocate(T*, std::size_t) noexcept { arena->release(); }
+        template <class U>
+        bool operator==(const Allocator<U>& o) const { return arena == o.arena; }
+    };
+
+private:
+    struct Block {
+        Block* previous;
+    };
+    explicit ValueArena(std::size_t firstBlock) : _nextBlock(firstBlock) {}
+    ~ValueArena();
+    void* grow(std::size_t size, std::size_t align);
+
+    std::atomic<std::size_t> _holds{1};  // the owner and each payload
+    Block* _last = nullptr;
+    char* _free = nullptr;
+    char* _end = nullptr;
+    std::size_t _nextBlock;
+};
 
 // The runtime's dynamic value: what server calls, shared-object slots and connect parameters
 // carry. Compound payloads and long texts are shared and copied on write, and short texts are kept
@@ -99,6 +168,15 @@ public:
     static Value xml(std::string text, Type kind = Type::Xml);
     static Value vector(VectorKind kind, std::vector<Value> items, bool fixed = false, std::string typeName = {});
     static Value dictionary(std::vector<std::pair<Value, Value>> entries = {}, bool weakKeys = false);
+    // The same, with the payload placed in `arena` (a text only when it does not fit in the
+    // value). Writing to such a value copies its payload out first when it is shared.
+    static Value text(ValueArena::Handle& arena, std::string_view s);
+    static Value array(ValueArena::Handle& arena, std::vector<Value> dense, std::vector<Property> associative);
+    static Value object(ValueArena::Handle& arena, std::vector<Property> properties, std::string className,
+                        std::size_t sealedCount, bool dynamic);
+    static Value vector(ValueArena::Handle& arena, VectorKind kind, std::vector<Value> items, bool fixed,
+                        std::string typeName);
+    static Value dictionary(ValueArena::Handle& arena, std::vector<std::pair<Value, Value>> entries, bool weakKeys);
 
     [[nodiscard]] Type type() const { return _type; }
     [[nodiscard]] bool isUndefined() const { return _type == Type::Undefined; }
@@ -184,6 +262,8 @@ private:
     const T& view() const;
     template <class T>
     T& mut(Type t);
+    template <class T>
+    static Value placed(ValueArena* arena, Type t, T&& data);
 
     // Texts this short fit in a string's own storage: they are kept in the value, with no
     // allocation, and copied with it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,40 @@ TEST(Decoder, repeatedMemberNamesKeepTheirPlaceAndTakeTheLastValue) {
     EXPECT_EQ(w.value().size(), 10u);
 }
 
+// Names are told apart by their text, however they came: inline twice, by reference, sealed
+// then dynamic, or after enough other names that their hints collide.
+TEST(Decoder, equalMemberNamesAreOneMemberHoweverTheyAreSent) {
+    // Past 256 names, under the count at which an object indexes its members.
+    std::string many = "0a 0b 01";
+    char name[16];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, " 09 6b %02x %02x %02x", '0' + i / 100, '0' + i / 10 % 10, '0' + i % 10);
+        many += name + std::string(" 04 01");
+    }
+    many += " 01 0a 01 0a 04 02 84 0a 04 03 84 0a 04 04 01";  // k005, k261, k261 again
+    const struct {
+        const char* name;
+        std::string bytes;
+        Value expected;
+    } cases[] = {
+        {"inline twice", "0a 0b 01 03 61 04 01 03 61 04 02 01", Value::object({{"a", 2}})},
+        {"sealed then dynamic", "0a 1b 01 03 61 04 01 00 04 02 01", kel::test::sealedObject("", {{"a", 2}}, 1, true)},
+        {"a value's text as a name", "0a 0b 01 03 61 06 03 61 02 04 02 01", Value::object({{"a", 2}})},
+        {"colliding hints", many, Value::object({{"k005", 2}, {"k261", 4}})},
+    };
+    // Each alone and after 4 KB of bytes, for large messages that intern their names.
+    const std::string filler = "0c c0 09" + repeat(" 00", 4100);
+    for (const auto& c : cases) {
+        for (const std::string& text : {c.bytes, filler + " " + c.bytes}) {
+            const auto bytes = hex(text);
+            Decoder d(bytes, Encoding::Amf3);
+            auto all = d.readAll();
+            ASSERT_TRUE(all) << c.name << ": " << all.error().text();
+            EXPECT_EQ(all.value().back(), c.expected) << c.name << ": " << all.value().back().debugString();
+        }
+    }
+}
+
 TEST(Decoder, errorsStickAndValuesReadOneByOne) {
     const auto bytes = hex("02 00 01 61 00 3f f0 00 00 00 00 00 00 12 05");
     Decoder d(bytes, Encoding::Amf0);
@@ -241,5 +276,49 @@ TEST(Decoder, valuesOutliveTheirReaderAndItsBytes) {
         Value copy = kept;
         copy.set("lastName", "changed");
         EXPECT_EQ(kept.getString("lastName"), "Nom-de-famille-37");
+    }
+}
+
+// Decoded values share their message's memory: writing to one (held alone or shared with the
+// rest of the message) and grafting one into a tree built elsewhere must leave every other value
+// as it was, and the grafted part must outlive the message.
+TEST(Decoder, decodedValuesCanBeWrittenAndGraftedAfterTheirMessage) {
+    std::vector<Value> users;
+    for (int i = 0; i < 30; ++i)
+        users.push_back(Value::object({{"uID", i},
+                                       {"email", "utilisateur" + std::to_string(i) + "@example.org"},
+                                       {"rights", Value::object({{"micro", true}})}}));
+    const Value list = Value::array(std::move(users));
+    for (Encoding e : {Encoding::Amf0, Encoding::Amf3}) {
+        SCOPED_TRACE(e == Encoding::Amf0 ? "AMF0" : "AMF3");
+        Value tree = Value::object({{"room", "main"}});
+        Value alone, shared;
+        {
+            const std::vector<Value> message = {list};
+            const auto bytes = platform::amf::encode(message, e).value();
+            Decoder d(bytes, e);
+            Value all = d.next().value();
+            // Held only here once `all` is gone: written where it lies.
+            alone = all.at(4);
+            // Also held by `all` while it is written: copied out first.
+            shared = all.at(5);
+            shared.set("email", "changed@example.org");
+            shared.mutableObject().properties[2].second.set("micro", false);
+            EXPECT_EQ(all.at(5), list.at(5));
+            tree.set("user", all.at(6));
+            tree.set("rights", all.at(7).get("rights"));
+            all.mutableArray().dense.clear();
+        }
+        alone.set("uID", 400);
+        alone.erase("rights");
+        EXPECT_EQ(alone, Value::object({{"uID", 400}, {"email", "utilisateur4@example.org"}}));
+        EXPECT_EQ(shared.getString("email"), "changed@example.org");
+        EXPECT_FALSE(shared.get("rights").getBool("micro"));
+        EXPECT_EQ(tree.get("user"), list.at(6));
+        EXPECT_EQ(tree.get("rights"), Value::object({{"micro", true}}));
+        // A copy of the grafted tree is written apart from it.
+        Value copy = tree;
+        copy.mutableObject().properties[1].second.set("email", "x@example.org");
+        EXPECT_EQ(tree.get("user"), list.at(6));
     }
 }

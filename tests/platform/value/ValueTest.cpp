@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/value/Value.h"
@@ -160,4 +161,41 @@ TEST(Value, depthCountsNesting) {
     Value v = Value::object({{"a", Value::array({Value::object({{"b", 1}})})}});
     EXPECT_EQ(v.depth(), 4u);
     EXPECT_EQ(Value(1).depth(), 1u);
+}
+
+// Payloads placed in an arena across several blocks (one larger than any block) stay whole,
+// whatever order they and the arena's owner go in, and on whichever thread.
+TEST(ValueArena, payloadsKeepTheirBlocksAliveInAnyOrder) {
+    const std::string big(5000, 'x');
+    std::vector<Value> kept, early;
+    {
+        platform::ValueArena::Handle arena(256);
+        for (int i = 0; i < 200; ++i) {
+            Value v = Value::object(arena, {{"n", i}, {"text", Value::text(arena, "a text too long to inline " + std::to_string(i))}},
+                                    "Item", 1, i % 2 == 0);
+            (i % 3 ? kept : early).push_back(std::move(v));
+        }
+        kept.push_back(Value::text(arena, big));
+        kept.push_back(Value::array(arena, {1, "two"}, {{"k", true}}));
+        kept.push_back(Value::vector(arena, Value::VectorKind::Int, {1, 2}, true, {}));
+        kept.push_back(Value::dictionary(arena, {{1, 2}}, true));
+        kept.push_back(Value::text(arena, "short"));
+        std::thread([&early] { early.clear(); }).join();
+    }
+    ASSERT_EQ(kept.size(), 133u + 5u);
+    for (std::size_t k = 0; k + 5 < kept.size(); ++k) {
+        const int i = static_cast<int>(k / 2 * 3 + k % 2 + 1);
+        EXPECT_EQ(kept[k].getNumber("n"), i);
+        EXPECT_EQ(kept[k].getString("text"), "a text too long to inline " + std::to_string(i));
+        EXPECT_EQ(kept[k].asObject().className, "Item");
+        EXPECT_EQ(kept[k].asObject().sealedCount, 1u);
+        EXPECT_EQ(kept[k].asObject().dynamic, i % 2 == 0);
+    }
+    EXPECT_EQ(kept[133].asString(), big);
+    EXPECT_EQ(kept[134], Value::array({1, "two"}, {{"k", true}}));
+    EXPECT_EQ(kept[135], Value::vector(Value::VectorKind::Int, {1, 2}, true));
+    EXPECT_EQ(kept[136], Value::dictionary({{1, 2}}, true));
+    EXPECT_EQ(kept[137].asString(), "short");
+    std::thread([&kept] { kept.erase(kept.begin(), kept.begin() + 60); }).join();
+    EXPECT_EQ(kept.back().asString(), "short");
 }
