@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "base/events/Events.h"
 #include "core/sync/ServerTexts.h"
@@ -82,14 +83,9 @@ public:
     explicit Fields(const Value& record) : _record(record) {
         if (!record.isObject()) return;
         _indexed = true;
-        static const std::unordered_map<std::string_view, Field> kByName = [] {
-            std::unordered_map<std::string_view, Field> names;
-            for (std::size_t i = 0; i < kFieldCount; ++i) names.emplace(kFieldNames[i], static_cast<Field>(i));
-            return names;
-        }();
         for (const auto& [key, value] : record.asObject().properties) {
-            const auto it = kByName.find(key);
-            if (it != kByName.end() && !_found[it->second]) _found[it->second] = &value;
+            const Field f = fieldOf(key);
+            if (f != kFieldCount && !_found[f]) _found[f] = &value;
         }
     }
 
@@ -101,6 +97,21 @@ public:
     [[nodiscard]] bool has(Field f) const { return _indexed ? _found[f] != nullptr : _record.has(kFieldNames[f]); }
 
 private:
+    // The names grouped by length: a member's key is compared with the few of its length only.
+    static Field fieldOf(std::string_view key) {
+        static constexpr std::size_t kLongest = 16;
+        static const auto kByLength = [] {
+            std::array<std::vector<Field>, kLongest + 1> byLength;
+            for (std::size_t i = 0; i < kFieldCount; ++i)
+                byLength[kFieldNames[i].size()].push_back(static_cast<Field>(i));
+            return byLength;
+        }();
+        if (key.size() > kLongest) return kFieldCount;
+        for (const Field f : kByLength[key.size()])
+            if (kFieldNames[f] == key) return f;
+        return kFieldCount;
+    }
+
     const Value& _record;
     bool _indexed = false;
     std::array<const Value*, kFieldCount> _found{};
