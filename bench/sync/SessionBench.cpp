@@ -1,7 +1,8 @@
 // Entering a live session of 1,000 users: from makeConnection to "KelSync.Ready" against kel-sim's
 // media server over loopback (connection, handshake, the users in the three lists applied to the
-// model, the modules made), beside AMF-decoding the bytes of that "initAllUsers" call alone. One
-// figure a line.
+// model, the modules made), beside AMF-decoding the bytes of that "initAllUsers" call alone. kel-sim
+// runs in this process, so its building and encoding of the lists sits in the access: it is timed
+// on its own in each round and taken out of the figure. One figure a line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,6 +39,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 }
 
 struct Figures {
+    double server = 0;  // kel-sim's part of the access: the lists built and encoded
     double decode = 0;
     double ready = 0;
 } figures;
@@ -59,17 +61,25 @@ void access(benchmark::State& state) {
     core::sync::module::users::UserAPI profile;
     profile.setId(kMe);
 
-    // The arguments of the "onCall" that carries the lists, as the server encodes them.
+    // The arguments of the "onCall" that carries the lists, built and encoded as the server does
+    // it in its answer.
     kelsim::SimUser me;
     me.id = kMe;
-    std::vector<Value> call{Value("initAllUsers")};
-    for (auto& list : media.userLists(room)) call.push_back(std::move(list));
-    call[3].push(me.record());
-    const auto bytes = platform::amf::encode(call, platform::amf::Encoding::Amf3).value();
+    const auto encodeLists = [&] {
+        std::vector<Value> call{Value("initAllUsers")};
+        for (auto& list : media.userLists(room)) call.push_back(std::move(list));
+        call[3].push(me.record());
+        return platform::amf::encode(call, platform::amf::Encoding::Amf3).value();
+    };
+    const auto bytes = encodeLists();
 
     Figures sum;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(encodeLists());
+        sum.server += msSince(start);
+
+        start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(platform::amf::decode(bytes, platform::amf::Encoding::Amf3));
         sum.decode += msSince(start);
 
@@ -90,7 +100,7 @@ void access(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double rounds = static_cast<double>(state.iterations());
-    figures = {sum.decode / rounds, sum.ready / rounds};
+    figures = {sum.server / rounds, sum.decode / rounds, sum.ready / rounds};
 }
 
 BENCHMARK(access)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -106,7 +116,11 @@ int main(int argc, char** argv) {
     std::printf("session of %u users, AMF decode of the user lists only: %.3f ms\n", kUsers, figures.decode);
     std::printf("session of %u users, makeConnection to KelSync.Ready over loopback: %.3f ms\n", kUsers,
                 figures.ready);
-    std::printf("session of %u users, ready / decode only: %.2f\n", kUsers,
+    std::printf("session of %u users, kel-sim building and encoding the user lists: %.3f ms\n", kUsers,
+                figures.server);
+    std::printf("session of %u users, ready with kel-sim's encoding / decode only: %.2f\n", kUsers,
                 figures.decode > 0 ? figures.ready / figures.decode : 0.0);
+    std::printf("session of %u users, ready / decode only, kel-sim's encoding left out: %.2f\n", kUsers,
+                figures.decode > 0 ? (figures.ready - figures.server) / figures.decode : 0.0);
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "core/sync/module/users/User.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "base/events/Events.h"
 #include "core/sync/ServerTexts.h"
@@ -63,6 +65,58 @@ const std::unordered_map<std::string_view, Getter>& getters() {
     return table;
 }
 
+// The members of a user record that setProperties reads.
+enum Field : std::uint8_t {
+    kUID, kFirstName, kLastName, kPhoto, kIp, kGender, kType, kEmail, kStatus, kUsingKel, kUserMode,
+    kRights, kHasMicrophone, kHasCamera, kUsingPhone, kPhoneName, kPhonePin, kStats, kKssStats, kInfoTitle,
+    kInfoCompany, kClientType, kFieldCount
+};
+constexpr std::array<std::string_view, kFieldCount> kFieldNames{
+    "uID",      "firstName", "lastName",      "photo",     "ip",         "gender",    "type",      "email",
+    "status",   "usingKel",  "userMode",      "rights",    "hasMicrophone", "hasCamera", "usingPhone", "phoneName",
+    "phonePin", "stats",     "kssStats",      "infoTitle", "infoCompany", "clientType"};
+
+// A record's fields found in one pass over an object's members (the first of a name counts, as
+// with Value::get); other values are read by name.
+class Fields {
+public:
+    explicit Fields(const Value& record) : _record(record) {
+        if (!record.isObject()) return;
+        _indexed = true;
+        for (const auto& [key, value] : record.asObject().properties) {
+            const Field f = fieldOf(key);
+            if (f != kFieldCount && !_found[f]) _found[f] = &value;
+        }
+    }
+
+    [[nodiscard]] const Value& operator[](Field f) const {
+        static const Value kAbsent;
+        if (!_indexed) return _record[kFieldNames[f]];
+        return _found[f] ? *_found[f] : kAbsent;
+    }
+    [[nodiscard]] bool has(Field f) const { return _indexed ? _found[f] != nullptr : _record.has(kFieldNames[f]); }
+
+private:
+    // The names grouped by length: a member's key is compared with the few of its length only.
+    static Field fieldOf(std::string_view key) {
+        static constexpr std::size_t kLongest = 16;
+        static const auto kByLength = [] {
+            std::array<std::vector<Field>, kLongest + 1> byLength;
+            for (std::size_t i = 0; i < kFieldCount; ++i)
+                byLength[kFieldNames[i].size()].push_back(static_cast<Field>(i));
+            return byLength;
+        }();
+        if (key.size() > kLongest) return kFieldCount;
+        for (const Field f : kByLength[key.size()])
+            if (kFieldNames[f] == key) return f;
+        return kFieldCount;
+    }
+
+    const Value& _record;
+    bool _indexed = false;
+    std::array<const Value*, kFieldCount> _found{};
+};
+
 }  // namespace
 
 std::optional<std::uint32_t> User::readID(const Value& value) {
@@ -97,48 +151,49 @@ bool User::notify(const char* type) {
     return fire(event);
 }
 
-bool User::setProperties(const Value& object, ServerTexts* texts) {
-    const auto id = readID(object["uID"]);
+bool User::setProperties(const Value& record, ServerTexts* texts) {
+    const Fields object(record);
+    const auto id = readID(object[kUID]);
     if (!id) return false;
     std::optional<ServerTexts> own;
     if (!texts) texts = &own.emplace("setProperties", _log);
-    const auto name = [&](const char* field) {
-        return texts->capped(textOf(object[field]), ServerTexts::kMaxNameChars, field);
+    const auto name = [&](Field field) {
+        return texts->capped(textOf(object[field]), ServerTexts::kMaxNameChars, kFieldNames[field]);
     };
     try {
         _id = *id;
-        _firstName = name("firstName");
-        _lastName = name("lastName");
-        _pictureURL = textOf(object["photo"]);
-        _ip = textOf(object["ip"]);
-        _gender = EUserGender::fromString(keyOf(object["gender"]));
-        _type = EUserType::fromString(keyOf(object["type"]));
-        _email = textOf(object["email"]);
-        _state = EUserState::fromString(keyOf(object["status"]));
-        _usingKel = object["usingKel"].truthy();
-        _mode = EUserMode::fromString(keyOf(object["userMode"]));
-        if (object.has("rights")) {
-            const Value& rights = object["rights"];
+        _firstName = name(kFirstName);
+        _lastName = name(kLastName);
+        _pictureURL = textOf(object[kPhoto]);
+        _ip = textOf(object[kIp]);
+        _gender = EUserGender::fromString(keyOf(object[kGender]));
+        _type = EUserType::fromString(keyOf(object[kType]));
+        _email = textOf(object[kEmail]);
+        _state = EUserState::fromString(keyOf(object[kStatus]));
+        _usingKel = object[kUsingKel].truthy();
+        _mode = EUserMode::fromString(keyOf(object[kUserMode]));
+        if (object.has(kRights)) {
+            const Value& rights = object[kRights];
             if (!updateRights(rights["annotations"].truthy(), rights["micro"].truthy(), rights["camera"].truthy()))
                 return true;
         }
-        _hasMicrophone = object["hasMicrophone"].truthy();
-        _hasCamera = object["hasCamera"].truthy();
-        _usingPhone = object["usingPhone"].truthy();
+        _hasMicrophone = object[kHasMicrophone].truthy();
+        _hasCamera = object[kHasCamera].truthy();
+        _usingPhone = object[kUsingPhone].truthy();
         _muted = !_usingPhone || !_rights.microphone;
-        _phoneName = name("phoneName");
-        _phonePin = textOf(object["phonePin"]);
-        if (object.has("stats")) {
-            const Value& s = object["stats"];
+        _phoneName = name(kPhoneName);
+        _phonePin = textOf(object[kPhonePin]);
+        if (object.has(kStats)) {
+            const Value& s = object[kStats];
             if (!updateStats(readReal(s["bw_in"]), readReal(s["bw_out"]), readReal(s["ping_rtt"]))) return true;
         }
-        if (object.has("kssStats")) {
-            const Value& s = object["kssStats"];
+        if (object.has(kKssStats)) {
+            const Value& s = object[kKssStats];
             _kssStats.set(readReal(s["bw_in"]), readReal(s["bw_out"]), readReal(s["ping_rtt"]));
         }
-        _jobTitle = name("infoTitle");
-        _company = name("infoCompany");
-        const auto clientType = readID(object["clientType"]);
+        _jobTitle = name(kInfoTitle);
+        _company = name(kInfoCompany);
+        const auto clientType = readID(object[kClientType]);
         _clientType = clientType ? EUserClientType::fromValue(*clientType) : EUserClientType::DESKTOP;
     } catch (...) {
         _log.catchError(operation("setProperties"));

@@ -147,6 +147,21 @@ TEST(User, AbsentAndMistypedMembersReadAsDefaults) {
     EXPECT_TRUE(log.has("Enum|fromString: 'chef' not matched"));
 }
 
+TEST(User, RecordReadAlikeAsObjectOrKeyedArrayAndTheFirstOfARepeatedMemberCounts) {
+    const std::vector<Value::Property> members{{"uID", 12},        {"firstName", "Ana"}, {"type", "animateur"},
+                                               {"firstName", "Bob"}, {"rights", Value::object({{"camera", true}})},
+                                               {"infoCompany", "K"}, {"rights", Value::object({{"micro", true}})}};
+    for (const Value& record : {Value::object(members), Value::array({}, members)}) {
+        const auto u = fromObject(record);
+        EXPECT_EQ(u->id(), 12u);
+        EXPECT_EQ(u->firstName(), "Ana");
+        EXPECT_EQ(u->type(), EUserType::ANIMATOR);
+        EXPECT_EQ(u->rights(), UserRights(false, false, true));
+        EXPECT_EQ(u->company(), "K");
+        EXPECT_EQ(u->lastName(), "");
+    }
+}
+
 TEST(User, OnlyAWholeNumberInRangeIsAnId) {
     struct Case {
         Value id;
