@@ -1,18 +1,14 @@
 #pragma once
 
 // kel-sim as a program of its own on loopback, started as scripts/run starts it (free ports; its
-// screen share may be left off), and
-// its loopback controls and media journal over plain HTTP from the test's process.
+// screen share may be left off), and its loopback controls and media journal over plain HTTP from
+// the test's process.
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,12 +16,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/Process.h"
 
 namespace kel::test::e2e {
 
@@ -40,19 +37,10 @@ public:
         const char* tmp = std::getenv("TMPDIR");
         _log = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-sim-e2e-" + std::to_string(::getpid()) + "-" +
                std::to_string(++runs()) + ".log";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
         std::vector<std::string> args{program, "--http", "127.0.0.1:0", "--rtmp", "127.0.0.1:0", "--site-root",
                                       "moodle=127.0.0.1:0"};
         if (shareScreen) args.emplace_back("--share-screen");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&_pid, program, &files, nullptr, argv.data(), environ) != 0) _pid = 0;
-        posix_spawn_file_actions_destroy(&files);
-        if (!_pid) {
+        if (!_sim.emplace(std::move(args), _log).started()) {
             ADD_FAILURE() << "cannot start " << program;
             return;
         }
@@ -70,12 +58,8 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ~SimProcess() {
-        for (pid_t p : {_screen, _pid}) {
-            if (!p) continue;
-            ::kill(p, SIGTERM);
-            int status = 0;
-            ::waitpid(p, &status, 0);
-        }
+        _screen.reset();
+        _sim.reset();
         if (!_log.empty()) ::unlink(_log.c_str());
     }
     SimProcess(const SimProcess&) = delete;
@@ -84,24 +68,16 @@ public:
     // The sharer's screen sent to the screen-sharing service as scripts/run sends it (ffmpeg), here
     // a still pattern so that frames compare; false when ffmpeg cannot be started.
     bool publishScreen() {
-        if (_screen || !_kssPort) return _screen != 0;
-        const std::string to = "rtmp://127.0.0.1:" + std::to_string(_kssPort);
-        std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                      "smptebars=size=1024x768:rate=5", "-c:v", "flashsv", "-f", "flv",
-                                      "-rtmp_app", "kss/screen", "-rtmp_playpath", "screen", to};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        if (posix_spawnp(&_screen, "ffmpeg", &files, nullptr, argv.data(), environ) != 0) _screen = 0;
-        posix_spawn_file_actions_destroy(&files);
-        return _screen != 0;
+        if (_screen || !_kssPort) return _screen && _screen->started();
+        _screen.emplace(std::vector<std::string>{"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                                 "smptebars=size=1024x768:rate=5", "-c:v", "flashsv", "-f", "flv",
+                                                 "-rtmp_app", "kss/screen", "-rtmp_playpath", "screen",
+                                                 "rtmp://127.0.0.1:" + std::to_string(_kssPort)},
+                        "/dev/null");
+        return _screen->started();
     }
 
-    [[nodiscard]] bool running() const { return _pid != 0 && _port != 0; }
+    [[nodiscard]] bool running() const { return _sim && _sim->started() && _port != 0; }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
     // A loopback control (tools/kel-sim/README.md); false, with a test failure, unless answered 200.
@@ -192,8 +168,8 @@ private:
         return body == std::string::npos ? std::string() : answer.substr(body + 4);
     }
 
-    pid_t _pid = 0;
-    pid_t _screen = 0;
+    std::optional<Process> _sim;
+    std::optional<Process> _screen;
     int _port = 0;
     int _kssPort = 0;
     std::string _log;

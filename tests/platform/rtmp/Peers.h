@@ -1,17 +1,13 @@
 #pragma once
 
 #include <asio/ip/tcp.hpp>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <spawn.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,10 +16,11 @@
 #include "platform/rtmp/Stream.h"
 #include "platform/runtime/Runtime.h"
 #include "support/Loop.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 namespace kel::test::rtmp {
+
+using kel::test::Process;
 
 inline std::uint16_t freePort() {
     asio::io_context io;
@@ -34,55 +31,6 @@ inline std::uint16_t freePort() {
 inline bool onPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// A peer program started by the test, stopped by its pid.
-class Process {
-public:
-    Process(std::vector<std::string> argv, const std::string& log) {
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        if (posix_spawnp(&_pid, args[0], &fa, nullptr, args.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~Process() { stop(); }
-    [[nodiscard]] bool started() const { return _pid > 0; }
-    // True once it has exited; the exit code is kept.
-    bool exited() {
-        if (_pid <= 0) return true;
-        int status = 0;
-        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-            _code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            _pid = -1;
-            return true;
-        }
-        return false;
-    }
-    // Runs the loop until the program ends, at most `ms` of real time.
-    bool waitExit(std::int64_t ms) {
-        return platform::runtime::Runtime::get().runUntil([&] { return exited(); }, ms, ms + 1000);
-    }
-    void stop() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGTERM);
-        for (int i = 0; i < 50 && !exited(); ++i) ::usleep(20000);
-        if (_pid > 0) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-            _pid = -1;
-        }
-    }
-    [[nodiscard]] int code() const { return _code; }
-
-private:
-    pid_t _pid = -1;
-    int _code = -1;
-};
 
 // Waits until something accepts connections on the loopback port.
 inline bool waitListening(std::uint16_t port, std::int64_t ms = 10000) {
