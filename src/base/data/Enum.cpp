@@ -1,7 +1,5 @@
 #include "base/data/Enum.h"
 
-#include <cctype>
-
 #include "base/log/ConsoleChannelORU.h"
 
 namespace base::data {
@@ -12,10 +10,14 @@ const log::ConsoleChannelORU& channel() {
     return c;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal without regard to the case of ASCII letters.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
 }
 
 // The highest valid value, and whether the value lies in range.
@@ -57,9 +59,8 @@ std::string Enum::toString(std::uint32_t value, Keys keys, bool zeroBased) {
 std::uint32_t Enum::fromString(std::optional<std::string_view> text, Keys keys, std::uint32_t defaultValue,
                                bool zeroBased) {
     if (text && !text->empty() && *text != "null") {
-        const std::string wanted = lower(*text);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (lower(keys[i]) == wanted) return static_cast<std::uint32_t>(zeroBased ? i : i + 1);
+            if (sameKey(keys[i], *text)) return static_cast<std::uint32_t>(zeroBased ? i : i + 1);
     }
     const std::string defaultKey =
         inRange(defaultValue, keys, zeroBased) ? std::string(keys[zeroBased ? defaultValue : defaultValue - 1]) : "";

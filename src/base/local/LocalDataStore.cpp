@@ -25,7 +25,7 @@ std::optional<Value> withoutSecrets(const Value& v) {
             }
         return any;
     };
-    const auto strippedMembers = [](std::vector<Value::Property>& members) {
+    const auto strippedMembers = [](Value::Properties& members) {
         bool any = std::erase_if(members, [](const Value::Property& p) { return LocalDataStore::isSecret(p.first); }) > 0;
         for (auto& [name, member] : members)
             if (auto s = withoutSecrets(member)) {

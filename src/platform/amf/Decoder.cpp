@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -72,7 +73,10 @@ class Decoder::Members {
 public:
     // `expected` is a guess past the members already paid for: capped, so that a message cannot
     // make many objects reserve what one of them held.
-    Members(std::size_t known, std::size_t expected) { _props.reserve(std::max(known, std::min(expected, kGuessCap))); }
+    Members(ValueArena& arena, std::size_t known, std::size_t expected)
+        : _props(PayloadAllocator<Value::Property>(&arena)) {
+        _props.reserve(std::max(known, std::min(expected, kGuessCap)));
+    }
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
 
@@ -82,10 +86,11 @@ public:
     Value& slot(std::string_view key, std::size_t hint) {
         std::size_t i = find(key, hint);
         if (i != kNpos) return _props[i].second = Value();
-        if (_index.empty() && _props.size() >= kIndexFrom) {
-            for (std::size_t k = 0; k < _props.size(); ++k) _index.emplace(_props[k].first, k);
+        if (!_index && _props.size() >= kIndexFrom) {
+            _index = std::make_unique<Index>();
+            for (std::size_t k = 0; k < _props.size(); ++k) _index->emplace(_props[k].first, k);
         }
-        if (!_index.empty()) _index.emplace(key, _props.size());
+        if (_index) _index->emplace(key, _props.size());
         hint &= 255u;
         _seen[hint >> 6] |= std::uint64_t{1} << (hint & 63);
         return _props.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
@@ -96,8 +101,8 @@ public:
                static_cast<unsigned char>(k.back()) * 31u ^ static_cast<unsigned char>(k[k.size() / 2]) * 7u;
     }
     [[nodiscard]] std::size_t size() const { return _props.size(); }
-    std::vector<Value::Property> take() {
-        _index.clear();
+    Value::Properties take() {
+        _index.reset();
         return std::move(_props);
     }
 
@@ -108,9 +113,9 @@ private:
 
     // The hints seen make a cheap filter that spares most new names the scan for a duplicate.
     [[nodiscard]] std::size_t find(std::string_view key, std::size_t hint) const {
-        if (!_index.empty()) {
-            auto it = _index.find(key);
-            return it == _index.end() ? kNpos : it->second;
+        if (_index) {
+            auto it = _index->find(key);
+            return it == _index->end() ? kNpos : it->second;
         }
         hint &= 255u;
         if (!(_seen[hint >> 6] & (std::uint64_t{1} << (hint & 63)))) return kNpos;
@@ -119,9 +124,10 @@ private:
         return kNpos;
     }
 
-    std::vector<Value::Property> _props;
+    Value::Properties _props;
     std::uint64_t _seen[4] = {0, 0, 0, 0};
-    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> _index;
+    using Index = std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>>;
+    std::unique_ptr<Index> _index;  // made for large objects only
 };
 
 Decoder::Decoder(std::span<const std::uint8_t> bytes, Encoding encoding, const Settings& settings)
@@ -390,7 +396,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             const std::size_t slot = open(_amf0Objects);
             if (slot == kNpos) return false;
             const std::size_t before = _budget;
-            Members members(0, expected(depth));
+            Members members(_arena.get(), 0, expected(depth));
             if (!amf0Members(members, depth, nullptr)) return false;
             expected(depth) = members.size();
             out = Value::object(_arena, members.take(), std::string(className), 0, true);
@@ -405,7 +411,7 @@ bool Decoder::amf0(Value& out, std::size_t depth) {
             const std::size_t before = _budget;
             // Keys that name a dense index fill the dense part, as the runtimes read them.
             std::vector<Value> dense;
-            Members assoc(0, 0);
+            Members assoc(_arena.get(), 0, 0);
             if (!amf0Members(assoc, depth, &dense)) return false;
             out = Value::array(_arena, std::move(dense), assoc.take());
             close(_amf0Objects, slot, out, before);
@@ -610,7 +616,7 @@ bool Decoder::amf3Array(Value& out, std::uint32_t count, std::size_t depth) {
     if (slot == kNpos) return false;
     const std::size_t before = _budget;
     std::size_t maxChild = 0;
-    Members assoc(0, 0);
+    Members assoc(_arena.get(), 0, 0);
     if (!amf3Members(assoc, depth, maxChild)) return false;
     if (count > remaining())
         return fail(ErrorCode::Truncated, _pos,
@@ -694,7 +700,7 @@ bool Decoder::amf3Object(Value& out, std::uint32_t bits, std::size_t depth) {
                     "truncated object: " + std::to_string(sealed) + " sealed members, " +
                         std::to_string(remaining()) + " bytes remain");
     std::size_t maxChild = 0;
-    Members members(sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
+    Members members(_arena.get(), sealed, _traits[ti].lastDepth == depth ? _traits[ti].lastCount : expected(depth));
     for (std::size_t i = 0; i < sealed; ++i) {
         const std::string_view name = _traits[ti].names[i];
         if (!charge(kMemberCost + name.size()) || !amf3(members.slot(name, _traits[ti].ids[i]), depth + 1))

@@ -162,6 +162,7 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 }
 
 std::size_t EventDispatcher::listenerCount(std::string_view type) const {
+    if (_listeners.empty()) return 0;
     auto it = _listeners.find(std::string(type));
     if (it == _listeners.end() || !it->second) return 0;
     std::size_t n = 0;

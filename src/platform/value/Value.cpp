@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace platform {
 
@@ -29,7 +30,7 @@ std::string_view trim(std::string_view t) {
 
 bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-const Value* findProp(const std::vector<Value::Property>& props, std::string_view key) {
+const Value* findProp(const Value::Properties& props, std::string_view key) {
     for (const auto& [k, v] : props)
         if (k == key) return &v;
     return nullptr;
@@ -120,6 +121,16 @@ void Value::release() noexcept {
     _number = 0;
 }
 
+namespace {
+// Whether a payload's members lie in an arena: written, they move to the heap first.
+template <class T>
+bool inArena(const T& data) {
+    if constexpr (std::is_same_v<T, Value::ObjectData>) return data.properties.get_allocator().arena != nullptr;
+    else if constexpr (std::is_same_v<T, Value::ArrayData>) return data.associative.get_allocator().arena != nullptr;
+    else return false;
+}
+}  // namespace
+
 template <class T>
 T& Value::mut(Type t) {
     if (_type != t || !_p) {
@@ -127,7 +138,7 @@ T& Value::mut(Type t) {
         release();
         share(std::move(fresh));
         _type = t;
-    } else if (_p.use_count() > 1) {
+    } else if (_p.use_count() > 1 || inArena(*static_cast<const T*>(_p.get()))) {
         _p = std::make_shared<T>(*static_cast<const T*>(_p.get()));
     }
     return *static_cast<T*>(_p.get());
@@ -167,17 +178,23 @@ Value Value::text(ValueArena::Handle& arena, std::string_view s) {
     return s.size() <= kInlineText ? Value(s) : placed(&arena.get(), Type::String, std::string(s));
 }
 
-Value Value::array(std::vector<Value> dense, std::vector<Property> associative) {
-    return placed(nullptr, Type::Array, ArrayData{std::move(dense), std::move(associative)});
+namespace {
+Value::Properties onHeap(std::vector<Value::Property>&& members) {
+    return {std::make_move_iterator(members.begin()), std::make_move_iterator(members.end())};
 }
-Value Value::array(ValueArena::Handle& arena, std::vector<Value> dense, std::vector<Property> associative) {
+}  // namespace
+
+Value Value::array(std::vector<Value> dense, std::vector<Property> associative) {
+    return placed(nullptr, Type::Array, ArrayData{std::move(dense), onHeap(std::move(associative))});
+}
+Value Value::array(ValueArena::Handle& arena, std::vector<Value> dense, Properties associative) {
     return placed(&arena.get(), Type::Array, ArrayData{std::move(dense), std::move(associative)});
 }
 
 Value Value::object(std::vector<Property> properties, std::string className) {
-    return placed(nullptr, Type::Object, ObjectData{std::move(className), std::move(properties)});
+    return placed(nullptr, Type::Object, ObjectData{std::move(className), onHeap(std::move(properties))});
 }
-Value Value::object(ValueArena::Handle& arena, std::vector<Property> properties, std::string className,
+Value Value::object(ValueArena::Handle& arena, Properties properties, std::string className,
                     std::size_t sealedCount, bool dynamic) {
     return placed(&arena.get(), Type::Object,
                   ObjectData{std::move(className), std::move(properties), sealedCount, dynamic});
@@ -418,7 +435,7 @@ std::size_t Value::size() const {
 }
 
 Value& Value::set(std::string_view key, Value v) {
-    std::vector<Property>* props;
+    Properties* props;
     if (_type == Type::Array)
         props = &mutableArray().associative;
     else

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,36 @@ private:
     std::size_t _nextBlock;
 };
 
+// The storage of a payload's member list: the heap, or the arena of the message it was decoded
+// from. A copy always goes to the heap, so that writing never places anything in an arena after
+// its message was read.
+template <class T>
+struct PayloadAllocator {
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    ValueArena* arena = nullptr;
+
+    PayloadAllocator() = default;
+    explicit PayloadAllocator(ValueArena* a) : arena(a) {}
+    template <class U>
+    PayloadAllocator(const PayloadAllocator<U>& o) : arena(o.arena) {}
+
+    T* allocate(std::size_t n) {
+        if (arena) return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (arena) arena->release();
+        else std::allocator<T>().deallocate(p, n);
+    }
+    [[nodiscard]] PayloadAllocator select_on_container_copy_construction() const { return {}; }
+    template <class U>
+    bool operator==(const PayloadAllocator<U>& o) const { return arena == o.arena; }
+};
+
 // The runtime's dynamic value: what server calls, shared-object slots and connect parameters
 // carry. Compound payloads and long texts are shared and copied on write, and short texts are kept
 // in the value itself, so passing a Value is cheap.
@@ -105,18 +136,20 @@ public:
     enum class VectorKind : std::uint8_t { Int, UInt, Double, Object };
 
     using Property = std::pair<std::string, Value>;
+    // Members in order; those of a decoded value lie in its message's arena.
+    using Properties = std::vector<Property, PayloadAllocator<Property>>;
 
     // An array with a dense part and an associative part (in order of insertion).
     struct ArrayData {
         std::vector<Value> dense;
-        std::vector<Property> associative;
+        Properties associative;
         bool operator==(const ArrayData&) const;
     };
     // A typed object: class name (empty = anonymous), properties in order. The first
     // `sealedCount` properties are the sealed members of the class; the rest are dynamic.
     struct ObjectData {
         std::string className;
-        std::vector<Property> properties;
+        Properties properties;
         std::size_t sealedCount = 0;
         bool dynamic = true;
         bool operator==(const ObjectData&) const;
@@ -169,10 +202,10 @@ public:
     static Value vector(VectorKind kind, std::vector<Value> items, bool fixed = false, std::string typeName = {});
     static Value dictionary(std::vector<std::pair<Value, Value>> entries = {}, bool weakKeys = false);
     // The same, with the payload placed in `arena` (a text only when it does not fit in the
-    // value). Writing to such a value copies its payload out first when it is shared.
+    // value). Writing to such a value copies its payload out first.
     static Value text(ValueArena::Handle& arena, std::string_view s);
-    static Value array(ValueArena::Handle& arena, std::vector<Value> dense, std::vector<Property> associative);
-    static Value object(ValueArena::Handle& arena, std::vector<Property> properties, std::string className,
+    static Value array(ValueArena::Handle& arena, std::vector<Value> dense, Properties associative);
+    static Value object(ValueArena::Handle& arena, Properties properties, std::string className,
                         std::size_t sealedCount, bool dynamic);
     static Value vector(ValueArena::Handle& arena, VectorKind kind, std::vector<Value> items, bool fixed,
                         std::string typeName);

@@ -312,6 +312,9 @@ TEST(Decoder, decodedValuesCanBeWrittenAndGraftedAfterTheirMessage) {
         alone.set("uID", 400);
         alone.erase("rights");
         EXPECT_EQ(alone, Value::object({{"uID", 400}, {"email", "utilisateur4@example.org"}}));
+        // Written, its members left the message's arena: nothing grows there after the read.
+        EXPECT_EQ(alone.asObject().properties.get_allocator().arena, nullptr);
+        EXPECT_EQ(shared.asObject().properties.get_allocator().arena, nullptr);
         EXPECT_EQ(shared.getString("email"), "changed@example.org");
         EXPECT_FALSE(shared.get("rights").getBool("micro"));
         EXPECT_EQ(tree.get("user"), list.at(6));

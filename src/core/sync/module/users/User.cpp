@@ -106,9 +106,9 @@ private:
                 byLength[kFieldNames[i].size()].push_back(static_cast<Field>(i));
             return byLength;
         }();
-        if (key.size() > kLongest) return kFieldCount;
+        if (key.empty() || key.size() > kLongest) return kFieldCount;
         for (const Field f : kByLength[key.size()])
-            if (kFieldNames[f] == key) return f;
+            if (kFieldNames[f][0] == key[0] && kFieldNames[f] == key) return f;
         return kFieldCount;
     }
 
