@@ -14,6 +14,7 @@
 #include "platform/rtmp/Server.h"
 #include "platform/rtmp/SharedObjectMessage.h"
 #include "platform/runtime/Runtime.h"
+#include "support/Alternate.h"
 #include "support/MillisecondReporter.h"
 #include "platform/runtime/Heap.h"
 
@@ -71,15 +72,17 @@ bool feedStream(const Sink& sink) {
 }
 
 // The chunk stream taken apart into messages, and nothing more.
+bool demuxOnce(std::size_t& bytes) {
+    return feedStream([&](Message&& m) {
+        bytes += m.payload.size();
+        benchmark::DoNotOptimize(m.payload.data());
+    });
+}
+
 void demux(benchmark::State& state) {
     std::size_t bytes = 0;
-    for (auto _ : state) {
-        const bool ok = feedStream([&](Message&& m) {
-            bytes += m.payload.size();
-            benchmark::DoNotOptimize(m.payload.data());
-        });
-        if (!ok) state.SkipWithError("parse error");
-    }
+    for (auto _ : state)
+        if (!demuxOnce(bytes)) state.SkipWithError("parse error");
     benchmark::DoNotOptimize(bytes);
 }
 
@@ -106,15 +109,17 @@ void parseAndDispatch(benchmark::State& state) {
 
 // Each read of 64 KiB copied into one reused buffer: the least a reader that keeps what it
 // reads can do.
-void copyReads(benchmark::State& state) {
+void copyReadsOnce(std::vector<std::uint8_t>& buffer) {
     const auto& wire = stream();
-    std::vector<std::uint8_t> buffer(65536);
-    for (auto _ : state) {
-        for (std::size_t at = 0; at < wire.size(); at += 65536) {
-            std::memcpy(buffer.data(), wire.data() + at, std::min<std::size_t>(65536, wire.size() - at));
-            benchmark::ClobberMemory();
-        }
+    for (std::size_t at = 0; at < wire.size(); at += 65536) {
+        std::memcpy(buffer.data(), wire.data() + at, std::min<std::size_t>(65536, wire.size() - at));
+        benchmark::ClobberMemory();
     }
+}
+
+void copyReads(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(65536);
+    for (auto _ : state) copyReadsOnce(buffer);
 }
 
 void memcpyStream(benchmark::State& state) {
@@ -203,7 +208,16 @@ int main(int argc, char** argv) {
     std::printf("rtmp chunk demux / memcpy: %.4f\n", copy > 0 ? demuxed / copy : 0.0);
     const double reads = mb * rate("copyReads");
     std::printf("rtmp mixed stream, each read copied into one reused buffer: %.1f MB/s\n", reads);
-    std::printf("rtmp chunk demux / copy of each read: %.4f\n", reads > 0 ? demuxed / reads : 0.0);
+    {
+        // The two alternated in one loop, so that a slower spell of the machine weighs on both.
+        std::size_t bytes = 0;
+        std::vector<std::uint8_t> buffer(65536);
+        const kel::bench::Alternated alt =
+            kel::bench::alternate(1.0, [&] { (void)demuxOnce(bytes); }, [&] { copyReadsOnce(buffer); });
+        benchmark::DoNotOptimize(bytes);
+        std::printf("rtmp chunk demux / copy of each read: %.4f\n", alt.ours > 0 ? alt.theirs / alt.ours : 0.0);
+    }
+    std::printf("rtmp chunk demux / copy of each read, each run apart: %.4f\n", reads > 0 ? demuxed / reads : 0.0);
     std::printf("rtmp parse and dispatch with AMF decoding of commands, mixed stream: %.1f MB/s\n", parse);
     std::printf("rtmp parse and dispatch / memcpy: %.4f\n", copy > 0 ? parse / copy : 0.0);
     const double trips = rate("callRoundTrip"), copies = rate("memcpyCallBytes");
