@@ -79,7 +79,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string textOf(const platform::Value& v) { return v.isString() ? v.asString() : std::string(); }
+std::string textOf(const platform::Value& v) { return v.isString() ? std::string(v.asString()) : std::string(); }
 
 // What the stored server and the offered one have in common when they name the same server.
 std::string withoutTrailingSlash(std::string url) {
@@ -528,7 +528,7 @@ void KelMobile::runFirstDisplay() {
     // A single sign-on leaves an empty password: the form then opens without submitting itself.
     const platform::Value stored = _dataStore->read("password");
     if (!stored.isString()) return;
-    const std::string scrambled = stored.asString();
+    const std::string scrambled(stored.asString());
     const std::string serverURL = textOf(_dataStore->read("serverURL"));
     if (!_options.offeredServerURL.empty() &&
         withoutTrailingSlash(serverURL) != withoutTrailingSlash(_options.offeredServerURL)) {

@@ -38,7 +38,7 @@ protected:
     }
     std::string text(const char* key) const {
         const platform::Value v = shell.app->dataStore().read(key);
-        return v.isString() ? v.asString() : "<none>";
+        return v.isString() ? std::string(v.asString()) : "<none>";
     }
     std::string userKey() const { return base::utils::URLHelper::extractDomain(shell.sim->url()) + "_userName"; }
     // Runs one operation of the shell until the back end says how it went.

@@ -148,7 +148,7 @@ void MediaServer::removeMember(std::uint32_t id) {
 Value MediaServer::onCall(ServerClient& client, const std::vector<Value>& args) {
     Member* m = ofClient(client);
     if (!m || args.empty() || !args[0].isString()) return Value::undefined();
-    const std::string name = args[0].asString();
+    const std::string name(args[0].asString());
     const std::vector<Value> rest(args.begin() + 1, args.end());
     _journal.push_back({m->user.id, name, rest});
     if (name == "isAlive") return Value(true);
@@ -208,7 +208,7 @@ void MediaServer::clientCall(Member& m, const std::string& name, const std::vect
             (void)setRight(target->user.id, right, flag);
         }
     } else if (name == "writeChatEntry") {
-        (void)_chat.write(m.user, arg(args, 0).isString() ? arg(args, 0).asString() : std::string(), arg(args, 1));
+        (void)_chat.write(m.user, arg(args, 0).isString() ? std::string(arg(args, 0).asString()) : std::string(), arg(args, 1));
     } else if (name == "publishStream") {
         _streams.publishStream(id, args);
     } else if (name == "sendVoiceIpLogin" || name == "sendVoiceIpLogout") {

@@ -120,7 +120,7 @@ bool RecordedStreams::command(ServerClient& client, std::uint32_t streamId, cons
 
 bool RecordedStreams::play(ServerClient& client, std::uint32_t streamId, const Command& c) {
     const Key key{client.id(), streamId};
-    const std::string name = !c.args.empty() && c.args[0].isString() ? c.args[0].asString() : std::string();
+    const std::string name = !c.args.empty() && c.args[0].isString() ? std::string(c.args[0].asString()) : std::string();
     const std::optional<std::string> clip = clipOf(name);
     std::optional<std::string> bytes = clip ? clips::read(_folder, *clip) : std::nullopt;
     _plays.erase(key);

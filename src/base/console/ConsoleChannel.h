@@ -23,7 +23,7 @@ template <std::integral T>
 std::string logText(T v) {
     return std::to_string(v);
 }
-inline std::string logText(const platform::Value& v) { return v.isString() ? v.asString() : v.debugString(); }
+inline std::string logText(const platform::Value& v) { return v.isString() ? std::string(v.asString()) : v.debugString(); }
 inline std::string logText(const std::exception& e) { return e.what(); }
 template <class T>
     requires requires(const T& t) {

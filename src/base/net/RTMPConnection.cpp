@@ -50,7 +50,7 @@ RTMPConnection::RTMPConnection(std::unique_ptr<IRTMPTransport> transport)
             _log.warn("onCall sans nom de méthode, ignoré.");
             return Value::undefined();
         }
-        return onCall(args[0].asString(), std::vector<Value>(args.begin() + 1, args.end()));
+        return onCall(std::string(args[0].asString()), std::vector<Value>(args.begin() + 1, args.end()));
     });
     _client.addMethod("onBWDone", [this](const std::vector<Value>& args) {
         onBWDone(firstOrNull(args));

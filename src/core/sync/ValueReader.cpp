@@ -30,7 +30,7 @@ double ValueReader::real(const Value& v, std::string_view what, double def) cons
 }
 
 std::string ValueReader::text(const Value& v, std::string_view what) const {
-    if (v.isString()) return v.asString();
+    if (v.isString()) return std::string(v.asString());
     if (v.isNumber() || v.isBool()) return v.toString();
     if (!v.isNullish()) warn(what, v);
     return {};

@@ -114,7 +114,7 @@ bool Encoder::amf0(const Value& v, std::size_t depth) {
             writeDouble(v.asNumber());
             return true;
         case Value::Type::String: {
-            const std::string& s = v.asString();
+            const std::string_view s = v.asString();
             if (s.size() <= 0xFFFF) {
                 byte(Amf0Marker::String);
                 writeU16(static_cast<std::uint16_t>(s.size()));
@@ -134,7 +134,7 @@ bool Encoder::amf0(const Value& v, std::size_t depth) {
             return true;
         case Value::Type::Xml:
         case Value::Type::XmlDocument: {
-            const std::string& s = v.asString();
+            const std::string_view s = v.asString();
             if (s.size() > std::numeric_limits<std::uint32_t>::max())
                 return fail(ErrorCode::NotEncodable, "an XML text of " + std::to_string(s.size()) + " bytes");
             byte(Amf0Marker::XmlDocument);
@@ -311,7 +311,7 @@ bool Encoder::amf3(const Value& v, std::size_t depth) {
             return true;
         case Value::Type::Xml:
         case Value::Type::XmlDocument: {
-            const std::string& s = v.asString();
+            const std::string_view s = v.asString();
             byte(v.type() == Value::Type::Xml ? Amf3Marker::Xml : Amf3Marker::XmlDocument);
             if (!amf3Length(s.size(), "an XML text")) return false;
             append(s.data(), s.size());

@@ -181,7 +181,7 @@ bool RemoteSharedObject::apply(const SharedObjectMessage& m, std::size_t& at) {
                 changes.push_back({"success", e.name, _slots.get(e.name)});
                 break;
             case EventType::Status:
-                statuses.push_back(StatusEvent::makeInfo(e.name, e.value.isString() ? e.value.asString() : "error"));
+                statuses.push_back(StatusEvent::makeInfo(e.name, e.value.isString() ? std::string(e.value.asString()) : "error"));
                 break;
             case EventType::SendMessage:
                 log(LogLevel::Info, "shared object " + _name + ": ignored a message from the server" +

@@ -192,7 +192,7 @@ void ServerClient::onStreamCommand(Command& c, std::uint32_t sid) {
     StreamState* s = stream(sid);
     if (!s) return fault(LogLevel::Warn, "a command on an unknown stream", c.name + " on " + std::to_string(sid));
     if (_server.takeStreamCommand(*this, sid, c)) return;
-    const std::string name = !c.args.empty() && c.args[0].isString() ? c.args[0].asString() : std::string();
+    const std::string name = !c.args.empty() && c.args[0].isString() ? std::string(c.args[0].asString()) : std::string();
     if (c.name == "play") {
         if (!_server.allowPlay(*this, name))
             return sendStatus(sid, "NetStream.Play.Failed", "error", "Playing " + name + " is not allowed.", Value(name));

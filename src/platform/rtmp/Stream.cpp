@@ -212,7 +212,7 @@ void Stream::onMessage(const Message& m) {
         case MessageType::DataAmf3: {
             auto values = dataValues(m);
             if (!values || values->empty() || !(*values)[0].isString()) return;
-            std::string name = (*values)[0].asString();
+            std::string name((*values)[0].asString());
             std::vector<Value> args(values->begin() + 1, values->end());
             // A published frame of data arrives to players as its inner call.
             if (name == "@setDataFrame" && !args.empty() && args[0].isString()) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -12,7 +13,6 @@
 namespace platform {
 
 namespace {
-const std::string kEmptyString;
 const Value::ArrayData kEmptyArray;
 const Value::ObjectData kEmptyObject;
 const std::vector<std::uint8_t> kEmptyBytes;
@@ -59,6 +59,26 @@ void* ValueArena::grow(std::size_t size, std::size_t align) {
     return allocate(size, align);
 }
 
+// A long text's characters: its own, or placed in the arena of the message it came in.
+struct Value::Text {
+    std::string owned;
+    std::string_view view;
+    ValueArena* arena = nullptr;
+
+    Text() = default;
+    explicit Text(std::string s) : owned(std::move(s)), view(owned) {}
+    Text(ValueArena& a, std::string_view s) : arena(&a) {
+        auto* chars = static_cast<char*>(a.allocate(s.size(), 1));
+        std::memcpy(chars, s.data(), s.size());
+        view = {chars, s.size()};
+    }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text() {
+        if (arena) arena->release();
+    }
+};
+
 template <class T>
 const T& Value::view() const {
     // A moved-from compound value keeps its type and has no payload.
@@ -71,7 +91,7 @@ Value::Value(std::string s) : _type(Type::String) {
         new (&_text) std::string(std::move(s));
         _inline = true;
     } else {
-        share(std::make_shared<std::string>(std::move(s)));
+        share(std::make_shared<Text>(std::move(s)));
     }
 }
 
@@ -80,7 +100,7 @@ Value::Value(std::string_view s) : _type(Type::String) {
         new (&_text) std::string(s);
         _inline = true;
     } else {
-        share(std::make_shared<std::string>(s));
+        share(std::make_shared<Text>(std::string(s)));
     }
 }
 
@@ -175,7 +195,12 @@ Value Value::placed(ValueArena* arena, Type t, T&& data) {
 }
 
 Value Value::text(ValueArena::Handle& arena, std::string_view s) {
-    return s.size() <= kInlineText ? Value(s) : placed(&arena.get(), Type::String, std::string(s));
+    if (s.size() <= kInlineText) return Value(s);
+    ValueArena& a = arena.get();
+    Value v;
+    v.share(std::allocate_shared<Text>(ValueArena::Allocator<Text>(a), a, s));
+    v._type = Type::String;
+    return v;
 }
 
 namespace {
@@ -203,7 +228,10 @@ Value Value::object(ValueArena::Handle& arena, Properties properties, std::strin
 Value Value::bytes(std::vector<std::uint8_t> data) { return placed(nullptr, Type::Bytes, std::move(data)); }
 
 Value Value::xml(std::string text, Type kind) {
-    return placed(nullptr, kind == Type::XmlDocument ? Type::XmlDocument : Type::Xml, std::move(text));
+    Value v;
+    v.share(std::make_shared<Text>(std::move(text)));
+    v._type = kind == Type::XmlDocument ? Type::XmlDocument : Type::Xml;
+    return v;
 }
 
 Value Value::vector(VectorKind kind, std::vector<Value> items, bool fixed, std::string typeName) {
@@ -221,9 +249,9 @@ Value Value::dictionary(ValueArena::Handle& arena, std::vector<std::pair<Value, 
     return placed(&arena.get(), Type::Dictionary, DictionaryData{weakKeys, std::move(entries)});
 }
 
-const std::string& Value::asString() const {
+std::string_view Value::asString() const {
     if (inlineText()) return _text;
-    return (_type == Type::String || isXml()) && _p ? view<std::string>() : kEmptyString;
+    return (_type == Type::String || isXml()) && _p ? static_cast<const Text*>(_p.get())->view : std::string_view();
 }
 const Value::ArrayData& Value::asArray() const { return _type == Type::Array ? view<ArrayData>() : kEmptyArray; }
 const Value::ObjectData& Value::asObject() const {
@@ -359,7 +387,7 @@ std::string Value::toString() const {
         case Type::Date: return numberToString(_number);
         case Type::String:
         case Type::Xml:
-        case Type::XmlDocument: return asString();
+        case Type::XmlDocument: return std::string(asString());
         case Type::Array: {
             std::string out;
             const auto& a = asArray();
@@ -543,7 +571,8 @@ std::size_t Value::depth() const {
 
 std::string Value::debugString(std::size_t maxDepth) const {
     if (maxDepth == 0) return "…";
-    auto quote = [](const std::string& s) {
+    auto quote = [](std::string_view text) {
+        const std::string s(text);
         std::string out = "\"";
         for (char c : s.size() > 200 ? s.substr(0, 200) + "…" : s) out += c == '"' ? std::string("\\\"") : std::string(1, c);
         return out + "\"";

@@ -17,7 +17,8 @@ namespace platform {
 // Memory for the payloads of one decoded message: a few large blocks handed out in order and
 // freed together once the owner and every payload placed in them are gone. A payload kept
 // after its message keeps the whole arena alive.
-// Placing happens on the owner's thread; payloads may be released on any thread.
+// Placing happens on the owner's thread while it holds the arena; payloads may be released on
+// any thread.
 class ValueArena {
 public:
     // The owner's hold on an arena, made with the first placement.
@@ -25,7 +26,7 @@ public:
     public:
         explicit Handle(std::size_t firstBlock) : _firstBlock(firstBlock) {}
         ~Handle() {
-            if (_arena) _arena->release();
+            if (_arena) _arena->releaseOwner();
         }
         Handle(const Handle&) = delete;
         Handle& operator=(const Handle&) = delete;
@@ -45,9 +46,10 @@ public:
         if (static_cast<std::size_t>(_end - _free) < size + skip) return grow(size, align);
         void* p = _free + skip;
         _free += skip + size;
-        _holds.fetch_add(1, std::memory_order_relaxed);
+        ++_placed;
         return p;
     }
+    // A payload's hold given up.
     void release() noexcept {
         if (_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
@@ -73,8 +75,17 @@ private:
     explicit ValueArena(std::size_t firstBlock) : _nextBlock(firstBlock) {}
     ~ValueArena();
     void* grow(std::size_t size, std::size_t align);
+    // The owner's hold given up: from then on the count is of the payloads still held.
+    void releaseOwner() noexcept {
+        const std::size_t bias = kOwner - _placed;
+        if (_holds.fetch_sub(bias, std::memory_order_acq_rel) == bias) delete this;
+    }
 
-    std::atomic<std::size_t> _holds{1};  // the owner and each payload
+    // While the owner holds the arena, `_holds` is this bias less the payloads released, and
+    // placing counts in `_placed` without an atomic operation.
+    static constexpr std::size_t kOwner = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
+    std::atomic<std::size_t> _holds{kOwner};
+    std::size_t _placed = 0;
     Block* _last = nullptr;
     char* _free = nullptr;
     char* _end = nullptr;
@@ -230,7 +241,8 @@ public:
     // Raw access; each answers an empty payload of the asked kind when the type differs.
     [[nodiscard]] bool asBool() const { return _type == Type::Boolean && _bool; }
     [[nodiscard]] double asNumber() const { return _type == Type::Number || _type == Type::Date ? _number : 0; }
-    [[nodiscard]] const std::string& asString() const;  // strings and XML texts
+    // Strings and XML texts; the view lasts as long as the value's payload.
+    [[nodiscard]] std::string_view asString() const;
     [[nodiscard]] double asDate() const { return _type == Type::Date ? _number : 0; }
     [[nodiscard]] const ArrayData& asArray() const;
     [[nodiscard]] const ObjectData& asObject() const;
@@ -291,6 +303,7 @@ public:
     [[nodiscard]] std::size_t depth() const;
 
 private:
+    struct Text;
     template <class T>
     const T& view() const;
     template <class T>

@@ -159,7 +159,7 @@ void KelNetConnection::onCallBack(bool successFlag, const Value& data, const Net
         if (unloading()) return;
         if (info.method() != kServerMethod || info.params().empty() || !info.params()[0].isString())
             return RTMPConnection::onCallBack(successFlag, data, info);
-        const std::string& name = info.params()[0].asString();
+        const std::string name(info.params()[0].asString());
         const std::string type = NetCallbackEvent::kPrefix + name;
         if (!hasEventListener(type)) return;
         NetCallInfo named = info;

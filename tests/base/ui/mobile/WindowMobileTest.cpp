@@ -84,7 +84,7 @@ TEST_F(WindowMobileTest, theCloseButtonClosesTheWindowWithItsValue) {
     EXPECT_FALSE(window.closeAsBack());
     for (auto type : {WindowEvent::CLOSING, WindowEvent::CLOSED})
         window.addEventListener(type, platform::events::Listener::of(this, type.data(), [this](platform::events::Event& e) {
-            log.push_back(e.type() + " " + static_cast<WindowEvent&>(e).returnValue().asString());
+            log.push_back(e.type() + " " + std::string(static_cast<WindowEvent&>(e).returnValue().asString()));
         }));
     platform::events::Weak<WindowMobile> alive(window);
     takeLog();

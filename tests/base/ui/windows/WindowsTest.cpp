@@ -47,7 +47,7 @@ protected:
         for (auto type : {WindowEvent::OPENED, WindowEvent::CLOSING, WindowEvent::CLOSED, WindowEvent::UNLOADED})
             window.addEventListener(type, platform::events::Listener::of(this, type.data(), [this](platform::events::Event& e) {
                 const auto& value = static_cast<WindowEvent&>(e).returnValue();
-                log.push_back(e.type() + (value.isString() ? " " + value.asString() : ""));
+                log.push_back(e.type() + (value.isString() ? " " + std::string(value.asString()) : ""));
             }));
         watch(windows, {WindowsEvent::OPENED, WindowsEvent::CLOSED});
     }

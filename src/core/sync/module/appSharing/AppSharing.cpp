@@ -58,7 +58,7 @@ const Value& argOf(const std::vector<Value>& params, std::size_t i) {
 // A text argument: empty when absent, numbers in their text form.
 std::string textOf(const Value& v) {
     if (v.isNullish()) return {};
-    return v.isString() ? v.asString() : v.toString();
+    return v.isString() ? std::string(v.asString()) : v.toString();
 }
 
 Point pointOf(const Value& x, const Value& y) {

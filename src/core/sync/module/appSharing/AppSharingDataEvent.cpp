@@ -8,7 +8,7 @@ namespace {
 // A text member: none when absent or null, numbers in their text form.
 std::optional<std::string> textOf(const Value& v) {
     if (v.isNullish()) return std::nullopt;
-    return v.isString() ? v.asString() : v.toString();
+    return v.isString() ? std::string(v.asString()) : v.toString();
 }
 }  // namespace
 

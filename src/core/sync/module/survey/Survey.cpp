@@ -29,7 +29,7 @@ bool isOn(const Value& v) {
 }
 
 std::string textOf(const Value& v) {
-    if (v.isString()) return v.asString();
+    if (v.isString()) return std::string(v.asString());
     return v.isNullish() ? std::string() : v.toString();
 }
 

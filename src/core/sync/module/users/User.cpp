@@ -22,7 +22,7 @@ constexpr double kAverageFrom = 500;
 constexpr double kPoorFrom = 1000;
 constexpr double kHighestID = 4294967295.0;
 
-std::string textOf(const Value& v) { return v.isString() ? v.asString() : std::string(); }
+std::string textOf(const Value& v) { return v.isString() ? std::string(v.asString()) : std::string(); }
 
 std::optional<std::string_view> keyOf(const Value& v) {
     if (v.isString()) return std::string_view(v.asString());

@@ -128,7 +128,7 @@ public:
         const Value& name = arg(_args, 1);
         std::string right;
         if (name.isString()) {
-            const std::string& n = name.asString();
+            const std::string_view n = name.asString();
             if (n == "annotations" || n == "camera") right = n;
             else if (n == "micro") right = "microphone";
         }

@@ -178,9 +178,9 @@ std::shared_ptr<ChatEntry> ChatSO::readEntry(const std::string& name, const Valu
     // A listed sender is named as the users model knows it; the slot's name is the sender's own.
     const IUser* known = _users.get(*sender, false);
     entry->setSenderName(known ? known->displayName()
-                               : texts.capped(senderName.isString() ? senderName.asString() : std::string(),
+                               : texts.capped(senderName.isString() ? std::string(senderName.asString()) : std::string(),
                                               ServerTexts::kMaxNameChars, "senderName"));
-    entry->setMessage(slot["message"].asString());
+    entry->setMessage(std::string(slot["message"].asString()));
     const auto date = slotDate(slot["date"]);
     entry->setDate(date ? *date : base::date::DateHelper::now());
     entry->setGroup(groupOf(slot["toAll"].asNumber()));
@@ -230,7 +230,7 @@ void ChatSO::noteDisplaced(std::uint32_t number, const Value& oldValue, const Ch
     if (!sender || !message.isString()) return;
     if (*sender == entry.senderID() && message.asString() == entry.message()) return;
     if (_displaced.size() == kMaxDisplaced) _displaced.erase(_displaced.begin());
-    _displaced.push_back({number, *sender, message.asString()});
+    _displaced.push_back({number, *sender, std::string(message.asString())});
 }
 
 bool ChatSO::takeDisplaced(std::uint32_t number, const ChatEntry& entry) {

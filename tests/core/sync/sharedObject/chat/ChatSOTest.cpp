@@ -57,7 +57,7 @@ protected:
     std::vector<std::string> take() { return std::exchange(seen, {}); }
     [[nodiscard]] std::vector<std::string> writes() const {
         std::vector<std::string> out;
-        for (const auto& c : nc.named("writeChatEntry")) out.push_back(c.args[0].asString() + " " + c.args[1].getString("message"));
+        for (const auto& c : nc.named("writeChatEntry")) out.push_back(std::string(c.args[0].asString()) + " " + c.args[1].getString("message"));
         return out;
     }
 
