@@ -188,8 +188,7 @@ Value Value::date(double ms) {
 template <class T>
 Value Value::placed(ValueArena* arena, Type t, T&& data) {
     Value v;
-    if (arena) v.share(std::allocate_shared<T>(ValueArena::Allocator<T>(*arena), std::move(data)));
-    else v.share(std::make_shared<T>(std::move(data)));
+    v.share(std::allocate_shared<T>(PayloadAllocator<T>(arena), std::move(data)));
     v._type = t;
     return v;
 }
@@ -198,7 +197,7 @@ Value Value::text(ValueArena::Handle& arena, std::string_view s) {
     if (s.size() <= kInlineText) return Value(s);
     ValueArena& a = arena.get();
     Value v;
-    v.share(std::allocate_shared<Text>(ValueArena::Allocator<Text>(a), a, s));
+    v.share(std::allocate_shared<Text>(PayloadAllocator<Text>(&a), a, s));
     v._type = Type::String;
     return v;
 }

@@ -54,20 +54,6 @@ public:
         if (_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
 
-    // The allocator of payloads placed here: freeing one only gives up its hold.
-    template <class T>
-    struct Allocator {
-        using value_type = T;
-        ValueArena* arena;
-        explicit Allocator(ValueArena& a) : arena(&a) {}
-        template <class U>
-        Allocator(const Allocator<U>& o) : arena(o.arena) {}
-        T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
-        void deallocate(T*, std::size_t) noexcept { arena->release(); }
-        template <class U>
-        bool operator==(const Allocator<U>& o) const { return arena == o.arena; }
-    };
-
 private:
     struct Block {
         Block* previous;
@@ -92,9 +78,9 @@ private:
     std::size_t _nextBlock;
 };
 
-// The storage of a payload's member list: the heap, or the arena of the message it was decoded
-// from. A copy always goes to the heap, so that writing never places anything in an arena after
-// its message was read.
+// The storage of payloads and of their member lists: the heap, or the arena of the message they
+// were decoded from (freeing there only gives up a hold). A copied container goes to the heap, so
+// that writing never places anything in an arena after its message was read.
 template <class T>
 struct PayloadAllocator {
     using value_type = T;
